@@ -1,0 +1,42 @@
+// Every way out of the program: the confirmed exit, a runtime error, a
+// fatal start-up failure and the signals that end it. Each releases the key
+// line and restores the terminal first.
+#pragma once
+
+#include <string_view>
+
+// Classic runtime error numbers, also the program's exit codes.
+enum RuntimeErrorCode {
+  kErrFileNotFound = 2,
+  kErrPathNotFound = 3,
+  kErrAccessDenied = 5,
+  kErrRead = 100,
+  kErrWrite = 101,
+  kErrInvalidNumber = 106,
+};
+
+// Registers a cleanup run on every way out, newest first. Cleanups must be
+// safe to run from a signal handler (plain ioctls and writes) and more than
+// once. At most 8.
+void AddExitCleanup(void (*cleanup)());
+// Runs the cleanups now (they run again harmlessly on exit).
+void RunExitCleanups();
+
+// Ends the program with the code after the cleanups.
+[[noreturn]] void ExitProgram(int code);
+// Ends the program with "Runtime error N FILE: WHAT" on standard error and
+// exit code N.
+[[noreturn]] void RuntimeError(int code, std::string_view file,
+                               std::string_view what);
+// Ends the program with a message and the exit code (2 for bad arguments).
+[[noreturn]] void Fatal(int code, std::string_view message);
+
+// Installs handlers for SIGINT, SIGTERM, SIGHUP, SIGQUIT and the crash
+// signals that run the cleanups and re-raise.
+void InstallSignalCleanup();
+
+// Tests replace the final step: instead of ending the process the handler is
+// called with the exit code and the message; it must not return (a test
+// handler throws).
+using ExitHandler = void (*)(int code, const char* message);
+void SetExitHandler(ExitHandler handler);

@@ -1,0 +1,62 @@
+// The serial and parallel ports present, with the PC's base addresses, and
+// the read-modify-write of one bit of a port's control register.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+// One port's control lines. Serial: modem-control register, bit 0 DTR, bit 1
+// RTS (bit 3 OUT2 has no line and is only remembered). Parallel: the
+// control register's bits as the hardware sees them.
+struct PortDevice {
+  virtual ~PortDevice() = default;
+  // Sets or clears one bit. Returns 0, or an errno value when the line could
+  // not be changed (the bit is remembered all the same).
+  virtual int WriteBit(int bit, bool set) = 0;
+  // The register as last written.
+  virtual uint8_t Register() const = 0;
+  // Puts every line in its idle state without keying; async-signal-safe.
+  virtual void Release() = 0;
+};
+
+constexpr int kMaxComPorts = 7;
+constexpr int kMaxLptPorts = 3;
+
+// The ports found at start-up. COM1 to COM4 are the serial ports with a
+// real UART (/dev/ttyS*), then USB adapters (/dev/ttyUSB*, /dev/ttyACM*);
+// LPT1 to LPT3 are /dev/parport*. Index 0 is unused.
+struct PortList {
+  int com_count = 0;
+  uint16_t com_base[kMaxComPorts + 1] = {};
+  std::string com_device[kMaxComPorts + 1];
+  int lpt_count = 0;
+  uint16_t lpt_base[kMaxLptPorts + 1] = {};
+  std::string lpt_device[kMaxLptPorts + 1];
+};
+extern PortList Ports;
+
+struct PortOptions {
+  bool simulated = false;          // COM1, COM2 and LPT1 in memory
+  std::string trace_path;          // simulated ports: trace of line changes
+  std::map<int, std::string> com;  // COM n mapped to a device
+  std::map<int, std::string> lpt;  // LPT n mapped to a device
+};
+
+// Finds the ports present (or makes the simulated ones) and fills Ports.
+// Devices are opened on their first use, never keying on open. Returns 0,
+// or an error code with a message in *err when the options cannot be met.
+int ReadPortList(const PortOptions& options, std::string* err = nullptr);
+// Closes every device and empties Ports.
+void PortsReset();
+
+// One read-modify-write of `bit` of the register at I/O address `reg`
+// (serial base + 4, parallel base + 2), atomic with respect to the tick.
+// An address of no port present does nothing.
+void SetRegisterBit(uint16_t reg, int bit, bool set);
+// The register at `reg` as last written; 0 for no port.
+uint8_t ReadRegister(uint16_t reg);
+// The device's last failure to change a line, "" when none.
+std::string PortError(uint16_t reg);
+// Puts every opened port in its idle state; async-signal-safe.
+void ReleaseAllPorts();

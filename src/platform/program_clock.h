@@ -1,0 +1,48 @@
+// The program clock: the system clock in UTC plus an offset that the clock
+// dialog sets. The system clock itself is never changed.
+#pragma once
+
+#include <cstdint>
+
+// The seam to the system's clock: microseconds since 1970 in UTC.
+struct WallClock {
+  virtual ~WallClock() = default;
+  virtual int64_t NowMicros() = 0;
+};
+
+struct SystemWallClock : WallClock {
+  int64_t NowMicros() override;
+};
+
+// A clock that moves only when told, for tests.
+struct FixedWallClock : WallClock {
+  int64_t now = 0;
+  int64_t NowMicros() override { return now; }
+};
+
+struct ProgramClock {
+  WallClock* wall = nullptr;
+  int64_t offset_us = 0;
+};
+extern ProgramClock Clock;
+
+void ClockInit(WallClock* wall);
+void ProgramClockReset();
+// Program time in microseconds since 1970, UTC.
+int64_t ProgramNowMicros();
+
+// The BIOS time-of-day count, about 18.21 ticks a second since midnight of
+// the program clock, chosen so that hours = T div 65535, minutes =
+// (T mod 65535) div 1092 and seconds = trunc((T mod 65535 mod 1092) / 18.21)
+// give the program clock's hours, minutes and seconds exactly.
+uint32_t TimeOfDayTicks();
+// The real-time clock's date as BCD bytes: day, month, two-digit year.
+void RtcDate(uint8_t* day, uint8_t* month, uint8_t* year);
+// Sets the program clock's time of day (seconds 0) keeping its date, or its
+// date keeping its time of day. Refused (false, nothing changed) for an
+// hour above 23, a minute above 59 or a date that does not exist.
+bool SetPcTime(int hours, int minutes);
+bool SetPcDate(int year, int month, int day);
+
+// Returns after the given time; the screen is kept up to date meanwhile.
+void BiosWait(uint32_t microseconds);

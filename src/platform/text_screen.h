@@ -1,0 +1,116 @@
+// The PC text console: an 80 x 25 screen of character and attribute cells
+// with a current window, cursor and text attribute, and the keyboard.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/sound.h"
+#include "platform/terminal.h"
+
+constexpr int kScreenColumns = 80;
+constexpr int kScreenRows = 25;
+constexpr int kScreenBytes = kScreenColumns * kScreenRows * 2;
+
+// The window's corners (screen coordinates, 1-based), the cursor within the
+// window and the current text attribute, saved and restored as one value.
+struct WindowState {
+  int x1 = 1, y1 = 1, x2 = kScreenColumns, y2 = kScreenRows;
+  int cursor_x = 1, cursor_y = 1;
+  uint8_t attr = 7;
+};
+
+// The console's globals. Only text_screen.cpp writes them; the screen cells
+// are written under the shared lock because the tick writes the clock.
+struct TextScreen {
+  uint8_t cells[kScreenBytes];  // the ScreenBuffer: character, attribute
+  WindowState window;
+  uint8_t start_attr = 7;       // the attribute NormalVideo returns to
+  int cursor_start = 6, cursor_end = 7;  // cursor scan lines; 32 hides it
+  int pending_scan = -1;        // second half of an extended key
+  Terminal* terminal = nullptr;
+  Sound* sound = nullptr;
+};
+extern TextScreen Screen;
+
+// Attaches the console to its device and sound, clears the screen and resets
+// window, cursor, attribute and keyboard flags. REQUIRES: terminal != null.
+void ScreenInit(Terminal* terminal, Sound* sound);
+// Returns the console to its start-up state without a device.
+void TextScreenReset();
+
+// Window and cursor. Positions outside the window are ignored.
+void SetWindow(int x1, int y1, int x2, int y2);
+void FullScreenWindow();
+void MoveCursor(int x, int y);
+int CursorColumn();
+int CursorRow();
+int WindowWidth();
+int WindowHeight();
+void ClearWindow();
+// Blanks from the cursor to the window's right edge.
+void ClearToLineEnd();
+
+// Attributes: bits 0-3 foreground, 4-6 background, 7 blink.
+// A foreground above 15 keeps its low four bits and sets the blink bit.
+void TextColor(int fg);
+void TextBackground(int bg);
+void SetTextAttr(uint8_t attr);
+uint8_t TextAttr();
+void NormalVideo();
+
+// Writing at the cursor in the current attribute. Control characters act
+// as on the PC: CR to column 1, LF a line down, BS back one, BEL a beep.
+// Writing past the right edge wraps; a line feed on the last line scrolls
+// the window only.
+void WriteText(std::string_view text);
+void WriteChar(char c);
+void WriteInt(long value, int width = 0);
+void WriteLine(std::string_view text = {});
+
+// Cell operations relative to the window, clipped at its edges; the cursor
+// does not move.
+void WriteStringAt(int x, int y, std::string_view text, uint8_t attr);
+void WriteCharsAt(int x, int y, char c, int count, uint8_t attr);
+void FillWindow(char c, uint8_t attr);
+// The cell under the cursor.
+void ReadCell(char* c, uint8_t* attr);
+void WriteCell(uint8_t attr);
+// One cell at screen coordinates (1-based), for tests and the screen saver.
+char ScreenChar(int x, int y);
+uint8_t ScreenAttr(int x, int y);
+// A screen row's characters (1-based), blanks included.
+std::string ScreenRowText(int y);
+
+// The window's cells, row by row, two bytes a cell.
+void SaveWindowCells(std::vector<uint8_t>* out);
+void RestoreWindowCells(const std::vector<uint8_t>& in);
+WindowState SaveWindowState();
+void RestoreWindowState(const WindowState& state);
+
+// The whole ScreenBuffer, copied under the shared lock.
+void CopyScreenBuffer(uint8_t out[kScreenBytes]);
+void RestoreScreenBuffer(const uint8_t in[kScreenBytes]);
+// Sets the character byte of screen cell `offset` (0-1999), leaving its
+// attribute, the cursor and the window. Called by the tick for the clock.
+void PutScreenCharAt(int offset, char c);
+
+// Cursor shape as start and end scan line: 0-31 block, 30-31 thin line,
+// 6-7 normal, 32-32 hidden.
+void SetCursorShape(int start, int end);
+
+// Keyboard. An extended key reads as 0 and then its scan code.
+bool KeyWaiting();
+int ReadKeyChar();
+// A line typed with echo and Backspace, at most max_length characters kept.
+std::string ReadLine(int max_length);
+// Bit 6 is Caps Lock, read from the device at each call; safe from the tick.
+uint8_t KeyboardFlags();
+void ClearCapsLockFlag();
+
+// Speaker and time.
+void StartTone(int hz);
+void StopTone();
+void Wait(int ms);

@@ -1,0 +1,65 @@
+#include "platform/text_screen.h"
+
+#include "testing/test_util.h"
+
+class TextScreenTest : public ContestDirTest {};
+
+TEST_F(TextScreenTest, WritesWrapAndScrollOnlyTheWindow) {
+  FillWindow('x', 7);
+  SetWindow(2, 10, 5, 11);  // 4 x 2
+  SetTextAttr(0x2F);
+  ClearWindow();
+  WriteText("abcdefghij");  // wraps twice; the third line scrolls
+  EXPECT_EQ(CellsText(1, 10, 6), "xefghx");
+  EXPECT_EQ(CellsText(1, 11, 6), "xij  x");
+  EXPECT_EQ(CellsText(1, 9, 6), "xxxxxx");
+  EXPECT_EQ(CellsText(1, 12, 6), "xxxxxx");
+  EXPECT_EQ(CellAttr(2, 10), 0x2F);
+  EXPECT_EQ(CursorColumn(), 3);
+  EXPECT_EQ(CursorRow(), 2);
+}
+
+TEST_F(TextScreenTest, CellWritesClipAtTheWindow) {
+  SetWindow(10, 5, 14, 5);
+  WriteStringAt(3, 1, "ABCDEFG", 0x1E);
+  WriteStringAt(1, 2, "zz", 0x1E);  // below the window: nothing
+  EXPECT_EQ(CellsText(9, 5, 8), "   ABC  ");
+  EXPECT_EQ(RowText(6), std::string(80, ' '));
+  EXPECT_EQ(CellAttr(12, 5), 0x1E);
+}
+
+TEST_F(TextScreenTest, AttributesAsOnThePc) {
+  SetTextAttr(0);
+  TextColor(14);
+  TextBackground(1);
+  EXPECT_EQ(TextAttr(), 0x1E);
+  TextColor(14 + 16);  // blink
+  EXPECT_EQ(TextAttr(), 0x9E);
+  NormalVideo();
+  EXPECT_EQ(TextAttr(), 7);
+}
+
+TEST_F(TextScreenTest, ExtendedKeysReadAsZeroThenScan) {
+  console_.PushKey(ExtendedKey(0x3B));
+  console_.PushKeys("a");
+  EXPECT_TRUE(KeyWaiting());
+  EXPECT_EQ(ReadKeyChar(), 0);
+  EXPECT_EQ(ReadKeyChar(), 0x3B);
+  EXPECT_EQ(ReadKeyChar(), 'a');
+  EXPECT_FALSE(KeyWaiting());
+}
+
+TEST_F(TextScreenTest, WindowCellsAndStateRoundTrip) {
+  SetWindow(3, 3, 6, 4);
+  WriteText("1234567");
+  std::vector<uint8_t> saved;
+  SaveWindowCells(&saved);
+  WindowState state = SaveWindowState();
+  ClearWindow();
+  SetWindow(1, 1, 80, 25);
+  RestoreWindowState(state);
+  RestoreWindowCells(saved);
+  EXPECT_EQ(CellsText(3, 3, 4), "1234");
+  EXPECT_EQ(CellsText(3, 4, 4), "567 ");
+  EXPECT_EQ(SaveWindowState().x1, 3);
+}

@@ -1,0 +1,4 @@
+// Puts every module with state back to its start-up defaults.
+#pragma once
+
+void ResetAllModules();

@@ -1,0 +1,73 @@
+#include "testing/test_util.h"
+
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/files.h"
+#include "platform/text_screen.h"
+#include "testing/module_resets.h"
+
+std::string RowText(int y) { return ScreenRowText(y); }
+
+std::string CellsText(int x, int y, int count) {
+  std::string text;
+  for (int i = 0; i < count; ++i) text += ScreenChar(x + i, y);
+  return text;
+}
+
+uint8_t CellAttr(int x, int y) { return ScreenAttr(x, y); }
+
+int64_t UtcMicros(int year, int month, int day, int hour, int minute,
+                  int second) {
+  std::tm tm{};
+  tm.tm_year = year - 1900;
+  tm.tm_mon = month - 1;
+  tm.tm_mday = day;
+  tm.tm_hour = hour;
+  tm.tm_min = minute;
+  tm.tm_sec = second;
+  return static_cast<int64_t>(timegm(&tm)) * 1000000;
+}
+
+void ContestDirTest::SetUp() {
+  const char* tmp = getenv("TMPDIR");
+  std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") +
+                        "/zelmont-test-XXXXXX";
+  char* made = mkdtemp(pattern.data());
+  ASSERT_NE(made, nullptr);
+  dir_ = made;
+  ResetAllModules();
+  FilesSetDirectory(dir_);
+  ScreenInit(&console_, &sound_);
+  wall_.now = UtcMicros(2026, 12, 22, 10, 0, 0);
+  ClockInit(&wall_);
+}
+
+void ContestDirTest::TearDown() {
+  std::error_code ec;
+  std::filesystem::remove_all(dir_, ec);
+  FilesSetDirectory(".");
+}
+
+void ContestDirTest::WriteFile(const std::string& name, std::string_view data) {
+  std::ofstream out(Path(name), std::ios::binary);
+  out.write(data.data(), data.size());
+}
+
+std::string ContestDirTest::ReadFile(const std::string& name) {
+  std::ifstream in(Path(name), std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+bool ContestDirTest::Exists(const std::string& name) {
+  struct stat st;
+  return stat(Path(name).c_str(), &st) == 0;
+}

@@ -1,0 +1,38 @@
+// Shared helpers of the unit tests: a fresh contest directory with the
+// scripted console, a set clock and every module reset.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+
+#include "platform/console_memory.h"
+#include "platform/program_clock.h"
+#include "platform/sound.h"
+
+// The characters of screen row y (1-based), all 80 columns.
+std::string RowText(int y);
+// Characters of screen row y from column x, count cells.
+std::string CellsText(int x, int y, int count);
+uint8_t CellAttr(int x, int y);
+// Microseconds since 1970 for a UTC date and time.
+int64_t UtcMicros(int year, int month, int day, int hour, int minute,
+                  int second);
+
+class ContestDirTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  // Writes a file into the contest directory.
+  void WriteFile(const std::string& name, std::string_view data);
+  // The file's bytes; "" when missing.
+  std::string ReadFile(const std::string& name);
+  bool Exists(const std::string& name);
+  std::string Path(const std::string& name) const { return dir_ + "/" + name; }
+
+  std::string dir_;
+  MemoryConsole console_;
+  RecordingSound sound_;
+  FixedWallClock wall_;
+};

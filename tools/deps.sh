@@ -1,0 +1,17 @@
+# Installs the Debian packages the build needs when one is missing.
+# Sourced by ./run and ./test; usage: ensure_packages pkg...
+ensure_packages() {
+  local missing=()
+  for p in "$@"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" \
+      || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "Installing: ${missing[*]}"
+  local sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  $sudo apt-get update -qq || true
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
+}
+BUILD_PACKAGES=(g++ cmake make pkg-config libncurses-dev libasound2-dev)
+TEST_PACKAGES=(libgtest-dev tmux)
