@@ -1,9 +1,23 @@
 #include "testing/module_resets.h"
 
+#include "core/band_mode.h"
+#include "core/command_words.h"
+#include "core/qso_log.h"
+#include "cw/cw_messages.h"
+#include "cw/morse_sender.h"
 #include "platform/program_clock.h"
+#include "rules/contest_rules.h"
+#include "rules/scoring.h"
 #include "platform/text_screen.h"
 
 void ResetAllModules() {
   TextScreenReset();
   ProgramClockReset();
+  BandModeReset();
+  QsoLogReset();
+  ContestRulesReset();
+  ScoringReset();
+  CwKeyerReset();
+  CwMessagesReset();
+  CommandWordsReset();
 }

@@ -1,0 +1,42 @@
+#include "cw/morse_sender.h"
+
+#include "cw/cw_messages.h"
+#include "platform/shared_lock.h"
+
+CwKeyer Keyer;
+
+namespace {
+void Store(std::string text) {
+  if (text.size() > kSendBufferCapacity) text.resize(kSendBufferCapacity);
+  Keyer.send_buffer = std::move(text);
+}
+}  // namespace
+
+void CwKeyerReset() {
+  SharedGuard guard;
+  Keyer = CwKeyer{};
+}
+
+void StopSending() {
+  // TODO: the key line goes up here once the Morse engine drives it.
+  SharedGuard guard;
+  Keyer.send_buffer.clear();
+  Keyer.element_ticks = 0;
+  Keyer.step = 0;
+  CqRepeat.paused = true;
+}
+
+void AppendToSendBuffer(const std::string& text) {
+  SharedGuard guard;
+  Store(Keyer.send_buffer + text);
+}
+
+void ReplaceSendBuffer(const std::string& text) {
+  SharedGuard guard;
+  Store(text);
+}
+
+std::string SendBufferCopy() {
+  SharedGuard guard;
+  return Keyer.send_buffer;
+}

@@ -1,0 +1,5 @@
+#include "rules/contest_rules.h"
+
+ContestRules Rules;
+
+void ContestRulesReset() { Rules = ContestRules{}; }

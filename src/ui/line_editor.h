@@ -1,0 +1,20 @@
+// The short line editor of forms and dialogs: overwrite only, upper case.
+#pragma once
+
+#include <string>
+
+enum SimpleEditCode {
+  kEditEnter = 0,
+  kEditTab = 1,
+  kEditUp = 3,
+  kEditDown = 4,
+  kEditEsc = 5,
+  kEditing = 255,
+};
+
+// Set by the editor when a character is typed; callers clear it.
+extern bool EditModified;
+
+// Edits text in place at (x, y) of the current window; the text never grows
+// beyond width characters. Returns one of SimpleEditCode.
+int SimpleLineEditor(int x, int y, int width, std::string* text);

@@ -1,0 +1,5 @@
+#include "ui/status_panel.h"
+
+// TODO: the panel and the help pages come with the status panel.
+void DrawStatusPanel(const std::string&) {}
+void HelpCommand() {}
