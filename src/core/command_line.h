@@ -1,0 +1,25 @@
+// The command line: the contest's base name and the platform options.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/ports.h"
+
+struct CommandLine {
+  bool has_contest = false;
+  std::string contest;  // upper-cased and cut to 8 characters
+  PortOptions ports;
+  bool no_sound = false;
+  bool help = false;
+};
+
+enum ParseResult { kParseOk = 0, kParseBad = 2 };
+
+// Parses the arguments after the program name. Returns kParseBad with the
+// reason in *err for an unknown option, a missing value or a contest name
+// that could not be a file name.
+int ParseCommandLine(const std::vector<std::string>& args, CommandLine* out,
+                     std::string* err);
+// The text of --help.
+std::string UsageText();

@@ -1,0 +1,108 @@
+#include "cw/tick_engine.h"
+
+#include <atomic>
+#include <cstdio>
+
+#include "core/band_mode.h"
+#include "core/contest_params.h"
+#include "cw/cw_messages.h"
+#include "cw/key_line.h"
+#include "cw/morse_sender.h"
+#include "platform/exit_path.h"
+#include "platform/program_clock.h"
+#include "platform/shared_lock.h"
+#include "platform/text_screen.h"
+#include "platform/tick_thread.h"
+
+TickEngine Ticks;
+bool WorkingTimeCounting = true;
+
+namespace {
+
+// Set by the exit cleanup so a tick that is still running keys nothing
+// after the key line has been released; async-signal-safe.
+std::atomic<bool> ticks_silenced{false};
+
+void SilenceTicks() { ticks_silenced = true; }
+
+void ThreadTick() {
+  if (!ticks_silenced) TimerInterrupt();
+}
+
+// TODO: the Morse engine's step comes with the keyer.
+void EngineTick() { ++Ticks.engine_steps; }
+
+}  // namespace
+
+void TickEngineReset() {
+  Ticks = TickEngine{};
+  WorkingTimeCounting = true;
+  ticks_silenced = false;
+}
+
+uint8_t FindFreeVector() { return 0xFD; }
+
+void TakeOverTimer() {
+  AddExitCleanup(SilenceTicks);
+  ticks_silenced = false;
+  if (StartTickThread(ThreadTick) == 0) Ticks.taken_over = true;
+}
+
+void RestoreTimer() {
+  if (!Ticks.taken_over) return;
+  StopTickThread();
+  Ticks.taken_over = false;
+}
+
+void TimerInterrupt() {
+  SharedGuard guard;
+  if (++Ticks.tick_divider >= 11) {
+    Ticks.tick_divider = 0;
+    ClockTick();
+  } else {
+    EngineTick();
+  }
+}
+
+void ClockTick() {
+  SharedGuard guard;
+  ++Ticks.user_ticks;
+  if (Current.current_mode == kModeSsb) {
+    if (KeyboardFlags() & 0x40) {
+      PttOn();
+    } else {
+      PttOff();
+    }
+  }
+  ++Ticks.clock_divider;
+  if (CqRepeat.on && !CqRepeat.paused) ++CqRepeat.counter;
+  if (WorkingTimeCounting) ++WorkingTime;
+  if (CqRepeat.counter > CqRepeat.delay && Keyer.send_buffer.empty() &&
+      !CqRepeat.paused) {
+    Keyer.element_ticks = 0;
+    Keyer.step = 0;
+    ReplaceSendBuffer(Params.messages[1] + kRepeatMarker);
+    CqRepeat.paused = false;
+  }
+  if (Ticks.clock_divider > 8) {
+    std::string text = ClockText(TimeOfDayTicks());
+    for (int i = 0; i < 8; ++i) PutScreenCharAt(70 + i, text[i]);
+    Ticks.clock_divider = 0;
+    if (Screen.terminal) Screen.terminal->ScreenChangedAsync();
+  }
+}
+
+std::string ClockText(uint32_t t) {
+  uint32_t hh = t / 65535;
+  uint32_t r = t % 65535;
+  uint32_t mm = r / 1092;
+  uint32_t s = r % 1092;
+  int ss = static_cast<int>(s / 18.21);
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%2u:%2u:%2d", hh % 100, mm % 100, ss % 100);
+  std::string text(buf, 8);
+  for (char& c : text) {
+    if (c == ' ') c = '0';
+  }
+  return text;
+}
