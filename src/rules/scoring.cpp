@@ -23,12 +23,9 @@ void ScoreQso(bool) {
 }
 
 void RescoreLog() {
+  // TODO: every QSO is scored again once the rules exist; until then the
+  // stored points and multipliers stand, so nothing in the file changes.
   Counters = CounterTable{};
-  for (int n = 1; n < Log.next_qso; ++n) {
-    QsoRecord& q = Slot(n);
-    q.points = 0;  // TODO: scored by the rules once they exist
-    q.multiplier.Set("");
-  }
   if (Log.next_qso > 1) {
     int band = BandFromLabel(Slot(Log.next_qso - 1).band.Get());
     if (band != 0) Current.current_band = band;
