@@ -45,7 +45,10 @@ uint8_t FindFreeVector() { return 0xFD; }
 void TakeOverTimer() {
   AddExitCleanup(SilenceTicks);
   ticks_silenced = false;
-  if (StartTickThread(ThreadTick) == 0) Ticks.taken_over = true;
+  if (Ticks.use_thread && !Ticks.taken_over &&
+      StartTickThread(ThreadTick) == 0) {
+    Ticks.taken_over = true;
+  }
 }
 
 void RestoreTimer() {

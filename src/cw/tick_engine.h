@@ -13,6 +13,7 @@ struct TickEngine {
   uint32_t engine_steps = 0;   // engine steps so far
   uint32_t user_ticks = 0;     // user ticks so far
   bool taken_over = false;
+  bool use_thread = true;      // tests step the ticks by hand instead
 };
 extern TickEngine Ticks;
 

@@ -21,6 +21,7 @@ extern const FrameChars DoubleFrame;  // 201 205 187 186 186 200 205 188
 struct BoxHandle {
   WindowState state;
   std::vector<uint8_t> cells;
+  int x1 = 0, y1 = 0, x2 = 0, y2 = 0;  // the box with its frame
   bool open = false;
 };
 
@@ -68,8 +69,12 @@ void FlushKeys();
 int ReadKeyCode();
 // 1-based position of the upper-cased key in letters; 0 when absent.
 int HotkeyIndex(const std::string& letters, int key);
-// The value right-aligned in at least width characters; see the header
-// of the implementation for the decimals rule.
+// The value right-aligned in at least width characters. Decimals 0 (or
+// below): rounded to a whole number, halves away from zero. Decimals d
+// below the width: fixed point with d decimals. Decimals not below the
+// width: scientific, a sign place (blank or "-"), one digit, "." and ten
+// digits, "E", the exponent's sign and at least two digits, as in
+// " 1.2345678900E+01" or "-5.0000000000E-03".
 std::string FormatNumber(double value, int width, int decimals);
 // False when empty or holding a blank or one of ( ) * + , . / : ; < = > ? [ \ ]
 // within its first 12 characters.
