@@ -12,5 +12,10 @@ struct CqRepeatState {
 extern CqRepeatState CqRepeat;
 
 void CwMessagesReset();
+// Sets CqPaused: a message sent by hand holds the CQ repeat.
+void PauseCqRepeat();
+// F1: a paused CQ repeat runs again, its next call due 5 user ticks early;
+// nothing when it is not paused.
+void ResumeCqRepeat();
 // Edits message n (1-10) in its window.
 void EditMessage(int n);

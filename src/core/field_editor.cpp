@@ -1,0 +1,483 @@
+#include "core/field_editor.h"
+
+#include <cctype>
+#include <cstring>
+#include <string>
+
+#include "core/band_mode.h"
+#include "core/contest_params.h"
+#include "core/log_navigation.h"
+#include "core/qso_log.h"
+#include "cw/clock_dialog.h"
+#include "cw/cw_messages.h"
+#include "cw/keyboard_cw.h"
+#include "cw/morse_sender.h"
+#include "cw/screen_saver.h"
+#include "cw/tick_engine.h"
+#include "platform/keys.h"
+#include "platform/shared_lock.h"
+#include "platform/text_screen.h"
+#include "rules/call_database.h"
+#include "rules/scoring.h"
+#include "ui/screen_toolkit.h"
+#include "ui/status_panel.h"
+
+FieldEditorState Editors;
+
+const FieldDescriptor kFieldDescriptors[3] = {
+    {kCallVariant, true, "/", 14, true, kExitModeBand, kExitBack, kExitNone},
+    {kReportVariant, false, "", 3, false, kExitMoved, kExitMoved, kExitKeyer},
+    {kExchangeVariant, true, "-", 6, false, kExitMoved, kExitMoved, kExitKeyer},
+};
+
+std::string FieldText::Get() const {
+  int n = *length > capacity ? capacity : *length;
+  return std::string(chars, n);
+}
+
+void FieldText::Set(std::string_view value) {
+  size_t n =
+      value.size() > static_cast<size_t>(capacity) ? capacity : value.size();
+  std::memcpy(chars, value.data(), n);
+  *length = static_cast<uint8_t>(n);
+}
+
+void FieldEditorReset() {
+  Editors = FieldEditorState{};
+}
+
+namespace {
+
+constexpr char kScreenSaverText[] = "ZELMONT ver 2.52  op.";
+
+// TypedAfterSend is read by the keyer's macros at send time, so every change
+// is one step under the shared lock.
+void StopCollecting(bool empty) {
+  SharedGuard guard;
+  if (empty)
+    Editors.typed_after_send.clear();
+  Editors.collecting = false;
+}
+
+void CollectTyped(char c) {
+  SharedGuard guard;
+  if (Editors.collecting &&
+      static_cast<int>(Editors.typed_after_send.size()) < kMaxTypedAfterSend) {
+    Editors.typed_after_send += c;
+  }
+}
+
+bool IsCall(const LineEditor* ed) {
+  return ed->field->variant == kCallVariant;
+}
+
+// The character as the field takes it, or 0 when the field ignores it.
+char Accepted(const FieldDescriptor* field, int key) {
+  char c = static_cast<char>(key);
+  if (key >= 'a' && key <= 'z')
+    c = static_cast<char>(key - 'a' + 'A');
+  if (c >= '0' && c <= '9')
+    return c;
+  if (c >= 'A' && c <= 'Z')
+    return field->letters ? c : 0;
+  if (c != 0 && std::strchr(field->extra_chars, c) != nullptr)
+    return c;
+  return 0;
+}
+
+void PlaceCursor(const LineEditor* ed) {
+  MoveCursor(ed->column + ed->position - 1, Log.current_row);
+}
+
+// Writes the text from the field's column and blanks the rest of the field.
+void DrawText(const LineEditor* ed, int trailing_blanks) {
+  std::string text = ed->text.Get();
+  MoveCursor(ed->column, Log.current_row);
+  WriteText(text);
+  int blanks = trailing_blanks;
+  if (blanks < 0) {
+    blanks = ed->width - static_cast<int>(text.size());
+  }
+  if (blanks > 0)
+    WriteText(std::string(blanks, ' '));
+}
+
+void TypeCharacter(LineEditor* ed, char c) {
+  std::string text = ed->text.Get();
+  int length = static_cast<int>(text.size());
+  bool room =
+      ed->field->limit_by_text ? length < ed->width : ed->position <= ed->width;
+  if (!room)
+    return;
+  if (IsCall(ed))
+    Editors.field_changed = true;
+  size_t at = static_cast<size_t>(ed->position - 1);
+  if (!Editors.insert_mode && at < text.size())
+    text.erase(at, 1);
+  if (at >= text.size()) {
+    text += c;
+  } else {
+    text.insert(at, 1, c);
+  }
+  if (static_cast<int>(text.size()) > ed->field->longest) {
+    text.resize(ed->field->longest);
+  }
+  ed->text.Set(text);
+  if (IsCall(ed)) {
+    CollectTyped(c);
+    if (Editors.message_sent)
+      Editors.call_corrected = true;
+  }
+  DrawText(ed, 0);
+  ++ed->position;
+}
+
+void Backspace(LineEditor* ed) {
+  std::string text = ed->text.Get();
+  if (!text.empty())
+    text.pop_back();
+  ed->text.Set(text);
+  DrawText(ed, -1);
+  ed->position = static_cast<int>(text.size()) + 1;
+  if (IsCall(ed)) {
+    Editors.field_changed = true;
+    {
+      SharedGuard guard;
+      if (!Editors.typed_after_send.empty()) {
+        Editors.typed_after_send.pop_back();
+      }
+      Editors.collecting = false;
+    }
+    if (Editors.message_sent)
+      Editors.call_corrected = true;
+  }
+}
+
+void DeleteAtCursor(LineEditor* ed) {
+  std::string text = ed->text.Get();
+  size_t at = static_cast<size_t>(ed->position - 1);
+  if (at < text.size())
+    text.erase(at, 1);
+  ed->text.Set(text);
+  DrawText(ed, 1);
+  if (IsCall(ed)) {
+    Editors.field_changed = true;
+    StopCollecting(true);
+  }
+}
+
+void InsertMessage(LineEditor* ed) {
+  if (IsCall(ed)) {
+    const QsoRecord& q = CurrentQso();
+    Editors.is_duplicate =
+        IsDuplicate(ed->text.Get(), q.band.Get(), q.mode.Get());
+  }
+  MessageKey(kKeyIns);
+}
+
+// Steps `current` up to `times` times; true when it moved at all.
+bool StepUp(int times) {
+  if (Log.current <= 1)
+    return false;
+  for (int i = 0; i < times && Log.current > 1; ++i)
+    StepCurrentUp();
+  return true;
+}
+
+bool StepDown(int times) {
+  if (Log.current >= Log.next_qso)
+    return false;
+  for (int i = 0; i < times && Log.current < Log.next_qso; ++i) {
+    StepCurrentDown();
+  }
+  return true;
+}
+
+// Ctrl-Home and Ctrl-End run until the end of the log or the next key.
+bool RunThroughLog(bool up) {
+  if (up ? Log.current <= 1 : Log.current >= Log.next_qso)
+    return false;
+  CursorHidden();
+  while ((up ? Log.current > 1 : Log.current < Log.next_qso) && !KeyWaiting()) {
+    if (up) {
+      StepCurrentUp();
+    } else {
+      StepCurrentDown();
+    }
+  }
+  FlushKeys();
+  EditingCursor();
+  return true;
+}
+
+void ScreenSaverKey() {
+  {
+    SharedGuard guard;
+    WorkingTimeCounting = false;
+  }
+  ScreenSaver(kScreenSaverText + Params.own_call);
+  {
+    SharedGuard guard;
+    WorkingTimeCounting = true;
+  }
+  SelectLogWindow();
+}
+
+bool IsTimingKey(int scan) {
+  return (scan >= kScanCtrlF1 && scan <= kScanCtrlF1 + 3) ||
+         scan == kScanCtrlLeft || scan == kScanCtrlRight ||
+         scan == kScanCtrlPgUp || scan == kScanCtrlPgDn;
+}
+
+// The keys that only the call field knows; false when scan is none of them.
+bool CallFieldKey(LineEditor* ed, int scan) {
+  std::string call = ed->text.Get();
+  if (scan >= kScanShiftF1 && scan <= kScanShiftF1 + 9) {
+    EditMessage(scan - kScanShiftF1 + 1);
+    ed->code = kExitMoved;
+    return true;
+  }
+  switch (scan) {
+    case kScanHome:
+      ed->position = 1;
+      ed->code = kExitBack;
+      return true;
+    case kScanEnd:
+      ed->position = static_cast<int>(call.size()) + 1;
+      return true;
+    case kScanAltB:
+      ShowLogStart();
+      ed->code = kExitMoved;
+      return true;
+    case kScanAltE:
+      ShowLogEnd();
+      ed->code = kExitMoved;
+      return true;
+    case kScanAlt1:
+      JumpToQso();
+      ed->code = kExitMoved;
+      return true;
+    case kScanAltS:
+      SearchLog();
+      ed->code = kExitBack;
+      return true;
+    case kScanAltF:
+      if (Log.current < Log.next_qso) {
+        EditTimeDate();
+        SelectLogWindow();
+        ed->code = kExitBack;
+      }
+      return true;
+    case kScanAltF1:
+    case kScanAltF1 + 1:
+    case kScanAltF1 + 2:
+      SetMode(scan);
+      ed->code = kExitModeBand;
+      return true;
+    case kScanAltF1 + 3:
+    case kScanAltF1 + 4:
+      StepBand(scan == kScanAltF1 + 4);
+      ed->code = kExitModeBand;
+      return true;
+    case kScanCtrlHome:
+    case kScanCtrlEnd:
+      if (RunThroughLog(scan == kScanCtrlHome))
+        ed->code = kExitMoved;
+      return true;
+    case kScanAltP:
+      ed->code = kExitPartialSearch;
+      return true;
+    case kScanAltD:
+      SearchDatabase();
+      return true;
+    case kScanAltH:
+      HelpCommand();
+      ed->code = kExitBack;
+      return true;
+    case kScanAltT:
+      ConfirmClock();
+      ed->code = kExitMoved;
+      return true;
+    case kScanAltM:
+      ScreenSaverKey();
+      return true;
+  }
+  return false;
+}
+
+void ExtendedKeyOf(LineEditor* ed, int scan) {
+  if (IsCall(ed) && CallFieldKey(ed, scan))
+    return;
+  if (scan >= kScanF1 && scan <= kScanF1 + 9) {
+    MessageKey(ExtendedKey(scan));
+    return;
+  }
+  if (IsTimingKey(scan)) {
+    AdjustKeyerTiming(scan);
+    if (ed->field->timing_code != kExitNone)
+      ed->code = ed->field->timing_code;
+    return;
+  }
+  int length = static_cast<int>(ed->text.Get().size());
+  switch (scan) {
+    case kScanAltI:
+      Editors.insert_mode = !Editors.insert_mode;
+      EditingCursor();
+      break;
+    case kScanAltK:
+      KeyboardCw();
+      ed->code = kExitKeyer;
+      break;
+    case kScanAltX:
+      ed->code = kExitRequested;
+      break;
+    case kScanIns:
+      InsertMessage(ed);
+      break;
+    case kScanDel:
+      DeleteAtCursor(ed);
+      break;
+    case kScanLeft:
+      if (ed->position > 1)
+        --ed->position;
+      break;
+    case kScanRight:
+      if (ed->position < (ed->field->limit_by_text ? length + 1 : ed->width)) {
+        ++ed->position;
+      }
+      break;
+    case kScanUp:
+      if (StepUp(1))
+        ed->code = kExitMoved;
+      break;
+    case kScanDown:
+      if (StepDown(1))
+        ed->code = kExitMoved;
+      break;
+    case kScanPgUp:
+      if (StepUp(9))
+        ed->code = ed->field->pgup_code;
+      break;
+    case kScanPgDn:
+      if (StepDown(9))
+        ed->code = ed->field->pgdn_code;
+      break;
+    case kScanAltW:
+    case kScanAltF1 + 7:  // Alt-F8
+    case kScanF11:
+      if (Log.current == Log.next_qso) {
+        ClearEntryLine();
+        ed->code = kExitCleared;
+      }
+      break;
+  }
+}
+
+void OrdinaryKey(LineEditor* ed, int key) {
+  switch (key) {
+    case kKeyEsc:
+      StopSending();
+      if (IsCall(ed))
+        StopCollecting(true);
+      return;
+    case kKeyEnter:
+      ed->code = kExitAccepted;
+      return;
+    case kKeyBackspace:
+      Backspace(ed);
+      return;
+    case kKeyTab:
+      ed->code = kExitBack;
+      return;
+    case ' ':
+      ed->code = kExitSkip;
+      return;
+    case '+':
+      if (ed->field->variant == kExchangeVariant) {
+        Editors.send_tu_on_log = true;
+        ed->code = kExitAccepted;
+        return;
+      }
+      break;
+  }
+  char c = Accepted(ed->field, key);
+  if (c != 0)
+    TypeCharacter(ed, c);
+}
+
+}  // namespace
+
+void EditingCursor() {
+  if (Editors.insert_mode) {
+    CursorBlock();
+  } else {
+    CursorThin();
+  }
+}
+
+void OpenField(LineEditor* ed, const FieldDescriptor* field, int column,
+               int width, FieldText text, int start) {
+  ed->field = field;
+  ed->column = column;
+  ed->width = width;
+  ed->text = text;
+  ed->code = kExitNone;
+  int length = static_cast<int>(text.Get().size());
+  if (field->variant == kCallVariant) {
+    ed->position = length + 1;
+  } else {
+    ed->position = start;
+  }
+  DrawText(ed, -1);
+  // An empty report opens with the cursor at the field's start, wherever the
+  // position is.
+  if (length == 0) {
+    MoveCursor(column, Log.current_row);
+  } else {
+    PlaceCursor(ed);
+  }
+}
+
+void EditKey(LineEditor* ed, int key) {
+  if (key >= kExtended) {
+    ExtendedKeyOf(ed, key / kExtended);
+  } else {
+    OrdinaryKey(ed, key);
+  }
+  if (IsCall(ed)) {
+    std::string call = ed->text.Get();
+    if (Editors.field_changed && Log.next_qso > 1 && call.size() >= 2) {
+      CallStartMatches(call);
+    }
+    Editors.field_changed = false;
+  }
+}
+
+int RunLineEditor(LineEditor* ed) {
+  EditingCursor();
+  for (;;) {
+    EditKey(ed, ReadKeyCode());
+    if (ed->code != kExitNone && ed->code != kExitMessage)
+      return ed->code;
+    PlaceCursor(ed);
+  }
+}
+
+int CallFieldEditor(int column, int width, FieldText text) {
+  LineEditor ed;
+  OpenField(&ed, &kFieldDescriptors[kCallVariant], column, width, text, 1);
+  return RunLineEditor(&ed);
+}
+
+int ReportFieldEditor(int column, int width, FieldText text, int start) {
+  LineEditor ed;
+  OpenField(&ed, &kFieldDescriptors[kReportVariant], column, width, text,
+            start);
+  return RunLineEditor(&ed);
+}
+
+int ExchangeFieldEditor(int column, int width, FieldText text) {
+  LineEditor ed;
+  OpenField(&ed, &kFieldDescriptors[kExchangeVariant], column, width, text, 1);
+  return RunLineEditor(&ed);
+}

@@ -1,0 +1,103 @@
+// The message keys, the clearing of the new QSO's line and the list of
+// matching calls, which only the field editors use.
+#include "core/field_editor.h"
+
+#include <string>
+
+#include "core/contest_params.h"
+#include "core/qso_log.h"
+#include "cw/cw_messages.h"
+#include "cw/morse_sender.h"
+#include "platform/keys.h"
+#include "platform/shared_lock.h"
+#include "platform/text_screen.h"
+
+void MessageKey(int key) {
+  std::string queued = SendBufferCopy();
+  if (!queued.empty() && queued.back() == kRepeatMarker) {
+    StopSending();
+    ReplaceSendBuffer(" ");
+  }
+  if (CqRepeat.on)
+    PauseCqRepeat();
+  std::string serial;
+  for (char c : CurrentQso().number.Get()) {
+    if (c != ' ')
+      serial += c;
+  }
+  if (serial.size() < 3)
+    serial.insert(0, 3 - serial.size(), '0');
+  serial.resize(3);
+  {
+    SharedGuard guard;
+    Editors.cw_serial = serial;
+  }
+  if (key == kKeyIns) {
+    Editors.message_sent = true;
+    {
+      SharedGuard guard;
+      Editors.typed_after_send.clear();
+      Editors.collecting = true;
+    }
+    if (Editors.is_duplicate) {
+      ReplaceSendBuffer(Params.messages[9]);
+    } else {
+      AppendToSendBuffer(Params.messages[10]);
+    }
+    return;
+  }
+  int n = key / kExtended - kScanF1 + 1;
+  if (n < 1 || n > kMessageCount)
+    return;
+  if (n == 1) {
+    ResumeCqRepeat();
+    AppendToSendBuffer(Params.messages[1] + kRepeatMarker);
+  } else {
+    AppendToSendBuffer(Params.messages[n]);
+  }
+}
+
+void ClearEntryLine() {
+  {
+    SharedGuard guard;
+    Editors.typed_after_send.clear();
+    Editors.collecting = false;
+  }
+  QsoRecord& q = CurrentQso();
+  q.date.Set("");
+  q.time.Set("");
+  q.call.Set("");
+  q.number_received.Set("");
+  q.exchange.Set("");
+  q.points = 0;
+  MoveCursor(40, Log.current_row);
+  WriteText("   ");
+  MoveCursor(44, Log.current_row);
+  WriteText("      ");
+  MoveCursor(53, Log.current_row);
+  WriteText("   0");
+}
+
+void CallStartMatches(const std::string& text) {
+  static const int kGridColumns[4] = {3, 17, 31, 45};
+  constexpr int kGridRows = 5;
+  WindowState saved = SaveWindowState();
+  SetWindow(1, 20, 61, 25);
+  TextBackground(1);
+  ClearWindow();
+  TextColor(15);
+  int shown = 0;
+  for (int n = 1; n < Log.next_qso && shown < 4 * kGridRows; ++n) {
+    if (n == Log.current)
+      continue;
+    std::string call = Slot(n).call.Get();
+    if (call.compare(0, text.size(), text) != 0)
+      continue;
+    MoveCursor(kGridColumns[shown / kGridRows], shown % kGridRows + 1);
+    WriteText(call);
+    ++shown;
+  }
+  TextColor(15);
+  SelectLogWindow();
+  RestoreWindowState(saved);
+}
