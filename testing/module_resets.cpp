@@ -6,12 +6,16 @@
 #include "cw/cw_messages.h"
 #include "cw/morse_sender.h"
 #include "platform/program_clock.h"
+#include "platform/text_screen.h"
 #include "rules/contest_rules.h"
 #include "rules/scoring.h"
-#include "platform/text_screen.h"
+#include "ui/line_editor.h"
+#include "ui/screen_toolkit.h"
 
 void ResetAllModules() {
   TextScreenReset();
+  WindowStackReset();
+  LineEditorReset();
   ProgramClockReset();
   BandModeReset();
   QsoLogReset();

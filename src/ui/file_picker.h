@@ -1,0 +1,13 @@
+// The list of existing contests that start-up shows above its name prompt.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// Opens a framed window from (x1, y1) to x2 (screen coordinates) listing the
+// base names of the contest directory's entries that match pattern, five to
+// a line, pages of 60 names separated by a key press, with the free space of
+// the directory's file system under them. The window stays open: the caller
+// closes it with CloseFramedWindow. Returns the first screen row below it.
+int ShowContestFiles(int x1, int y1, int x2, const std::string& pattern,
+                     uint8_t title_attr, uint8_t frame_attr);

@@ -1,0 +1,86 @@
+#include "ui/line_editor.h"
+
+#include "platform/keys.h"
+#include "platform/text_screen.h"
+
+bool EditModified = false;
+
+void LineEditorReset() {
+  EditModified = false;
+}
+
+namespace {
+
+constexpr int kScanAltEsc = 10;  // the extended key that also ends with Esc
+
+void ShowText(int x, int y, const std::string& text) {
+  WriteStringAt(x, y, text, TextAttr());
+}
+
+}  // namespace
+
+int SimpleLineEditor(int x, int y, int width, std::string* text) {
+  int code = kEditing;
+  int p = 1;
+  if (text->empty()) {
+    WriteCharsAt(x, y, ' ', width, TextAttr());
+  } else {
+    ShowText(x, y, *text);
+  }
+  MoveCursor(x, y);
+  while (code > kEditEsc) {
+    int c = ReadKeyChar();
+    if (c >= 'a' && c <= 'z')
+      c -= 'a' - 'A';
+    int len = static_cast<int>(text->size());
+    if (c == kKeyEnter) {
+      code = kEditEnter;
+    } else if (c == kKeyTab) {
+      code = kEditTab;
+    } else if (c == kKeyEsc) {
+      code = kEditEsc;
+    } else if (c >= 32 && c <= 126) {
+      if (len >= width)
+        continue;
+      EditModified = true;
+      if (p > len) {
+        *text += static_cast<char>(c);
+      } else {
+        (*text)[p - 1] = static_cast<char>(c);
+      }
+      ShowText(x, y, *text);
+      MoveCursor(x + p, y);
+      ++p;
+    } else if (c == kKeyBackspace) {
+      if (!text->empty())
+        text->pop_back();
+      WriteCharsAt(x, y, ' ', width, TextAttr());
+      ShowText(x, y, *text);
+      p = static_cast<int>(text->size()) + 1;
+      MoveCursor(x + p - 1, y);  // where writing the text left it
+    } else if (c == 0) {
+      int scan = ReadKeyChar();
+      if (scan == kScanUp) {
+        code = kEditUp;
+      } else if (scan == kScanDown) {
+        code = kEditDown;
+      } else if (scan == kScanAltEsc) {
+        code = kEditEsc;
+      } else if (scan == kScanLeft) {
+        if (p >= 2)
+          --p;
+        MoveCursor(x + p - 1, y);
+      } else if (scan == kScanRight) {
+        if (p < width)
+          ++p;
+        MoveCursor(x + p - 1, y);
+      } else if (scan == kScanDel) {
+        if (p <= len)
+          text->erase(p - 1, 1);
+        ShowText(x, y, *text + " ");
+        MoveCursor(x + p - 1, y);
+      }
+    }
+  }
+  return code;
+}
