@@ -2,6 +2,8 @@
 
 #include "core/band_mode.h"
 #include "core/command_words.h"
+#include "core/entry_loop.h"
+#include "core/field_editor.h"
 #include "core/qso_log.h"
 #include "cw/cw_messages.h"
 #include "cw/morse_sender.h"
@@ -24,4 +26,6 @@ void ResetAllModules() {
   CwKeyerReset();
   CwMessagesReset();
   CommandWordsReset();
+  FieldEditorReset();
+  EntryLoopReset();
 }

@@ -1,0 +1,337 @@
+#include "core/entry_loop.h"
+
+#include <cstdio>
+#include <string>
+
+#include "core/band_mode.h"
+#include "core/command_words.h"
+#include "core/contest_params.h"
+#include "core/field_editor.h"
+#include "core/qso_log.h"
+#include "cw/clock_dialog.h"
+#include "cw/morse_sender.h"
+#include "platform/text_screen.h"
+#include "rules/call_database.h"
+#include "rules/contest_rules.h"
+#include "rules/scoring.h"
+#include "rules/statistics.h"
+#include "ui/screen_toolkit.h"
+
+void (*ExitRequestHandler)() = nullptr;
+EntryLoopState EntryLoop;
+
+void EntryLoopReset() {
+  ExitRequestHandler = nullptr;
+  EntryLoop = EntryLoopState{};
+}
+
+namespace {
+
+constexpr char kNoDigitNotice[] = " znak powinien zawierac cyfre..";
+constexpr char kLogFullNotice[] = " LOG PELNY - brak miejsca na QSO";
+
+void ConfirmExitRequest() {
+  if (ExitRequestHandler != nullptr)
+    ExitRequestHandler();
+}
+
+bool NewQso() {
+  return Log.current == Log.next_qso;
+}
+
+void WriteAt(int column, const std::string& text) {
+  MoveCursor(column, Log.current_row);
+  WriteText(text);
+}
+
+// A one-line magenta notice below the log window with a beep; the text stays
+// until something else is drawn there.
+void Notice(const char* text) {
+  SetWindow(kNoticeX1, kNoticeY, kNoticeX2, kNoticeY);
+  TextBackground(5);
+  TextColor(15);
+  ClearWindow();
+  WriteText(text);
+  Beep(600, 500);
+  SelectLogWindow();
+}
+
+bool HasDigit(const std::string& text) {
+  for (char c : text) {
+    if (c >= '0' && c <= '9')
+      return true;
+  }
+  return false;
+}
+
+void StartOfLine() {
+  Editors.is_duplicate = false;
+  EntryLoop.found_in_database = false;
+  QsoRecord& q = CurrentQso();
+  if (NewQso()) {
+    q.band.Set(BandLabel(Current.current_band));
+    q.mode.Set(ModeLetter(Current.current_mode));
+    q.rst_sent.Set(DefaultReport(Current.current_mode));
+    q.rst_received.Set(DefaultReport(Current.current_mode));
+  }
+  WriteAt(3, q.number.Get() + " ");
+  WriteAt(8, q.time.Get() + " ");
+  WriteAt(28, q.band.Get() + " ");
+  WriteAt(51, q.mode.Get());
+  WriteAt(32, q.rst_sent.Get());
+  WriteAt(36, q.rst_received.Get());
+}
+
+// A call sign was entered: the digit warning, the duplicate check and the
+// database lookup.
+void CallEntered() {
+  QsoRecord& q = CurrentQso();
+  std::string call = q.call.Get();
+  if (!HasDigit(call))
+    Notice(kNoDigitNotice);
+  if (NewQso()) {
+    q.band.Set(BandLabel(Current.current_band));
+    q.mode.Set(ModeLetter(Current.current_mode));
+  }
+  Editors.is_duplicate = IsDuplicate(call, q.band.Get(), q.mode.Get());
+  if (!Editors.is_duplicate && CallDatabaseOn) {
+    int band = BandFromLabel(q.band.Get());
+    bool hf = band >= 1 && band <= 6;
+    if (LookupCall(call, !hf, &q, NewQso())) {
+      EntryLoop.found_in_database = true;
+    }
+  }
+  if (Editors.is_duplicate)
+    q.points = 0;
+}
+
+EntryStep CallStep() {
+  int code = CallFieldEditor(13, 14, TextOf(&CurrentQso().call));
+  QsoRecord& q = CurrentQso();
+  WriteAt(13, q.call.Get());
+  switch (code) {
+    case kExitAccepted:
+    case kExitSkip:
+      break;
+    case kExitPartialSearch:
+      PartialSearch(q.call.Get());
+      return kStepStartOfLine;
+    case kExitRequested:
+      ConfirmExitRequest();
+      return kStepStartOfLine;
+    default:
+      return kStepStartOfLine;
+  }
+  if (q.call.Empty())
+    return kStepNumberReceived;
+  int result = DispatchCommandWord(q.call.Get());
+  WriteAt(51, q.mode.Get());
+  WriteAt(28, q.band.Get());
+  if (result == kCommandDone) {
+    q.call.Set("");
+    return kStepStartOfLine;
+  }
+  if (result == kFixedPrefixSwitched) {
+    q.call.Set(FixedPrefixOn ? "SP" : "");
+    return kStepStartOfLine;
+  }
+  CallEntered();
+  return code == kExitAccepted ? kStepReportSent : kStepNumberReceived;
+}
+
+EntryStep ReportSentStep() {
+  int code = ReportFieldEditor(32, 3, TextOf(&CurrentQso().rst_sent), 2);
+  WriteAt(32, CurrentQso().rst_sent.Get() + " ");
+  switch (code) {
+    case kExitAccepted:
+      return kStepReportReceived;
+    case kExitBack:
+    case kExitSkip:
+    case kExitCleared:
+      return kStepStartOfLine;
+    case kExitRequested:
+      ConfirmExitRequest();
+      return kStepReportSent;
+    default:
+      return kStepReportSent;
+  }
+}
+
+EntryStep ReportReceivedStep() {
+  int code = ReportFieldEditor(36, 3, TextOf(&CurrentQso().rst_received), 2);
+  WriteAt(36, CurrentQso().rst_received.Get());
+  switch (code) {
+    case kExitAccepted:
+      return kStepNumberReceived;
+    case kExitBack:
+      return kStepReportSent;
+    case kExitSkip:
+    case kExitCleared:
+      return kStepStartOfLine;
+    case kExitRequested:
+      ConfirmExitRequest();
+      return kStepReportReceived;
+    default:
+      return kStepReportReceived;
+  }
+}
+
+EntryStep NumberReceivedStep() {
+  if (!Rules.number_received_used)
+    return kStepExchange;
+  int code = ReportFieldEditor(40, 3, TextOf(&CurrentQso().number_received), 1);
+  QsoRecord& q = CurrentQso();
+  std::string number = q.number_received.Get();
+  if (!number.empty() && number.size() < 3 &&
+      (code == kExitAccepted || code == kExitSkip)) {
+    number.insert(0, 3 - number.size(), '0');
+    q.number_received.Set(number);
+  }
+  WriteAt(40, q.number_received.Get());
+  switch (code) {
+    case kExitAccepted:
+    case kExitSkip:
+      return kStepExchange;
+    case kExitBack:
+    case kExitKeyer:
+      return kStepReportReceived;
+    case kExitCleared:
+      return kStepStartOfLine;
+    case kExitRequested:
+      ConfirmExitRequest();
+      return kStepReportReceived;
+    default:
+      return kStepNumberReceived;
+  }
+}
+
+// The part of the exchange that the call database keeps: on HF the
+// multiplier's characters as the rules place them, on VHF the locator.
+std::string DatabaseExchange(const QsoRecord& q) {
+  std::string exchange = q.exchange.Get();
+  if (IsVhfBand(BandFromLabel(q.band.Get())))
+    return exchange;
+  size_t start = Rules.multiplier_start >= 1 ? Rules.multiplier_start - 1 : 0;
+  if (start >= exchange.size())
+    return "";
+  return exchange.substr(start, Rules.multiplier_length);
+}
+
+// Scores, stamps and writes slot `current` and moves to the next line. A
+// correction keeps its time and date; ScoreQso re-scores the log for it.
+void CompleteQso() {
+  QsoRecord& q = CurrentQso();
+  bool new_qso = NewQso();
+  ScoreQso(Editors.is_duplicate);
+  if (new_qso) {
+    q.time.Set(ClockHHMM());
+    q.date.Set(RtcDateText());
+    q.band.Set(BandLabel(Current.current_band));
+    WriteAt(8, q.time.Get());
+  }
+  WriteAt(51, q.mode.Get());
+  if (CallDatabaseOn && !EntryLoop.found_in_database) {
+    AppendToDatabase(q.call.Get(), DatabaseExchange(q),
+                     BandFromLabel(q.band.Get()));
+  }
+  char points[16];
+  std::snprintf(points, sizeof points, "%4d", q.points);
+  MoveCursor(53, Log.current_row);
+  WriteLine(points);  // on the last row this scrolls the log window
+  WriteLogRecord(Log.current);
+  if (Editors.send_tu_on_log) {
+    if (Editors.call_corrected) {
+      ReplaceSendBuffer("+" + q.call.Get() + Params.messages[3]);
+    } else {
+      AppendToSendBuffer(Params.messages[3]);
+    }
+  }
+  ++Log.current;
+  if (Log.current > Log.next_qso)
+    Log.next_qso = Log.current;
+  DrawStatistics(Log.next_qso);
+  Log.current_row = Log.current_row >= 8 ? 9 : Log.current_row + 1;
+  Editors.is_duplicate = false;
+  Editors.message_sent = false;
+  Editors.call_corrected = false;
+  Editors.send_tu_on_log = false;
+}
+
+// The last missing field decides where the cursor goes back to.
+EntryStep CheckComplete() {
+  const QsoRecord& q = CurrentQso();
+  EntryStep next = kStepStartOfLine;  // complete: the QSO is logged
+  bool complete = true;
+  if (q.call.Empty()) {
+    next = kStepStartOfLine;
+    complete = false;
+  }
+  if (q.number_received.Empty() && Rules.number_received_used) {
+    next = kStepNumberReceived;
+    complete = false;
+  }
+  if (q.exchange.Empty() && Rules.exchange_required) {
+    next = kStepExchange;
+    complete = false;
+  }
+  if (!complete)
+    return next;
+  // The entry line always keeps a slot of its own within the table, so a
+  // new QSO that would leave none is refused and stays on the line.
+  if (NewQso() && Log.next_qso >= Log.capacity) {
+    Notice(kLogFullNotice);
+    return kStepExchange;
+  }
+  CompleteQso();
+  return kStepStartOfLine;
+}
+
+EntryStep ExchangeStep() {
+  int code = ExchangeFieldEditor(44, 6, TextOf(&CurrentQso().exchange));
+  switch (code) {
+    case kExitAccepted:
+      return CheckComplete();
+    case kExitBack:
+      return kStepNumberReceived;
+    case kExitSkip:
+    case kExitCleared:
+      return kStepStartOfLine;
+    case kExitRequested:
+      ConfirmExitRequest();
+      return kStepNumberReceived;
+    default:
+      return kStepExchange;
+  }
+}
+
+EntryStep RunStep(EntryStep step) {
+  switch (step) {
+    case kStepCall:
+      return CallStep();
+    case kStepReportSent:
+      return ReportSentStep();
+    case kStepReportReceived:
+      return ReportReceivedStep();
+    case kStepNumberReceived:
+      return NumberReceivedStep();
+    case kStepExchange:
+      return ExchangeStep();
+    case kStepStartOfLine:
+      break;
+  }
+  return kStepStartOfLine;
+}
+
+}  // namespace
+
+void RunEntryLine() {
+  StartOfLine();
+  EntryStep step = kStepCall;
+  while (step != kStepStartOfLine)
+    step = RunStep(step);
+}
+
+void QsoEntryLoop() {
+  for (;;)
+    RunEntryLine();
+}

@@ -1,0 +1,35 @@
+// The QSO entry loop: the entry line's fields in order, the completeness
+// checks, and logging a new QSO or a corrected one.
+#pragma once
+
+// Called on Alt-X in any field; start-up points it at its confirmed exit,
+// which ends the program or returns to editing. Nothing happens while null.
+extern void (*ExitRequestHandler)();
+
+struct EntryLoopState {
+  bool found_in_database = false;  // the call database knew the call
+};
+extern EntryLoopState EntryLoop;
+
+void EntryLoopReset();
+
+// Where one pass of the entry line goes next.
+enum EntryStep {
+  kStepStartOfLine = 0,
+  kStepCall = 1,
+  kStepReportSent = 2,
+  kStepReportReceived = 3,
+  kStepNumberReceived = 4,
+  kStepExchange = 5,
+};
+
+// The first cell of the log-full and missing-digit notices (screen row 23).
+constexpr int kNoticeX1 = 17, kNoticeX2 = 50, kNoticeY = 23;
+
+// One pass of the entry line: starts the line of slot `current` and runs its
+// fields until a step leads back to the start of a line (a completed QSO, a
+// cleared line, a command word, a move to another QSO...).
+void RunEntryLine();
+// The loop the operator works in; it only ends through the exit handler or a
+// runtime error.
+[[noreturn]] void QsoEntryLoop();
