@@ -2,6 +2,7 @@
 
 #include "core/band_mode.h"
 #include "core/command_words.h"
+#include "core/contest_params.h"
 #include "core/entry_loop.h"
 #include "core/field_editor.h"
 #include "core/qso_log.h"
@@ -10,6 +11,7 @@
 #include "platform/program_clock.h"
 #include "platform/text_screen.h"
 #include "rules/contest_rules.h"
+#include "rules/locator.h"
 #include "rules/scoring.h"
 #include "ui/line_editor.h"
 #include "ui/screen_toolkit.h"
@@ -21,6 +23,8 @@ void ResetAllModules() {
   ProgramClockReset();
   BandModeReset();
   QsoLogReset();
+  ContestParamsReset();
+  LocatorReset();
   ContestRulesReset();
   ScoringReset();
   CwKeyerReset();

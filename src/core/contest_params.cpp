@@ -1,0 +1,393 @@
+#include "core/contest_params.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/band_mode.h"
+#include "platform/exit_path.h"
+#include "platform/files.h"
+#include "platform/keys.h"
+#include "platform/ports.h"
+#include "platform/text_screen.h"
+#include "rules/contest_rules.h"
+#include "rules/locator.h"
+#include "ui/line_editor.h"
+#include "ui/screen_toolkit.h"
+
+ContestParams Params;
+int32_t WorkingTime = 0;
+int QrqIncrement = 0;
+bool CallDatabaseOn = false;
+
+namespace {
+
+constexpr int kParLines = 23;
+constexpr size_t kTextCapacity = 255;
+constexpr int kBandVhf = 8;  // 144 MHz
+constexpr int kBandHf = 2;   // 3.5 MHz
+
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t';
+}
+
+// Line n (1-based) of the file; a file cut short reads as empty lines.
+const std::string& Line(const std::vector<std::string>& lines, int n) {
+  static const std::string kEmpty;
+  return n <= static_cast<int>(lines.size()) ? lines[n - 1] : kEmpty;
+}
+
+// The first number on a line, as a formatted read of an integer does it:
+// leading blanks skipped, the rest of the line ignored. A line of blanks
+// reads as 0, as the old runtime gave in practice.
+bool ReadWholeNumber(const std::string& line, long* value) {
+  size_t i = 0;
+  while (i < line.size() && IsBlank(line[i]))
+    ++i;
+  if (i == line.size()) {
+    *value = 0;
+    return true;
+  }
+  bool negative = false;
+  if (line[i] == '+' || line[i] == '-')
+    negative = line[i++] == '-';
+  if (i == line.size() || line[i] < '0' || line[i] > '9')
+    return false;
+  long n = 0;
+  for (; i < line.size() && line[i] >= '0' && line[i] <= '9'; ++i) {
+    n = n * 10 + (line[i] - '0');
+    if (n > 0x7FFFFFFFL)
+      return false;
+  }
+  *value = negative ? -n : n;
+  return true;
+}
+
+long NumberLine(const std::vector<std::string>& lines, int n) {
+  long value = 0;
+  if (!ReadWholeNumber(Line(lines, n), &value)) {
+    RuntimeError(kErrInvalidNumber, Params.file_name,
+                 "line " + std::to_string(n) + ": a number was expected");
+  }
+  return value;
+}
+
+std::string Cut(const std::string& text, size_t n) {
+  return text.substr(0, n);
+}
+
+// A valid own locator gives the own position and the 144 MHz band; any
+// other text the 3.5 MHz band.
+bool TakeOwnLocator() {
+  if (!SetOwnLocator(Params.own_locator)) {
+    Current.current_band = kBandHf;
+    return false;
+  }
+  Current.current_band = kBandVhf;
+  return true;
+}
+
+}  // namespace
+
+void ContestParamsReset() {
+  Params = ContestParams();
+  WorkingTime = 0;
+  QrqIncrement = 0;
+  CallDatabaseOn = false;
+}
+
+uint16_t MatchKeyPort(long stored) {
+  for (int n = 1; n <= Ports.com_count; ++n) {
+    if (stored == Ports.com_base[n] + 4)
+      return static_cast<uint16_t>(stored);
+  }
+  for (int n = 1; n <= Ports.lpt_count; ++n) {
+    if (stored == Ports.lpt_base[n] + 2)
+      return static_cast<uint16_t>(stored);
+  }
+  if (Ports.com_count > 0)
+    return static_cast<uint16_t>(Ports.com_base[1] + 4);
+  if (Ports.lpt_count > 0)
+    return static_cast<uint16_t>(Ports.lpt_base[1] + 2);
+  return 0;
+}
+
+void ReadParams() {
+  std::string data, err;
+  if (int code = ReadWholeFile(Params.file_name, &data, &err)) {
+    RuntimeError(code, Params.file_name, err);
+  }
+  std::vector<std::string> lines = SplitTextLines(data);
+  Params.key_port = 0;
+  Params.own_call = Cut(Line(lines, 1), kTextCapacity);
+  Params.own_exchange = Cut(Line(lines, 2), kTextCapacity);
+  Params.operator_name = Cut(Line(lines, 3), kTextCapacity);
+  Params.permanent_address = Cut(Line(lines, 4), kTextCapacity);
+  Params.field_address = Cut(Line(lines, 5), kTextCapacity);
+  Rules.cw_points = static_cast<uint8_t>(NumberLine(lines, 6) & 0xFF);
+  Rules.ssb_points = static_cast<uint8_t>(NumberLine(lines, 7) & 0xFF);
+  Params.key_port = MatchKeyPort(NumberLine(lines, 8));
+
+  Params.own_locator = Cut(Line(lines, 9), kLocatorLength);
+  // The rules, read next, may choose a multiplier source again.
+  if (TakeOwnLocator())
+    Rules.multiplier_field = kMultNone;
+
+  for (int i = 1; i <= kMessageCount; ++i) {
+    Params.messages[i] = Cut(Line(lines, 9 + i), kMessageLength);
+  }
+  WorkingTime = static_cast<int32_t>(NumberLine(lines, 20));
+  QrqIncrement = static_cast<int>(NumberLine(lines, 21));
+  CallDatabaseOn = Cut(Line(lines, 22), 6) != "FALSE";
+  Params.contest_name = Cut(Line(lines, 23), kContestNameLength);
+}
+
+void WriteParams() {
+  std::vector<std::string> lines = {
+      Params.own_call,
+      Params.own_exchange,
+      Params.operator_name,
+      Params.permanent_address,
+      Params.field_address,
+      std::to_string(Rules.cw_points),
+      std::to_string(Rules.ssb_points),
+      std::to_string(Params.key_port),
+      Params.own_locator,
+  };
+  for (int i = 1; i <= kMessageCount; ++i)
+    lines.push_back(Params.messages[i]);
+  // The operating time and the speed increase start afresh on each run.
+  lines.push_back("0");
+  lines.push_back("0");
+  lines.push_back(CallDatabaseOn ? "TRUE" : "FALSE");
+  lines.push_back(Params.contest_name);
+
+  std::string data;
+  for (const std::string& line : lines)
+    data += line + "\r\n";
+  std::string err;
+  if (int code = ReplaceFile(Params.file_name, data, &err)) {
+    RuntimeError(code, Params.file_name, err);
+  }
+}
+
+// The contest-parameters form.
+
+namespace {
+
+constexpr char kVersion[] = "2.52";
+constexpr int kBlack = 0;
+constexpr int kBlue = 1;
+constexpr int kWhite = 15;
+constexpr int kFieldX = 26;
+
+// The steps of the form, in order; each returns the step that follows.
+enum FormStep {
+  kStepCall,
+  kStepOperator,
+  kStepPermanent,
+  kStepAddress,
+  kStepCwPoints,
+  kStepSsbPoints,
+  kStepNotes,
+  kStepLocator,
+  kStepPort,
+  kStepName,
+  kStepDone,
+};
+
+void DrawForm() {
+  TextBackground(kBlack);
+  FullScreenWindow();
+  ClearWindow();
+  DrawDoubleFrame(1, 1, 79, 21, kBlue);
+  uint8_t frame = TextAttr();
+  WriteCharsAt(1, 3, '\xCC', 1, frame);
+  WriteCharsAt(2, 3, '\xCD', 77, frame);
+  WriteCharsAt(79, 3, '\xB9', 1, frame);
+  TextColor(kWhite);
+  WriteAtCurrent(
+      16, 2, std::string("-  Z A W O D Y   Z E L M O N T  ver. ") + kVersion);
+  WriteAtCurrent(5, 5, "Z  N  A  K      :");
+  WriteAtCurrent(5, 7, "OPERATOR        :");
+  WriteAtCurrent(5, 9, "ADRES STALY     :");
+  WriteAtCurrent(5, 11, "ADRES TERENOWY  :");
+  WriteAtCurrent(5, 13, "PUNKTY-QSO (KF) :  CW=      / SSB=");
+  WriteAtCurrent(5, 15, "L O K A T O R   :");
+  WriteAtCurrent(5, 17, "NAZWA ZAWODOW   :");
+}
+
+int Edit(int x, int y, int width, std::string* text) {
+  int code = SimpleLineEditor(x, y, width, text);
+  if (code == kEditEsc)
+    ExitProgram(0);
+  return code;
+}
+
+int EditOwnCall() {
+  int code = Edit(kFieldX, 5, 14, &Params.own_call);
+  bool forward = code == kEditEnter || code == kEditTab || code == kEditDown;
+  return forward && !Params.own_call.empty() ? kStepOperator : kStepCall;
+}
+
+// Operator and permanent address: Tab stays.
+int EditAddressLine(int y, std::string* text, int self, int back) {
+  int code = Edit(kFieldX, y, 53, text);
+  if (code == kEditUp)
+    return back;
+  return code == kEditTab ? self : self + 1;
+}
+
+// Digits after optional blanks, 0 to 255, as the points are bytes.
+bool ParsePoints(const std::string& text, uint8_t* points) {
+  size_t i = text.find_first_not_of(' ');
+  if (i == std::string::npos)
+    return false;
+  int value = 0;
+  for (; i < text.size(); ++i) {
+    if (text[i] < '0' || text[i] > '9')
+      return false;
+    value = value * 10 + (text[i] - '0');
+    if (value > 255)
+      return false;
+  }
+  *points = static_cast<uint8_t>(value);
+  return true;
+}
+
+// Tab and Down pass a points field only after an Enter in either field read
+// a number; an Enter with anything else clears the field and asks again.
+int EditPoints(int x, uint8_t* points, bool* last_enter_ok, int self,
+               int back) {
+  std::string text;
+  int code = Edit(x, 13, 3, &text);
+  if (code == kEditUp)
+    return back;
+  if (code == kEditEnter)
+    *last_enter_ok = ParsePoints(text, points);
+  return *last_enter_ok ? self + 1 : self;
+}
+
+void WriteNotes() {
+  WriteAtCurrent(4, 22,
+                 "Jesli pracujesz na KF to zignoruj lokator <ENTER> i wtedy");
+  MoveCursor(4, 23);
+  WriteText("CW=" + std::to_string(Rules.cw_points) +
+            " pkt/qso , SSB=" + std::to_string(Rules.ssb_points) + " pkt/qso");
+  ClearToLineEnd();  // a shorter number after "od nowa" leaves no rest
+  WriteAtCurrent(4, 24,
+                 "Jezeli lokator jest poprawny to praca na UKF(1 pkt / km)");
+}
+
+int EditLocator() {
+  Params.own_locator.clear();
+  int code = Edit(kFieldX, 15, kLocatorLength, &Params.own_locator);
+  if (code == kEditUp)
+    return kStepCwPoints;
+  if (code != kEditTab)
+    TakeOwnLocator();
+  return kStepPort;
+}
+
+int EditContestName() {
+  int code = Edit(kFieldX, 17, kContestNameLength, &Params.contest_name);
+  return code == kEditUp ? kStepCwPoints : kStepDone;
+}
+
+int RunStep(int step, bool* points_ok) {
+  switch (step) {
+    case kStepCall:
+      return EditOwnCall();
+    case kStepOperator:
+      return EditAddressLine(7, &Params.operator_name, step, kStepCall);
+    case kStepPermanent:
+      return EditAddressLine(9, &Params.permanent_address, step, kStepOperator);
+    case kStepAddress: {
+      int code = Edit(kFieldX, 11, 53, &Params.field_address);
+      return code == kEditUp ? kStepPermanent : kStepCwPoints;
+    }
+    case kStepCwPoints:
+      return EditPoints(29, &Rules.cw_points, points_ok, step, kStepAddress);
+    case kStepSsbPoints:
+      return EditPoints(41, &Rules.ssb_points, points_ok, step, kStepCwPoints);
+    case kStepNotes:
+      WriteNotes();
+      return kStepLocator;
+    case kStepLocator:
+      return EditLocator();
+    case kStepPort:
+      PortMenu();
+      return kStepName;
+    case kStepName:
+      return EditContestName();
+  }
+  return kStepDone;
+}
+
+// The final question: true accepts, false starts the form again.
+bool ConfirmForm() {
+  WriteAtCurrent(40, 25, "<ENTER> = akceptuj, \x19\x18 = od nowa...");
+  int key = ReadKeyCode();
+  if (key == kKeyEsc) {
+    ClearWindow();
+    ExitProgram(0);
+  }
+  return key != kKeyUp && key != kKeyDown;
+}
+
+void SetDefaultMessages() {
+  const std::string& call = Params.own_call;
+  std::string* m = Params.messages;
+  m[1] = Cut("CQ TEST  " + call + "  " + call, kMessageLength);
+  m[3] = Cut("TU  " + call, kMessageLength);
+  m[4] = Cut(call, kMessageLength);
+  m[6] = Cut("QRZ ? " + call, kMessageLength);
+  m[7] = "RST?";
+  m[8] = "?";
+  m[9] = "SRI QSO B4 ";
+}
+
+}  // namespace
+
+void PortMenu() {
+  int count = Ports.com_count + Ports.lpt_count;
+  if (count == 0) {
+    Params.key_port = 0;
+    return;
+  }
+  OpenFramedWindow(57, 10, 73, 11 + count, " CW PORT ", 14, 15);
+  std::string hot_keys;
+  for (int row = 1; row <= count; ++row) {
+    bool serial = row <= Ports.com_count;
+    int number = serial ? row : row - Ports.com_count;
+    WriteAtCurrent(2, row,
+                   std::to_string(row) + (serial ? ". COM" : ". LPT") +
+                       std::to_string(number));
+    hot_keys += static_cast<char>('0' + row % 10);
+  }
+  // The second line is the usual choice; a single port has only the first.
+  int row = ChooseRow(2, 1, 21, count, count > 1 ? 1 : 0, 32, hot_keys);
+  if (row < Ports.com_count) {
+    Params.key_port = static_cast<uint16_t>(Ports.com_base[row + 1] + 4);
+  } else {
+    int n = row - Ports.com_count + 1;
+    Params.key_port = static_cast<uint16_t>(Ports.lpt_base[n] + 2);
+  }
+  // TODO: install the PTT operations of the chosen port's kind once the
+  // key-line module offers them; until then SelectKeyLine at start-up
+  // installs the whole set from key_port.
+  CloseFramedWindow();
+}
+
+void ContestForm() {
+  bool points_ok = false;
+  DrawForm();
+  do {
+    int step = kStepCall;
+    while (step != kStepDone)
+      step = RunStep(step, &points_ok);
+  } while (!ConfirmForm());
+  TextBackground(kBlack);
+  SetDefaultMessages();
+  WriteParams();
+}
