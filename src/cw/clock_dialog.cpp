@@ -1,0 +1,94 @@
+#include "cw/clock_dialog.h"
+
+#include <cstdio>
+
+#include "platform/program_clock.h"
+#include "platform/text_screen.h"
+#include "ui/line_editor.h"
+#include "ui/screen_toolkit.h"
+
+namespace {
+
+constexpr uint32_t kTicksPerHour = 65535;
+constexpr uint32_t kTicksPerMinute = 1092;
+constexpr char kHexDigits[] = "0123456789ABCDEF";
+
+// The number formed by the characters at pos and pos + 1 (fewer when the
+// text is shorter); leading blanks are skipped, anything else that is not a
+// digit makes it 0, as does an empty pair.
+int PairValue(const std::string& text, size_t pos) {
+  std::string pair = pos < text.size() ? text.substr(pos, 2) : "";
+  size_t i = pair.find_first_not_of(' ');
+  if (i == std::string::npos)
+    return 0;
+  int value = 0;
+  for (; i < pair.size(); ++i) {
+    if (pair[i] < '0' || pair[i] > '9')
+      return 0;
+    value = value * 10 + (pair[i] - '0');
+  }
+  return value;
+}
+
+// A two-digit year: up to 50 in this century, above it in the last.
+int FullYear(int y) {
+  return y <= 50 ? 2000 + y : 1900 + y;
+}
+
+}  // namespace
+
+std::string TwoHexDigits(uint8_t b) {
+  return {kHexDigits[b >> 4], kHexDigits[b & 0x0F]};
+}
+
+std::string RtcDateText() {
+  uint8_t day = 0, month = 0, year = 0;
+  RtcDate(&day, &month, &year);
+  return TwoHexDigits(day) + TwoHexDigits(month) + TwoHexDigits(year);
+}
+
+std::string ClockHHMM() {
+  uint32_t t = TimeOfDayTicks();
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%2u%2u", t / kTicksPerHour,
+                (t % kTicksPerHour) / kTicksPerMinute);
+  std::string text = buf;
+  for (char& c : text) {
+    if (c == ' ')
+      c = '0';
+  }
+  return text;
+}
+
+void ConfirmClock() {
+  EditModified = false;
+  std::string time = ClockHHMM();
+  std::string date = RtcDateText();
+  TextBackground(1);
+  BoxHandle box;
+  OpenBox(50, 10, 72, 13, " CZAS OK? ", SingleFrame, &box);
+  ClearWindow();
+  MoveCursor(2, 1);
+  WriteText("CZAS : " + time);
+  MoveCursor(2, 2);
+  WriteText("DATA : " + date);
+  for (;;) {
+    int code = SimpleLineEditor(9, 1, 5, &time);
+    if (code == kEditEsc)
+      break;
+    if (code == kEditEnter && EditModified) {
+      SetPcTime(PairValue(time, 0), PairValue(time, 2));
+    }
+    code = SimpleLineEditor(9, 2, 7, &date);
+    if (code == kEditUp || code == kEditDown)
+      continue;
+    if (code == kEditEnter) {
+      // The date shown is set even when it was not edited.
+      SetPcDate(FullYear(PairValue(date, 4)), PairValue(date, 2),
+                PairValue(date, 0));
+    }
+    break;
+  }
+  CloseBox(&box);
+  TextBackground(2);
+}
