@@ -1,0 +1,343 @@
+#include "core/entry_loop.h"
+
+#include <cstring>
+#include <string>
+
+#include "core/band_mode.h"
+#include "core/contest_params.h"
+#include "core/field_editor.h"
+#include "core/qso_log.h"
+#include "cw/morse_sender.h"
+#include "platform/exit_path.h"
+#include "platform/keys.h"
+#include "platform/text_screen.h"
+#include "rules/contest_rules.h"
+#include "testing/module_resets.h"
+#include "testing/test_util.h"
+
+namespace {
+
+// Thrown by the console when the script runs out, and by the exit path.
+struct ScriptEnd {};
+
+[[noreturn]] void ThrowOnExit(int, const char*) {
+  throw ScriptEnd{};
+}
+
+int exit_requests = 0;
+void CountExitRequest() {
+  ++exit_requests;
+}
+
+// Characters of a script that stand for extended keys.
+constexpr char kAltXChar = '\x01';
+constexpr char kInsChar = '\x02';
+constexpr char kUpChar = '\x03';
+
+std::string RecordBytes(const QsoRecord& q) {
+  return std::string(reinterpret_cast<const char*>(&q), sizeof q);
+}
+
+class EntryLoopTest : public ContestDirTest {
+ protected:
+  void SetUp() override {
+    ContestDirTest::SetUp();
+    SetExitHandler(ThrowOnExit);
+    console_.OnExhausted([this] {
+      waiting_column_ = CursorColumn();
+      throw ScriptEnd{};
+    });
+    Fresh(kMaxLogCapacity);
+  }
+  void TearDown() override {
+    SetExitHandler(nullptr);
+    ContestDirTest::TearDown();
+  }
+
+  // Every module back to start-up, an empty log of the capacity and no file.
+  void Fresh(int capacity) {
+    ResetAllModules();
+    ScreenInit(&console_, &sound_);
+    ClockInit(&wall_);
+    AllocateLog(capacity);
+    Log.file_name = "TEST.LOG";
+    std::remove(Path("TEST.LOG").c_str());
+    SelectLogWindow();
+    ClearWindow();
+    sound_.calls.clear();
+  }
+
+  // Runs entry lines on the script until it runs out.
+  void Type(const std::string& script) {
+    for (char c : script) {
+      if (c == kAltXChar) {
+        console_.PushKey(kKeyAltX);
+      } else if (c == kInsChar) {
+        console_.PushKey(kKeyIns);
+      } else if (c == kUpChar) {
+        console_.PushKey(kKeyUp);
+      } else {
+        console_.PushKeys(std::string(1, c));
+      }
+    }
+    try {
+      for (;;)
+        RunEntryLine();
+    } catch (const ScriptEnd&) {
+    }
+  }
+
+  // The field whose editor waits for the next key, by the cursor's column.
+  std::string WaitingIn() const {
+    int x = waiting_column_;
+    if (x >= 13 && x <= 27)
+      return "call";
+    if (x >= 32 && x <= 35)
+      return "sent";
+    if (x >= 36 && x <= 39)
+      return "received";
+    if (x >= 40 && x <= 43)
+      return "number";
+    if (x >= 44 && x <= 50)
+      return "exchange";
+    return "column " + std::to_string(x);
+  }
+
+  int Logged() const { return Log.next_qso - 1; }
+
+  int waiting_column_ = 0;
+};
+
+TEST_F(EntryLoopTest, KeysMoveBetweenTheFields) {
+  static const struct {
+    const char* keys;
+    bool number_used;
+    bool exchange_required;
+    const char* want_field;
+    int want_logged;
+  } cases[] = {
+      {"\r", true, true, "number", 0},
+      {"SP9ABC\r", true, true, "sent", 0},
+      {"SP9ABC ", true, true, "number", 0},
+      {"SP9ABC\t", true, true, "call", 0},
+      {"SP9ABC\r ", true, true, "call", 0},
+      {"SP9ABC\r\r", true, true, "received", 0},
+      {"SP9ABC\r\r ", true, true, "call", 0},
+      {"SP9ABC\r\r\r", true, true, "number", 0},
+      {"SP9ABC\r\r\r ", true, true, "exchange", 0},
+      {"SP9ABC\r\r\r001\rKR ", true, true, "call", 0},
+      {"SP9ABC\r\r\r001\r\t", true, true, "number", 0},
+      {"SP9ABC\r\r\r001\r\t\t", true, true, "received", 0},
+      {"SP9ABC\r\r\r001\r\t\t\t", true, true, "sent", 0},
+      {"SP9ABC\r\r\r001\r\t\t\t\t", true, true, "call", 0},
+      // The completeness checks: the last one that fails decides.
+      {"SP9ABC\r\r\r001\rKR\r", true, true, "call", 1},
+      {"SP9ABC\r\r\r001\r\r", true, true, "exchange", 0},
+      {"SP9ABC\r\r\r001\r\r", true, false, "call", 1},
+      {"SP9ABC\r\r\r\rKR\r", true, true, "number", 0},
+      {"\r001\rKR\r", true, true, "call", 0},
+      {"\r\r\r", true, true, "exchange", 0},
+      {"\r\r\r", true, false, "number", 0},
+      // Without the number received its field is never opened.
+      {"\r", false, true, "exchange", 0},
+      {"SP9ABC ", false, true, "exchange", 0},
+      {"SP9ABC\r\r\r", false, true, "exchange", 0},
+      {"SP9ABC\r\r\rKR\t", false, true, "exchange", 0},
+      {"SP9ABC\r\r\rKR\r", false, true, "call", 1},
+      {"\rKR\r", false, true, "call", 0},
+  };
+  for (const auto& c : cases) {
+    Fresh(kMaxLogCapacity);
+    Rules.number_received_used = c.number_used;
+    Rules.exchange_required = c.exchange_required;
+    Type(c.keys);
+    EXPECT_EQ(WaitingIn(), c.want_field) << c.keys << "|" << c.number_used;
+    EXPECT_EQ(Logged(), c.want_logged) << c.keys << "|" << c.number_used;
+  }
+}
+
+TEST_F(EntryLoopTest, NumberReceivedIsPaddedToThreeDigits) {
+  static const struct {
+    const char* keys;
+    const char* want;
+  } cases[] = {
+      {"SP9ABC\r\r\r5\rKR\r", "005"},
+      {"SP9ABC\r\r\r12\rKR\r", "012"},
+      {"SP9ABC\r\r\r123\rKR\r", "123"},
+      {"SP9ABC\r\r\r7 KR\r", "007"},
+  };
+  for (const auto& c : cases) {
+    Fresh(kMaxLogCapacity);
+    Type(c.keys);
+    ASSERT_EQ(Logged(), 1) << c.keys;
+    EXPECT_EQ(Slot(1).number_received.Get(), c.want) << c.keys;
+  }
+}
+
+TEST_F(EntryLoopTest, CompletingANewQsoStampsWritesAndOpensTheNextLine) {
+  Current.current_band = 4;  // 14 MHz
+  Current.current_mode = kModeCw;
+  Type("sp9abc\r\r\r12\rkr\r");
+  ASSERT_EQ(Logged(), 1);
+  const QsoRecord& q = Slot(1);
+  EXPECT_EQ(q.number.Get(), "   1");
+  EXPECT_EQ(q.call.Get(), "SP9ABC");
+  EXPECT_EQ(q.time.Get(), "1000");
+  EXPECT_EQ(q.date.Get(), "221226");
+  EXPECT_EQ(q.band.Get(), "14 ");
+  EXPECT_EQ(q.mode.Get(), "C");
+  EXPECT_EQ(q.rst_sent.Get(), "599");
+  EXPECT_EQ(q.rst_received.Get(), "599");
+  EXPECT_EQ(q.exchange.Get(), "KR");
+  EXPECT_EQ(ReadFile("TEST.LOG"), RecordBytes(q));
+  EXPECT_EQ(CellsText(9, kLogWindowY1, 4), "1000");
+  // The next line is started and waits in its call field.
+  EXPECT_EQ(Log.current, 2);
+  EXPECT_EQ(Log.current_row, 2);
+  EXPECT_EQ(Slot(2).band.Get(), "14 ");
+  EXPECT_EQ(Slot(2).rst_sent.Get(), "599");
+  EXPECT_EQ(WaitingIn(), "call");
+}
+
+TEST_F(EntryLoopTest, CurrentRowStopsAtTheLastRow) {
+  static const struct {
+    int row, want;
+  } cases[] = {{1, 2}, {7, 8}, {8, 9}, {9, 9}};
+  for (const auto& c : cases) {
+    Fresh(kMaxLogCapacity);
+    Log.current_row = c.row;
+    Type("SP9ABC\r\r\r001\rKR\r");
+    EXPECT_EQ(Log.current_row, c.want) << c.row;
+  }
+}
+
+TEST_F(EntryLoopTest, StartingANewLineResetsTheReports) {
+  Type("SP9ABC\r4\r\t\t");
+  EXPECT_EQ(WaitingIn(), "call");
+  EXPECT_EQ(CurrentQso().rst_sent.Get(), "59 ");
+  EXPECT_EQ(CellsText(33, kLogWindowY1, 3), "59 ");
+}
+
+TEST_F(EntryLoopTest, CompletingACorrectionKeepsItsStampsAndRewritesItsRecord) {
+  std::string original;
+  for (int n = 1; n <= 3; ++n) {
+    QsoRecord& q = Slot(n);
+    q.call.Set("SP" + std::to_string(n) + "AAA");
+    q.time.Set("0900");
+    q.date.Set("011226");
+    q.band.Set("3.5");
+    q.mode.Set("S");
+    q.rst_sent.Set("59 ");
+    q.rst_received.Set("59 ");
+    q.number_received.Set("00" + std::to_string(n));
+    q.exchange.Set("KR");
+    original += RecordBytes(q);
+  }
+  Log.next_qso = 4;
+  SaveLog();
+  Log.current = 2;
+  Log.current_row = 2;
+  Type("\r\r\r\rWA\r");
+  EXPECT_EQ(Slot(2).exchange.Get(), "WA");
+  EXPECT_EQ(Slot(2).time.Get(), "0900");
+  EXPECT_EQ(Slot(2).date.Get(), "011226");
+  std::string file = ReadFile("TEST.LOG");
+  ASSERT_EQ(file.size(), 3u * sizeof(QsoRecord));
+  EXPECT_EQ(file.substr(0, 72), original.substr(0, 72));
+  EXPECT_EQ(file.substr(72, 72), RecordBytes(Slot(2)));
+  EXPECT_EQ(file.substr(144), original.substr(144));
+  EXPECT_EQ(Log.current, 3);
+  EXPECT_EQ(Log.next_qso, 4);
+}
+
+TEST_F(EntryLoopTest, PlusLogsAndQueuesMessage3) {
+  static const struct {
+    const char* keys;
+    const char* want_buffer;
+  } cases[] = {
+      {"SP9ABC\r\r\r001\rKR+", "TU"},
+      {"SP9ABD\x02\r\r\r001\rKR+", "5NNTU"},  // Ins, call unchanged
+      {"SP9AB\x02"
+       "D\r\r\r001\rKR+",
+       "+SP9ABDTU"},  // corrected behind Ins
+      {"SP9ABC\r\r\r001\rKR\r", ""},
+  };
+  for (const auto& c : cases) {
+    Fresh(kMaxLogCapacity);
+    Params.messages[3] = "TU";
+    Params.messages[10] = "5NN";
+    Type(c.keys);
+    EXPECT_EQ(Logged(), 1) << c.keys;
+    EXPECT_EQ(SendBufferCopy(), c.want_buffer) << c.keys;
+    EXPECT_FALSE(Editors.send_tu_on_log);
+    EXPECT_FALSE(Editors.message_sent);
+    EXPECT_FALSE(Editors.call_corrected);
+  }
+}
+
+TEST_F(EntryLoopTest, CallWithoutADigitIsWarnedAbout) {
+  Type("SPABC\r");
+  EXPECT_EQ(WaitingIn(), "sent");
+  EXPECT_EQ(CellsText(17, 23, 31), " znak powinien zawierac cyfre..");
+  EXPECT_EQ(CellAttr(17, 23), 0x5F);
+  EXPECT_EQ(sound_.calls, (std::vector<int>{600, 0}));
+  EXPECT_EQ(console_.paused_ms(), 500);
+  EXPECT_EQ(CurrentQso().call.Get(), "SPABC");
+}
+
+TEST_F(EntryLoopTest, AltXAsksAndReturnsToTheRightField) {
+  static const struct {
+    const char* keys;
+    const char* want_field;
+  } cases[] = {
+      {"SP9ABC\x01", "call"},
+      {"SP9ABC\r\x01", "sent"},
+      {"SP9ABC\r\r\x01", "received"},
+      {"SP9ABC\r\r\r\x01", "received"},
+      {"SP9ABC\r\r\r001\r\x01", "number"},
+  };
+  for (const auto& c : cases) {
+    Fresh(kMaxLogCapacity);
+    ExitRequestHandler = CountExitRequest;
+    exit_requests = 0;
+    Type(c.keys);
+    EXPECT_EQ(exit_requests, 1) << c.keys;
+    EXPECT_EQ(WaitingIn(), c.want_field) << c.keys;
+  }
+}
+
+TEST_F(EntryLoopTest, AFullLogRefusesANewQsoButTakesCorrections) {
+  Fresh(3);
+  Type("SP1AAA\r\r\r001\rKR\rSP2BBB\r\r\r002\rKR\r");
+  ASSERT_EQ(Logged(), 2);
+  sound_.calls.clear();
+
+  Type("SP3CCC\r\r\r003\rKR\r");
+  EXPECT_EQ(Logged(), 2);
+  EXPECT_EQ(WaitingIn(), "exchange");
+  EXPECT_EQ(CellsText(17, 23, 32), " LOG PELNY - brak miejsca na QSO");
+  EXPECT_EQ(sound_.calls, (std::vector<int>{600, 0}));
+  EXPECT_EQ(Slot(3).call.Get(), "SP3CCC");
+  EXPECT_EQ(Slot(3).number_received.Get(), "003");
+  EXPECT_EQ(ReadFile("TEST.LOG").size(), 2u * sizeof(QsoRecord));
+}
+
+TEST_F(EntryLoopTest, AFullLogStillTakesCorrections) {
+  Fresh(3);
+  // Refused on the full log, then Up in the exchange moves to QSO 2, whose
+  // exchange is corrected.
+  Type(
+      "SP1AAA\r\r\r001\rKR\rSP2BBB\r\r\r002\rKR\r"
+      "SP3CCC\r\r\r003\rKR\r\x03WA\r");
+  EXPECT_EQ(Logged(), 2);
+  EXPECT_EQ(Slot(2).exchange.Get(), "WA");
+  std::string file = ReadFile("TEST.LOG");
+  ASSERT_EQ(file.size(), 2u * sizeof(QsoRecord));
+  EXPECT_EQ(file.substr(72), RecordBytes(Slot(2)));
+  EXPECT_EQ(Log.current, 3);
+  EXPECT_EQ(Slot(3).call.Get(), "SP3CCC");
+  EXPECT_EQ(Slot(3).exchange.Get(), "KR");
+  EXPECT_EQ(WaitingIn(), "call");
+}
+
+}  // namespace

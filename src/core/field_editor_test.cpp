@@ -1,0 +1,462 @@
+#include "core/field_editor.h"
+
+#include <string>
+#include <vector>
+
+#include "core/contest_params.h"
+#include "core/qso_log.h"
+#include "cw/cw_messages.h"
+#include "cw/morse_sender.h"
+#include "platform/keys.h"
+#include "platform/text_screen.h"
+#include "testing/test_util.h"
+
+namespace {
+
+constexpr int kAltI = ExtendedKey(kScanAltI);
+constexpr int kAltK = ExtendedKey(kScanAltK);
+constexpr int kAltW = ExtendedKey(kScanAltW);
+constexpr int kCtrlLeft = ExtendedKey(kScanCtrlLeft);
+
+// Keys in the PC form from a text: each character is itself.
+std::vector<int> Keys(const std::string& text) {
+  std::vector<int> keys;
+  for (char c : text)
+    keys.push_back(static_cast<unsigned char>(c));
+  return keys;
+}
+
+std::vector<int> operator+(std::vector<int> a, const std::vector<int>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+std::vector<int> Repeat(int key, int times) {
+  return std::vector<int>(times, key);
+}
+
+class FieldEditorTest : public ContestDirTest {
+ protected:
+  void SetUp() override {
+    ContestDirTest::SetUp();
+    AllocateLog(kMaxLogCapacity);
+    Log.file_name = "TEST.LOG";
+    SelectLogWindow();
+    ClearWindow();
+  }
+
+  // Logs n QSOs with the calls given, the entry line below them.
+  void LogCalls(const std::vector<std::string>& calls) {
+    for (const std::string& call : calls) {
+      Slot(Log.next_qso).call.Set(call);
+      ++Log.next_qso;
+    }
+    Log.current = Log.next_qso;
+  }
+
+  // Runs the keys through one editor on the text; returns the code, or
+  // kExitNone when no key ended the edit.
+  int Edit(FieldVariant variant, FieldText text, int start,
+           const std::vector<int>& keys) {
+    int width = variant == kCallVariant     ? 14
+                : variant == kReportVariant ? 3
+                                            : 6;
+    OpenField(&ed_, &kFieldDescriptors[variant], 13, width, text, start);
+    for (int key : keys) {
+      EditKey(&ed_, key);
+      if (ed_.code != kExitNone)
+        break;
+    }
+    return ed_.code;
+  }
+
+  LineEditor ed_{};
+};
+
+TEST_F(FieldEditorTest, KeysChangeTextPositionAndCode) {
+  static const struct {
+    const char* name;
+    FieldVariant variant;
+    bool insert;
+    const char* text;
+    int start;
+    std::vector<int> keys;
+    const char* want_text;
+    int want_position;
+    int want_code;
+  } cases[] = {
+      {"letters are upper-cased", kCallVariant, false, "", 1, Keys("sp9abc"),
+       "SP9ABC", 7, kExitNone},
+      {"call takes / but not -", kCallVariant, false, "", 1, Keys("dl/-x"),
+       "DL/X", 5, kExitNone},
+      {"14-char call ignores more, overwrite", kCallVariant, false,
+       "SP9ABCDEFGHIJK", 1, Repeat(kKeyLeft, 3) + Keys("X"), "SP9ABCDEFGHIJK",
+       12, kExitNone},
+      {"14-char call ignores more, insert", kCallVariant, true,
+       "SP9ABCDEFGHIJK", 1, Repeat(kKeyLeft, 3) + Keys("X"), "SP9ABCDEFGHIJK",
+       12, kExitNone},
+      {"overwrite inside the call", kCallVariant, false, "SP9ABC", 1,
+       Repeat(kKeyLeft, 3) + Keys("X"), "SP9XBC", 5, kExitNone},
+      {"insert inside the call", kCallVariant, true, "SP9ABC", 1,
+       Repeat(kKeyLeft, 3) + Keys("X"), "SP9XABC", 5, kExitNone},
+      {"Backspace from the start cuts the end", kCallVariant, false, "SP9ABC",
+       1, Repeat(kKeyLeft, 6) + Keys("\b"), "SP9AB", 6, kExitNone},
+      {"Backspace on an empty call", kCallVariant, false, "", 1, Keys("\b"), "",
+       1, kExitNone},
+      {"Del at the cursor", kCallVariant, false, "SP9ABC", 1,
+       Repeat(kKeyLeft, 6) + std::vector<int>{kKeyDel}, "P9ABC", 1, kExitNone},
+      {"Del behind the text",
+       kCallVariant,
+       false,
+       "SP9ABC",
+       1,
+       {kKeyDel},
+       "SP9ABC",
+       7,
+       kExitNone},
+      {"Left stops at 1", kCallVariant, false, "AB", 1, Repeat(kKeyLeft, 5),
+       "AB", 1, kExitNone},
+      {"Right stops behind the call", kCallVariant, false, "AB", 1,
+       Repeat(kKeyLeft, 2) + Repeat(kKeyRight, 5), "AB", 3, kExitNone},
+      {"End goes behind the call", kCallVariant, false, "AB", 1,
+       Repeat(kKeyLeft, 2) + std::vector<int>{kKeyEnd}, "AB", 3, kExitNone},
+      {"Home: position 1 and code 1",
+       kCallVariant,
+       false,
+       "SP9ABC",
+       1,
+       {kKeyHome},
+       "SP9ABC",
+       1,
+       kExitBack},
+      {"+ is no call character", kCallVariant, false, "SP", 1, Keys("+"), "SP",
+       3, kExitNone},
+      {"timing keys give no code in the call",
+       kCallVariant,
+       false,
+       "SP",
+       1,
+       {kCtrlLeft},
+       "SP",
+       3,
+       kExitNone},
+      {"Enter", kCallVariant, false, "SP", 1, Keys("\r"), "SP", 3,
+       kExitAccepted},
+      {"Tab", kCallVariant, false, "SP", 1, Keys("\t"), "SP", 3, kExitBack},
+      {"Space", kCallVariant, false, "SP", 1, Keys(" "), "SP", 3, kExitSkip},
+      {"Alt-X",
+       kCallVariant,
+       false,
+       "SP",
+       1,
+       {kKeyAltX},
+       "SP",
+       3,
+       kExitRequested},
+      {"Alt-K", kCallVariant, false, "SP", 1, {kAltK}, "SP", 3, kExitKeyer},
+      {"Up on QSO 1 does nothing",
+       kCallVariant,
+       false,
+       "SP",
+       1,
+       {kKeyUp},
+       "SP",
+       3,
+       kExitNone},
+      {"PgDn on the new QSO does nothing",
+       kCallVariant,
+       false,
+       "SP",
+       1,
+       {kKeyPgDn},
+       "SP",
+       3,
+       kExitNone},
+      {"report 599 on 2, overwrite", kReportVariant, false, "599", 2, Keys("7"),
+       "579", 3, kExitNone},
+      {"report 599 on 2, insert", kReportVariant, true, "599", 2, Keys("7"),
+       "579", 3, kExitNone},
+      {"report 123 on 2, overwrite", kReportVariant, false, "123", 2, Keys("7"),
+       "173", 3, kExitNone},
+      {"report 123 on 2, insert: the last falls off", kReportVariant, true,
+       "123", 2, Keys("7"), "172", 3, kExitNone},
+      {"report behind the width ignores digits", kReportVariant, false, "599",
+       2, Keys("123"), "512", 4, kExitNone},
+      {"report takes digits only", kReportVariant, false, "5", 2, Keys("a/-7"),
+       "57", 3, kExitNone},
+      {"report Right stops at the width", kReportVariant, false, "599", 1,
+       Repeat(kKeyRight, 5), "599", 3, kExitNone},
+      {"empty report on 2 appends", kReportVariant, false, "", 2, Keys("5"),
+       "5", 3, kExitNone},
+      {"report Backspace goes behind the text", kReportVariant, false, "599", 1,
+       Keys("\b"), "59", 3, kExitNone},
+      {"timing keys give 5 in a report",
+       kReportVariant,
+       false,
+       "599",
+       2,
+       {kCtrlLeft},
+       "599",
+       2,
+       kExitKeyer},
+      {"Space in a report", kReportVariant, false, "599", 2, Keys(" "), "599",
+       2, kExitSkip},
+      {"full exchange, insert: the last falls off", kExchangeVariant, true,
+       "ABCDEF", 1, Keys("X"), "XABCDE", 2, kExitNone},
+      {"full exchange, overwrite", kExchangeVariant, false, "ABCDEF", 1,
+       Keys("X"), "XBCDEF", 2, kExitNone},
+      {"seventh letter behind a full exchange, overwrite", kExchangeVariant,
+       false, "", 1, Keys("abcdefg"), "ABCDEF", 7, kExitNone},
+      {"seventh letter behind a full exchange, insert", kExchangeVariant, true,
+       "", 1, Keys("abcdefg"), "ABCDEF", 7, kExitNone},
+      {"exchange takes - but not /", kExchangeVariant, false, "", 1,
+       Keys("kr-/1"), "KR-1", 5, kExitNone},
+      {"+ accepts the exchange", kExchangeVariant, false, "KR", 1, Keys("+"),
+       "KR", 1, kExitAccepted},
+      {"Alt-X in the exchange",
+       kExchangeVariant,
+       false,
+       "KR",
+       1,
+       {kKeyAltX},
+       "KR",
+       1,
+       kExitRequested},
+  };
+  for (const auto& c : cases) {
+    Editors = FieldEditorState{};
+    Editors.insert_mode = c.insert;
+    QsoRecord q{};
+    FieldText text = c.variant == kCallVariant     ? TextOf(&q.call)
+                     : c.variant == kReportVariant ? TextOf(&q.rst_sent)
+                                                   : TextOf(&q.exchange);
+    text.Set(c.text);
+    int code = Edit(c.variant, text, c.start, c.keys);
+    EXPECT_EQ(text.Get(), c.want_text) << c.name;
+    EXPECT_EQ(ed_.position, c.want_position) << c.name;
+    EXPECT_EQ(code, c.want_code) << c.name;
+  }
+}
+
+TEST_F(FieldEditorTest, PlusInTheExchangeSetsSendTuOnLog) {
+  QsoRecord q{};
+  Edit(kCallVariant, TextOf(&q.call), 1, Keys("+"));
+  EXPECT_FALSE(Editors.send_tu_on_log);
+  Edit(kExchangeVariant, TextOf(&q.exchange), 1, Keys("+"));
+  EXPECT_TRUE(Editors.send_tu_on_log);
+}
+
+TEST_F(FieldEditorTest, TypedTextIsDrawnInTheField) {
+  QsoRecord& q = CurrentQso();
+  q.call.Set("SP9ABCDEF");
+  Edit(kCallVariant, TextOf(&q.call), 1, Repeat(kKeyLeft, 9) + Keys("\b"));
+  // Backspace redraws the whole width, so no character is left behind.
+  EXPECT_EQ(CellsText(14, kLogWindowY1, 15), "SP9ABCDE       ");
+}
+
+TEST_F(FieldEditorTest, AltIToggleInsertModeAndCursorShape) {
+  QsoRecord q{};
+  Edit(kCallVariant, TextOf(&q.call), 1, {kAltI});
+  EXPECT_TRUE(Editors.insert_mode);
+  EXPECT_EQ(Screen.cursor_start, 0);
+  EXPECT_EQ(Screen.cursor_end, 31);
+  Edit(kReportVariant, TextOf(&q.rst_sent), 2, {kAltI});
+  EXPECT_FALSE(Editors.insert_mode);
+  EXPECT_EQ(Screen.cursor_start, 30);
+  EXPECT_EQ(Screen.cursor_end, 31);
+}
+
+TEST_F(FieldEditorTest, EditorReadsKeysFromTheConsoleUntilACode) {
+  console_.PushKeys("sp9abc");
+  console_.PushKey(FunctionKey(2));  // a queued message goes on editing
+  console_.PushKeys("\r");
+  Params.messages[2] = "5NN";
+  QsoRecord& q = CurrentQso();
+  EXPECT_EQ(CallFieldEditor(13, 14, TextOf(&q.call)), kExitAccepted);
+  EXPECT_EQ(q.call.Get(), "SP9ABC");
+  EXPECT_EQ(SendBufferCopy(), "5NN");
+  EXPECT_EQ(console_.KeysLeft(), 0);
+}
+
+TEST_F(FieldEditorTest, InsReplacesWithMessage9OnADuplicate) {
+  Params.messages[9] = "QSO B4";
+  Params.messages[10] = "5NN";
+  static const struct {
+    bool duplicate;
+    const char* want;
+  } cases[] = {{true, "QSO B4"}, {false, "CQ TEST5NN"}};
+  for (const auto& c : cases) {
+    ReplaceSendBuffer("CQ TEST");
+    Editors.is_duplicate = c.duplicate;
+    Editors.typed_after_send = "AB";
+    MessageKey(kKeyIns);
+    EXPECT_EQ(SendBufferCopy(), c.want) << c.duplicate;
+    EXPECT_TRUE(Editors.message_sent);
+    EXPECT_TRUE(Editors.collecting);
+    EXPECT_EQ(Editors.typed_after_send, "");
+  }
+}
+
+TEST_F(FieldEditorTest, F1DuringARepeatingCqStartsAFreshOne) {
+  Params.messages[1] = "CQ SP9ABC";
+  CqRepeat.on = true;
+  CqRepeat.delay = 100;
+  ReplaceSendBuffer(std::string("CQ SP") + kRepeatMarker);
+  MessageKey(FunctionKey(1));
+  EXPECT_EQ(SendBufferCopy(), std::string(" CQ SP9ABC") + kRepeatMarker);
+  EXPECT_FALSE(CqRepeat.paused);
+  EXPECT_EQ(CqRepeat.counter, 95);
+}
+
+TEST_F(FieldEditorTest, OtherMessagesPauseTheCqRepeatAndAppend) {
+  Params.messages[3] = "TU";
+  CqRepeat.on = true;
+  ReplaceSendBuffer("R ");
+  MessageKey(FunctionKey(3));
+  EXPECT_EQ(SendBufferCopy(), "R TU");
+  EXPECT_TRUE(CqRepeat.paused);
+}
+
+TEST_F(FieldEditorTest, CwSerialIsTheNumberPaddedToThree) {
+  static const struct {
+    int slot;
+    const char* want;
+  } cases[] = {{5, "005"}, {42, "042"}, {999, "999"}, {1000, "100"}};
+  for (const auto& c : cases) {
+    Log.next_qso = Log.current = c.slot;
+    MessageKey(FunctionKey(2));
+    EXPECT_EQ(Editors.cw_serial, c.want) << c.slot;
+  }
+}
+
+TEST_F(FieldEditorTest, TypedAfterSendCollectsFourCharactersAfterIns) {
+  Params.messages[10] = "5NN";
+  QsoRecord& q = CurrentQso();
+  Edit(kCallVariant, TextOf(&q.call), 1, Keys("SP9"));
+  EXPECT_FALSE(Editors.call_corrected);
+  EditKey(&ed_, kKeyIns);
+  EXPECT_EQ(SendBufferCopy(), "5NN");
+  for (int key : Keys("ABCDE"))
+    EditKey(&ed_, key);
+  EXPECT_EQ(Editors.typed_after_send, "ABCD");
+  EXPECT_TRUE(Editors.call_corrected);
+  EditKey(&ed_, kKeyBackspace);
+  EXPECT_EQ(Editors.typed_after_send, "ABC");
+  EXPECT_FALSE(Editors.collecting);
+  EditKey(&ed_, 'X');
+  EXPECT_EQ(Editors.typed_after_send, "ABC");
+  EXPECT_EQ(q.call.Get(), "SP9ABCDX");
+}
+
+TEST_F(FieldEditorTest, EscStopsSendingAndCollecting) {
+  ReplaceSendBuffer("CQ CQ");
+  Editors.collecting = true;
+  Editors.typed_after_send = "AB";
+  QsoRecord q{};
+  Edit(kCallVariant, TextOf(&q.call), 1, Keys("\x1b"));
+  EXPECT_EQ(SendBufferCopy(), "");
+  EXPECT_TRUE(CqRepeat.paused);
+  EXPECT_FALSE(Editors.collecting);
+  EXPECT_EQ(Editors.typed_after_send, "");
+}
+
+TEST_F(FieldEditorTest, AltWClearsOnlyTheNewQso) {
+  LogCalls({"SP1AAA", "SP2BBB"});
+  auto fill = [](QsoRecord& q) {
+    q.call.Set("SP9ABC");
+    q.number_received.Set("012");
+    q.exchange.Set("KR");
+    q.time.Set("1000");
+    q.rst_sent.Set("579");
+    q.points = 3;
+  };
+  // On a logged QSO nothing happens and no code ends the edit.
+  Log.current = 1;
+  fill(Slot(1));
+  EXPECT_EQ(Edit(kCallVariant, TextOf(&Slot(1).call), 1, {kAltW}), kExitNone);
+  EXPECT_EQ(Slot(1).call.Get(), "SP9ABC");
+
+  Log.current = Log.next_qso;
+  QsoRecord& q = CurrentQso();
+  fill(q);
+  MoveCursor(40, Log.current_row);
+  WriteText("012 KR");
+  EXPECT_EQ(Edit(kExchangeVariant, TextOf(&q.exchange), 1, {kAltW}),
+            kExitCleared);
+  EXPECT_EQ(q.call.Get(), "");
+  EXPECT_EQ(q.number_received.Get(), "");
+  EXPECT_EQ(q.exchange.Get(), "");
+  EXPECT_EQ(q.time.Get(), "");
+  EXPECT_EQ(q.points, 0);
+  EXPECT_EQ(q.rst_sent.Get(), "579");
+  int y = kLogWindowY1 + Log.current_row - 1;
+  EXPECT_EQ(CellsText(41, y, 17), std::string(16, ' ') + "0");
+}
+
+TEST_F(FieldEditorTest, UpAndPgUpMoveTheCurrentQso) {
+  LogCalls({"SP1AAA", "SP2BBB", "SP3CCC"});
+  QsoRecord q{};
+  EXPECT_EQ(Edit(kCallVariant, TextOf(&q.call), 1, {kKeyUp}), kExitMoved);
+  EXPECT_EQ(Log.current, 3);
+  EXPECT_EQ(Edit(kCallVariant, TextOf(&q.call), 1, {kKeyPgUp}), kExitModeBand);
+  EXPECT_EQ(Log.current, 1);
+  EXPECT_EQ(Edit(kReportVariant, TextOf(&q.rst_sent), 2, {kKeyPgDn}),
+            kExitMoved);
+  EXPECT_EQ(Log.current, 4);
+  EXPECT_EQ(Edit(kCallVariant, TextOf(&q.call), 1, {kKeyDown}), kExitNone);
+}
+
+class CallStartMatchesTest : public FieldEditorTest {
+ protected:
+  // The grid's cells: 5 rows of 4 columns below the log window.
+  std::string Grid() {
+    std::string text;
+    for (int y = 20; y <= 24; ++y)
+      text += CellsText(1, y, 61) + "|";
+    return text;
+  }
+  bool AreaIsBlue() { return (CellAttr(1, 20) >> 4 & 7) == 1; }
+};
+
+TEST_F(CallStartMatchesTest, ListsAtMostTwentyCallsButNotTheCurrentQso) {
+  std::vector<std::string> calls;
+  for (int n = 1; n <= 25; ++n) {
+    calls.push_back("SP1A" + std::string(n < 10 ? "0" : "") +
+                    std::to_string(n));
+  }
+  calls.push_back("DL1ABC");
+  LogCalls(calls);
+  Log.current = 3;
+  CallStartMatches("SP1A");
+  std::string grid = Grid();
+  EXPECT_EQ(CellsText(3, 20, 6), "SP1A01");
+  EXPECT_EQ(CellsText(3, 22, 6), "SP1A04");  // 3 is the current QSO
+  EXPECT_EQ(CellsText(17, 20, 6), "SP1A07");
+  EXPECT_EQ(CellsText(45, 24, 6), "SP1A21");
+  EXPECT_EQ(grid.find("SP1A03"), std::string::npos);
+  EXPECT_EQ(grid.find("SP1A22"), std::string::npos);
+  EXPECT_EQ(grid.find("DL1ABC"), std::string::npos);
+  EXPECT_TRUE(AreaIsBlue());
+  // The log window is current again.
+  EXPECT_EQ(WindowWidth(), kLogWindowX2 - kLogWindowX1 + 1);
+  EXPECT_EQ(TextAttr(), 0x2F);
+}
+
+TEST_F(CallStartMatchesTest, RunsFromTwoCharactersWithALoggedQso) {
+  QsoRecord q{};
+  Edit(kCallVariant, TextOf(&q.call), 1, Keys("SP9"));
+  EXPECT_FALSE(AreaIsBlue()) << "no QSO logged yet";
+
+  LogCalls({"SP9ABC"});
+  QsoRecord& entry = CurrentQso();
+  Edit(kCallVariant, TextOf(&entry.call), 1, Keys("S"));
+  EXPECT_FALSE(AreaIsBlue()) << "one character";
+  EditKey(&ed_, 'P');
+  EXPECT_TRUE(AreaIsBlue());
+  EXPECT_EQ(CellsText(3, 20, 6), "SP9ABC");
+  EXPECT_FALSE(Editors.field_changed);
+  // The cursor is back in the call field.
+  EXPECT_EQ(CursorRow(), Log.current_row);
+}
+
+}  // namespace
