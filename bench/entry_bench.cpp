@@ -1,0 +1,114 @@
+// Completing a QSO on a log of 999 QSOs, from the Enter keys of the entry
+// line to the record flushed into the .LOG file. The flush dominates the
+// wall time, so the figure to read is the CPU time per QSO.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+
+#include "core/entry_loop.h"
+#include "core/qso_log.h"
+#include "platform/console_memory.h"
+#include "platform/files.h"
+#include "platform/program_clock.h"
+#include "platform/sound.h"
+#include "platform/text_screen.h"
+#include "testing/module_resets.h"
+
+namespace {
+
+constexpr int kFullLog = 999;
+
+// A contest directory with a log of `logged` QSOs, in memory and on disk.
+class BenchContest {
+ public:
+  explicit BenchContest(int logged) {
+    const char* tmp = getenv("TMPDIR");
+    std::string pattern =
+        std::string(tmp && *tmp ? tmp : "/tmp") + "/zelmont-bench-XXXXXX";
+    dir_ = mkdtemp(pattern.data()) ? pattern : "";
+    ResetAllModules();
+    FilesSetDirectory(dir_);
+    ScreenInit(&console_, &sound_);
+    wall_.now = 1798884000LL * 1000000;  // 2027-01-02 10:00 UTC
+    ClockInit(&wall_);
+    AllocateLog(kMaxLogCapacity);
+    Log.file_name = "BENCH.LOG";
+    for (int n = 1; n <= logged; ++n) {
+      FillEntry(&Slot(n), n);
+      Slot(n).time.Set("1000");
+      Slot(n).date.Set("020127");
+    }
+    Log.next_qso = logged + 1;
+    SaveLog();
+    SelectLogWindow();
+  }
+  ~BenchContest() {
+    std::error_code ec;
+    if (!dir_.empty())
+      std::filesystem::remove_all(dir_, ec);
+    FilesSetDirectory(".");
+  }
+
+  // The fields the operator typed; the Enter keys take them as they are.
+  static void FillEntry(QsoRecord* q, int n) {
+    q->call.Set("SP" + std::to_string(n % 10) + "A" +
+                std::to_string(100 + n % 900));
+    q->band.Set("3.5");
+    q->mode.Set("S");
+    q->rst_sent.Set("59 ");
+    q->rst_received.Set("59 ");
+    q->number_received.Set(std::to_string(100 + n % 900));
+    q->exchange.Set("KR");
+  }
+
+  // Makes `slot` current on the last row but one and queues its Enters.
+  void StartAt(int slot) {
+    Log.current = slot;
+    Log.current_row = 8;
+    FillEntry(&Slot(slot), slot);
+    console_.PushKeys("\r\r\r\r\r");
+  }
+
+ private:
+  std::string dir_;
+  MemoryConsole console_;
+  SilentSound sound_;
+  FixedWallClock wall_;
+};
+
+// The 999th QSO of a log that holds 1000 slots, the last one the log takes;
+// the table is wound back to 998 QSOs between iterations.
+void BM_CompleteNewQso(benchmark::State& state) {
+  BenchContest contest(kFullLog - 1);
+  for (auto _ : state) {
+    state.PauseTiming();
+    Log.next_qso = kFullLog;
+    contest.StartAt(kFullLog);
+    state.ResumeTiming();
+    RunEntryLine();
+  }
+  if (Log.next_qso != kFullLog + 1)
+    state.SkipWithError("QSO not logged");
+}
+BENCHMARK(BM_CompleteNewQso)->Unit(benchmark::kMicrosecond);
+
+// Correcting the last QSO of the full log: rewritten in place, and the whole
+// log scored again.
+void BM_CompleteCorrection(benchmark::State& state) {
+  BenchContest contest(kFullLog);
+  for (auto _ : state) {
+    state.PauseTiming();
+    contest.StartAt(kFullLog);
+    state.ResumeTiming();
+    RunEntryLine();
+  }
+  if (Log.current != kFullLog + 1)
+    state.SkipWithError("QSO not completed");
+}
+BENCHMARK(BM_CompleteCorrection)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
