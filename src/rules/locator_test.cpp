@@ -102,6 +102,8 @@ TEST_F(LocatorTest, DegenerateCasesStayFinite) {
       {"antipodes", 50.0208333333, -50.0208333333, 18.0416666667,
        -161.9583333333, 20009, -1},
       {"pole to pole", 90, -90, 0, 0, 20009, -1},
+      // 180.0000015 degrees are pi radians by the kept divisor: c is -1.
+      {"exact antipodes", 0, 0, 0, 180.0000015, 20010, 0},
   };
   for (const auto& c : cases) {
     int km = DistanceAndAzimuth(c.lat1, c.lat2, c.lon1, c.lon2);
