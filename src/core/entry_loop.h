@@ -3,7 +3,8 @@
 #pragma once
 
 // Called on Alt-X in any field; start-up points it at its confirmed exit,
-// which ends the program or returns to editing. Nothing happens while null.
+// which ends the program or returns to editing. Nothing happens while null;
+// EntryLoopReset sets it back to null.
 extern void (*ExitRequestHandler)();
 
 struct EntryLoopState {
@@ -23,7 +24,8 @@ enum EntryStep {
   kStepExchange = 5,
 };
 
-// The first cell of the log-full and missing-digit notices (screen row 23).
+// The one-line window of the missing-digit and log-full notices, in screen
+// columns and row.
 constexpr int kNoticeX1 = 17, kNoticeX2 = 50, kNoticeY = 23;
 
 // One pass of the entry line: starts the line of slot `current` and runs its

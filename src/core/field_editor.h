@@ -55,7 +55,7 @@ struct FieldDescriptor {
                              // than the width and Right stops at the text's
                              // end; otherwise both stop at the width
   int pgup_code, pgdn_code;  // codes of PgUp and PgDn when they moved
-  int timing_code;           // code of the keyer timing keys
+  int timing_code;           // code of the keyer timing keys; kExitNone: none
 };
 // Indexed by FieldVariant.
 extern const FieldDescriptor kFieldDescriptors[3];
