@@ -32,9 +32,8 @@ bool IsBlank(char c) {
 }
 
 // Line n (1-based) of the file; a file cut short reads as empty lines.
-const std::string& Line(const std::vector<std::string>& lines, int n) {
-  static const std::string kEmpty;
-  return n <= static_cast<int>(lines.size()) ? lines[n - 1] : kEmpty;
+std::string Line(const std::vector<std::string>& lines, int n) {
+  return n <= static_cast<int>(lines.size()) ? lines[n - 1] : std::string();
 }
 
 // The first number on a line, as a formatted read of an integer does it:

@@ -100,6 +100,8 @@ class ContestParamsTest : public ContestDirTest {
     console_.OnExhausted([this] {
       for (int y = 1; y <= kScreenRows; ++y)
         seen_[y] = RowText(y);
+      frame_attr_ = CellAttr(1, 1);
+      label_attr_ = CellAttr(5, 5);
     });
   }
   std::string Seen(int x, int y, int count) const {
@@ -107,6 +109,7 @@ class ContestParamsTest : public ContestDirTest {
   }
 
   std::string seen_[kScreenRows + 1];
+  uint8_t frame_attr_ = 0, label_attr_ = 0;
 };
 
 // Every field, the port menu on its second line and the accepting key.
@@ -159,6 +162,8 @@ TEST_F(ContestParamsTest, FormScreen) {
   Type(kWholeForm);
   ProgramEnded end = Ends([] { ContestForm(); });
   EXPECT_EQ(Seen(1, 1, 2), "\xC9\xCD");
+  EXPECT_EQ(frame_attr_, 0x01);  // blue on black
+  EXPECT_EQ(label_attr_, 0x0F);  // white on black
   EXPECT_EQ(Seen(1, 3, 3), "\xCC\xCD\xCD");
   EXPECT_EQ(Seen(79, 3, 1), "\xB9");
   EXPECT_EQ(Seen(79, 21, 1), "\xBC");
