@@ -8,6 +8,7 @@
 #include "core/qso_log.h"
 #include "cw/cw_messages.h"
 #include "cw/morse_sender.h"
+#include "platform/ports.h"
 #include "platform/program_clock.h"
 #include "platform/text_screen.h"
 #include "rules/contest_rules.h"
@@ -21,6 +22,7 @@ void ResetAllModules() {
   WindowStackReset();
   LineEditorReset();
   ProgramClockReset();
+  PortsReset();
   BandModeReset();
   QsoLogReset();
   ContestParamsReset();

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 // One port's control lines. Serial: modem-control register, bit 0 DTR, bit 1
 // RTS (bit 3 OUT2 has no line and is only remembered). Parallel: the
@@ -16,8 +17,13 @@ struct PortDevice {
   virtual int WriteBit(int bit, bool set) = 0;
   // The register as last written.
   virtual uint8_t Register() const = 0;
-  // Puts every line in its idle state without keying; async-signal-safe.
+  // Puts every line in its idle state without keying, if the device was
+  // ever used; async-signal-safe.
   virtual void Release() = 0;
+  // The last failure to open the device or change a line ("" when the last
+  // attempt succeeded), e.g. "/dev/ttyUSB0: Permission denied (is the user
+  // in group dialout?)".
+  virtual std::string Error() const = 0;
 };
 
 constexpr int kMaxComPorts = 7;
@@ -43,9 +49,21 @@ struct PortOptions {
   std::map<int, std::string> lpt;  // LPT n mapped to a device
 };
 
+enum PortsResult {
+  kPortsOk = 0,
+  kPortsBadMapping = 1,  // a COM/LPT number or device that cannot be used
+  kPortsBadTrace = 2,    // the trace file cannot be made
+};
+const char* PortsResultText(int code);
+
 // Finds the ports present (or makes the simulated ones) and fills Ports.
-// Devices are opened on their first use, never keying on open. Returns 0,
-// or an error code with a message in *err when the options cannot be met.
+// Devices are opened on their first use, never keying on open, so ports
+// that other programs use are left alone. A COM or LPT number mapped to a
+// device takes that device; numbers below it that have no device yet, and
+// the number the device was found at, keep a register in memory only.
+// Registers ReleaseAllPorts as an exit cleanup. Returns kPortsOk, or an
+// error code with a message in *err when the options cannot be met
+// (Ports is then empty).
 int ReadPortList(const PortOptions& options, std::string* err = nullptr);
 // Closes every device and empties Ports.
 void PortsReset();
@@ -58,5 +76,15 @@ void SetRegisterBit(uint16_t reg, int bit, bool set);
 uint8_t ReadRegister(uint16_t reg);
 // The device's last failure to change a line, "" when none.
 std::string PortError(uint16_t reg);
-// Puts every opened port in its idle state; async-signal-safe.
+// Puts every opened port in its idle state; async-signal-safe. Serial: DTR
+// and RTS cleared; parallel: bits 0, 1 and 3 set (key up, PTT off).
 void ReleaseAllPorts();
+
+// The serial and parallel devices among the names of /dev, in port order:
+// ttyS* that has_uart accepts, by number, then ttyUSB* and ttyACM*, each
+// by number, at most kMaxComPorts; parport* by number, at most
+// kMaxLptPorts. Paths are "/dev/" + name.
+void OrderPortNames(const std::vector<std::string>& names,
+                    bool (*has_uart)(const std::string& name),
+                    std::vector<std::string>* com,
+                    std::vector<std::string>* lpt);

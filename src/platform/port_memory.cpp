@@ -1,0 +1,126 @@
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+
+#include "platform/port_devices.h"
+
+namespace {
+
+// Decimal digits of v at p; returns the end. No stdio: the trace is also
+// written from a signal handler when the ports are released.
+char* PutDecimal(char* p, uint64_t v) {
+  char digits[20];
+  int n = 0;
+  do {
+    digits[n++] = static_cast<char>('0' + v % 10);
+    v /= 10;
+  } while (v != 0);
+  while (n > 0)
+    *p++ = digits[--n];
+  return p;
+}
+
+class MemoryPortDevice : public PortDevice {
+ public:
+  MemoryPortDevice(const std::string& name, bool parallel, int trace_fd,
+                   const std::string& error)
+      : parallel_(parallel),
+        trace_fd_(trace_fd),
+        register_(parallel ? kParallelPowerOnValue : 0),
+        error_(error) {
+    std::strncpy(name_, name.c_str(), sizeof(name_) - 1);
+  }
+
+  int WriteBit(int bit, bool set) override {
+    if (!used_) {
+      used_ = true;
+      if (parallel_)
+        Store(register_ | kParallelIdleBits);
+    }
+    uint8_t mask = static_cast<uint8_t>(1u << bit);
+    Store(set ? register_ | mask : register_ & ~mask);
+    return 0;
+  }
+
+  uint8_t Register() const override { return register_; }
+
+  void Release() override {
+    if (!used_)
+      return;
+    Store(parallel_ ? register_ | kParallelIdleBits : register_ & ~0x03);
+  }
+
+  std::string Error() const override { return error_; }
+
+ private:
+  // Writes the new value, one trace line per bit whose value changed.
+  void Store(int value) {
+    uint8_t changed = static_cast<uint8_t>(register_ ^ value);
+    register_ = static_cast<uint8_t>(value);
+    if (trace_fd_ < 0 || changed == 0)
+      return;
+    for (int bit = 0; bit < 8; ++bit) {
+      if ((changed & (1 << bit)) == 0)
+        continue;
+      char line[64];
+      char* p = PutDecimal(line, static_cast<uint64_t>(MonotonicMicros()));
+      *p++ = ' ';
+      for (const char* n = name_; *n; ++n)
+        *p++ = *n;
+      *p++ = ' ';
+      p = PutDecimal(p, static_cast<uint64_t>(bit));
+      *p++ = ' ';
+      *p++ = (value & (1 << bit)) ? '1' : '0';
+      *p++ = '\n';
+      // One write per line on an O_APPEND descriptor: each line is whole in
+      // the file the moment it happens, whatever comes after.
+      ssize_t ignored = write(trace_fd_, line, p - line);
+      (void)ignored;
+    }
+  }
+
+  bool parallel_;
+  int trace_fd_;
+  bool used_ = false;
+  uint8_t register_;
+  char name_[8] = {};
+  std::string error_;
+};
+
+}  // namespace
+
+std::unique_ptr<PortDevice> MakeMemoryPort(const std::string& name,
+                                           bool parallel, int trace_fd,
+                                           const std::string& error) {
+  return std::make_unique<MemoryPortDevice>(name, parallel, trace_fd, error);
+}
+
+int64_t MonotonicMicros() {
+  timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<int64_t>(ts.tv_sec) * 1000000 + ts.tv_nsec / 1000;
+}
+
+std::string DeviceErrorText(const std::string& path, int error,
+                            const char* group) {
+  std::string text = path + ": " + std::strerror(error);
+  switch (error) {
+    case EACCES:
+    case EPERM:
+      text += std::string(" (is the user in group ") + group + "?)";
+      break;
+    case EBUSY:
+      text += " (in use by another program)";
+      break;
+    case EIO:
+    case ENODEV:
+    case ENOENT:
+      text += " (unplugged?)";
+      break;
+    default:
+      break;
+  }
+  return text;
+}
