@@ -1,10 +1,9 @@
 // The message keys, the clearing of the new QSO's line and the list of
 // matching calls, which only the field editors use.
-#include "core/field_editor.h"
-
 #include <string>
 
 #include "core/contest_params.h"
+#include "core/field_editor.h"
 #include "core/qso_log.h"
 #include "cw/cw_messages.h"
 #include "cw/morse_sender.h"

@@ -13,9 +13,10 @@ void PauseCqRepeat() {
 
 void ResumeCqRepeat() {
   SharedGuard guard;
-  if (!CqRepeat.paused) return;
-  CqRepeat.paused = false;
-  CqRepeat.counter = CqRepeat.delay - 5;
+  if (CqRepeat.paused) {
+    CqRepeat.paused = false;
+    CqRepeat.counter = CqRepeat.delay - 5;
+  }
 }
 
 // TODO: the message editor window comes with the CW messages.
