@@ -40,9 +40,12 @@ constexpr bool RegistersDistinct() {
 }
 static_assert(RegistersDistinct());
 
+// The devices are owned here but held by plain pointers and freed only by
+// PortsReset: nothing is destroyed at exit, when a tick may still be using
+// them, and the release from a signal handler reads a plain array.
 struct PortsState {
-  std::unique_ptr<PortDevice> com[kMaxComPorts + 1];
-  std::unique_ptr<PortDevice> lpt[kMaxLptPorts + 1];
+  PortDevice* com[kMaxComPorts + 1] = {};
+  PortDevice* lpt[kMaxLptPorts + 1] = {};
   int trace_fd = -1;
 };
 PortsState State;
@@ -205,25 +208,28 @@ void MakeSimulatedPorts() {
   Ports.lpt_count = 1;
   for (int n = 1; n <= 2; ++n) {
     State.com[n] =
-        MakeMemoryPort("COM" + std::to_string(n), false, State.trace_fd);
+        MakeMemoryPort("COM" + std::to_string(n), false, State.trace_fd)
+            .release();
   }
-  State.lpt[1] = MakeMemoryPort("LPT1", true, State.trace_fd);
+  State.lpt[1] = MakeMemoryPort("LPT1", true, State.trace_fd).release();
 }
 
 void MakeDevices() {
   for (int n = 1; n <= Ports.com_count; ++n) {
     const std::string& path = Ports.com_device[n];
-    State.com[n] =
+    std::unique_ptr<PortDevice> device =
         path.empty() ? MakeMemoryPort("COM" + std::to_string(n), false, -1,
                                       "COM" + std::to_string(n) + ": no device")
                      : MakeSerialPort(path);
+    State.com[n] = device.release();
   }
   for (int n = 1; n <= Ports.lpt_count; ++n) {
     const std::string& path = Ports.lpt_device[n];
-    State.lpt[n] =
+    std::unique_ptr<PortDevice> device =
         path.empty() ? MakeMemoryPort("LPT" + std::to_string(n), true, -1,
                                       "LPT" + std::to_string(n) + ": no device")
                      : MakeParallelPort(path);
+    State.lpt[n] = device.release();
   }
 }
 
@@ -250,11 +256,11 @@ int FindPorts(const PortOptions& options, std::string* err) {
 PortDevice* DeviceAt(uint16_t reg) {
   for (int n = 1; n <= Ports.com_count; ++n) {
     if (reg == Ports.com_base[n] + 4)
-      return State.com[n].get();
+      return State.com[n];
   }
   for (int n = 1; n <= Ports.lpt_count; ++n) {
     if (reg == Ports.lpt_base[n] + 2)
-      return State.lpt[n].get();
+      return State.lpt[n];
   }
   return nullptr;
 }
@@ -316,10 +322,16 @@ int ReadPortList(const PortOptions& options, std::string* err) {
 
 void PortsReset() {
   SharedGuard guard;
-  for (auto& device : State.com)
-    device.reset();
-  for (auto& device : State.lpt)
-    device.reset();
+  for (PortDevice*& device : State.com) {
+    PortDevice* gone = device;
+    device = nullptr;
+    delete gone;
+  }
+  for (PortDevice*& device : State.lpt) {
+    PortDevice* gone = device;
+    device = nullptr;
+    delete gone;
+  }
   if (State.trace_fd >= 0)
     close(State.trace_fd);
   State.trace_fd = -1;
@@ -351,12 +363,12 @@ std::string PortError(uint16_t reg) {
 }
 
 void ReleaseAllPorts() {
-  for (auto& device : State.com) {
-    if (PortDevice* d = device.get())
-      d->Release();
+  for (PortDevice* device : State.com) {
+    if (device)
+      device->Release();
   }
-  for (auto& device : State.lpt) {
-    if (PortDevice* d = device.get())
-      d->Release();
+  for (PortDevice* device : State.lpt) {
+    if (device)
+      device->Release();
   }
 }

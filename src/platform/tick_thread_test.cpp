@@ -73,6 +73,7 @@ TEST(TickThreadTest, RunsTheHandlerUntilStopped) {
   EXPECT_TRUE(TickThreadRunning());
   EXPECT_EQ(StartTickThread(CountTick), EBUSY);
   EXPECT_TRUE(WaitForCalls(20));
+  RecordProperty("realtime", TickThreadRealtime() ? "SCHED_FIFO" : "normal");
   StopTickThread();
   EXPECT_FALSE(TickThreadRunning());
   EXPECT_FALSE(TickThreadRealtime());
