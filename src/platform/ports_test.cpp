@@ -204,6 +204,24 @@ TEST_F(PortsTest, MappedDeviceThatIsNoSerialPort) {
   }
 }
 
+// A device found at one number and mapped to another has only the mapped
+// number; the devices are only looked at, never opened.
+TEST_F(PortsTest, MappedDeviceLeavesTheNumberItWasFoundAt) {
+  ASSERT_EQ(ReadPortList(PortOptions{}), kPortsOk);
+  if (Ports.com_count == 0 || Ports.com_count == kMaxComPorts) {
+    GTEST_SKIP() << "needs between 1 and 6 serial ports on this machine";
+  }
+  const std::string found = Ports.com_device[1];
+  const int target = Ports.com_count + 1;
+  PortOptions options;
+  options.com[target] = found;
+  std::string err;
+  ASSERT_EQ(ReadPortList(options, &err), kPortsOk) << err;
+  EXPECT_EQ(Ports.com_count, target);
+  EXPECT_EQ(Ports.com_device[target], found);
+  EXPECT_EQ(Ports.com_device[1], "");
+}
+
 TEST_F(PortsTest, EveryRegisterNamesOnePort) {
   PortOptions options;
   options.com[7] = "/dev/null";

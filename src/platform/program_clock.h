@@ -34,7 +34,9 @@ int64_t ProgramNowMicros();
 // The BIOS time-of-day count, about 18.21 ticks a second since midnight of
 // the program clock, chosen so that hours = T div 65535, minutes =
 // (T mod 65535) div 1092 and seconds = trunc((T mod 65535 mod 1092) / 18.21)
-// give the program clock's hours, minutes and seconds exactly.
+// give the program clock's hours, minutes and seconds exactly. Second s of a
+// minute starts at ceil(s * 18.21) and the count moves on through the
+// second, never reaching the next second's first value (nor 1092).
 uint32_t TimeOfDayTicks();
 // The real-time clock's date as BCD bytes: day, month, two-digit year.
 void RtcDate(uint8_t* day, uint8_t* month, uint8_t* year);
@@ -44,5 +46,6 @@ void RtcDate(uint8_t* day, uint8_t* month, uint8_t* year);
 bool SetPcTime(int hours, int minutes);
 bool SetPcDate(int year, int month, int day);
 
-// Returns after the given time; the screen is kept up to date meanwhile.
+// Returns after the given time, rounded up to whole milliseconds; the
+// screen is kept up to date meanwhile (it waits through the console).
 void BiosWait(uint32_t microseconds);
