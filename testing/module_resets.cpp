@@ -1,6 +1,9 @@
 #include "testing/module_resets.h"
 
 #include "core/band_mode.h"
+#include "core/startup.h"
+#include "cw/key_line.h"
+#include "cw/tick_engine.h"
 #include "core/command_words.h"
 #include "core/contest_params.h"
 #include "core/entry_loop.h"
@@ -34,4 +37,9 @@ void ResetAllModules() {
   CommandWordsReset();
   FieldEditorReset();
   EntryLoopReset();
+  KeyLineReset();
+  StartupReset();
+  RestoreTimer();
+  TickEngineReset();
+  Ticks.use_thread = false;  // tests step the ticks themselves
 }

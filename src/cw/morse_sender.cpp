@@ -1,6 +1,7 @@
 #include "cw/morse_sender.h"
 
 #include "cw/cw_messages.h"
+#include "cw/key_line.h"
 #include "platform/shared_lock.h"
 
 CwKeyer Keyer;
@@ -18,8 +19,8 @@ void CwKeyerReset() {
 }
 
 void StopSending() {
-  // TODO: the key line goes up here once the Morse engine drives it.
   SharedGuard guard;
+  StopKeyUp();
   Keyer.send_buffer.clear();
   Keyer.element_ticks = 0;
   Keyer.step = 0;

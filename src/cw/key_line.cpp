@@ -1,0 +1,90 @@
+#include "cw/key_line.h"
+
+#include "core/contest_params.h"
+#include "cw/morse_sender.h"
+#include "platform/ports.h"
+#include "platform/shared_lock.h"
+
+KeyLine Key;
+
+namespace {
+
+void Bit(int bit, bool set) { SetRegisterBit(Key.key_port, bit, set); }
+
+// Serial: DTR keys, RTS is PTT, both active when set.
+const KeyLineOps kComOps = {
+    [] { Bit(0, true); },
+    [] { Bit(0, false); },
+    [] { Bit(1, true); },
+    [] { Bit(1, false); },
+    [] { Bit(0, false); },
+    [] {
+      Bit(0, false);
+      Bit(1, false);
+      Bit(3, false);
+    },
+};
+
+// Parallel: the control lines are inverted, so a cleared bit is active.
+const KeyLineOps kLptOps = {
+    [] { Bit(3, false); },
+    [] { Bit(3, true); },
+    [] { Bit(1, false); },
+    [] { Bit(1, true); },
+    [] {
+      Bit(3, true);
+      Bit(0, true);
+    },
+    [] {
+      Bit(0, true);
+      Bit(1, true);
+      Bit(3, true);
+    },
+};
+
+const KeyLineOps kNoOps = {[] {}, [] {}, [] {}, [] {}, [] {}, [] {}};
+
+void Install(int kind, const KeyLineOps* ops, std::string name) {
+  SharedGuard guard;  // the tick sees the old set or the new one, whole
+  Key.kind = kind;
+  Key.ops = ops;
+  Key.name = std::move(name);
+}
+
+const KeyLineOps& Ops() { return Key.ops ? *Key.ops : kNoOps; }
+
+}  // namespace
+
+void KeyLineReset() {
+  SharedGuard guard;
+  Key = KeyLine{};
+}
+
+std::string SelectKeyLine() {
+  Key.key_port = Params.key_port;
+  Install(kKeyLineNone, &kNoOps, "");
+  for (int n = 1; n <= Ports.com_count; ++n) {
+    if (Key.key_port == Ports.com_base[n] + 4) {
+      Install(kKeyLineCom, &kComOps, "COM" + std::to_string(n));
+    }
+  }
+  for (int n = 1; n <= Ports.lpt_count && Key.kind == kKeyLineNone; ++n) {
+    if (Key.key_port == Ports.lpt_base[n] + 2) {
+      Bit(0, true);
+      Bit(3, true);
+      Install(kKeyLineLpt, &kLptOps, "LPT" + std::to_string(n));
+    }
+  }
+  if (Key.kind != kKeyLineNone) {
+    PttOff();
+    StopSending();
+  }
+  return Key.name;
+}
+
+void ReleaseKeyLine() { Ops().release(); }
+void KeyDown() { Ops().key_down(); }
+void KeyUp() { Ops().key_up(); }
+void PttOn() { Ops().ptt_on(); }
+void PttOff() { Ops().ptt_off(); }
+void StopKeyUp() { Ops().stop_key_up(); }

@@ -1,0 +1,61 @@
+#include "cw/key_line.h"
+
+#include "core/contest_params.h"
+#include "cw/morse_sender.h"
+#include "platform/ports.h"
+#include "testing/test_util.h"
+
+class KeyLineTest : public ContestDirTest {
+ protected:
+  void SetUp() override {
+    ContestDirTest::SetUp();
+    KeyLineReset();
+    PortOptions sim;
+    sim.simulated = true;
+    ASSERT_EQ(ReadPortList(sim), 0);
+  }
+  void TearDown() override {
+    PortsReset();
+    ContestDirTest::TearDown();
+  }
+};
+
+TEST_F(KeyLineTest, ComPortKeysDtrAndSwitchesRts) {
+  Params.key_port = Ports.com_base[2] + 4;
+  EXPECT_EQ(SelectKeyLine(), "COM2");
+  uint16_t reg = Key.key_port;
+  EXPECT_EQ(ReadRegister(reg) & 0x0B, 0);
+  KeyDown();
+  PttOn();
+  EXPECT_EQ(ReadRegister(reg) & 0x03, 0x03);
+  KeyUp();
+  EXPECT_EQ(ReadRegister(reg) & 0x03, 0x02);
+  SetRegisterBit(reg, 3, true);
+  ReleaseKeyLine();
+  EXPECT_EQ(ReadRegister(reg) & 0x0B, 0);
+}
+
+TEST_F(KeyLineTest, LptPortLinesAreActiveLow) {
+  Params.key_port = Ports.lpt_base[1] + 2;
+  EXPECT_EQ(SelectKeyLine(), "LPT1");
+  uint16_t reg = Key.key_port;
+  EXPECT_EQ(ReadRegister(reg) & 0x0B, 0x0B);  // bits 0, 3 set; PTT off
+  KeyDown();
+  EXPECT_EQ(ReadRegister(reg) & 0x08, 0);
+  KeyUp();
+  EXPECT_EQ(ReadRegister(reg) & 0x08, 0x08);
+  PttOn();
+  EXPECT_EQ(ReadRegister(reg) & 0x02, 0);
+  ReleaseKeyLine();
+  EXPECT_EQ(ReadRegister(reg) & 0x0B, 0x0B);
+}
+
+TEST_F(KeyLineTest, UnknownPortDrivesNothing) {
+  Params.key_port = 0x1234;
+  EXPECT_EQ(SelectKeyLine(), "");
+  KeyDown();
+  PttOn();
+  for (int n = 1; n <= Ports.com_count; ++n) {
+    EXPECT_EQ(ReadRegister(Ports.com_base[n] + 4), 0) << n;
+  }
+}
