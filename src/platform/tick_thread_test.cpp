@@ -68,7 +68,7 @@ bool WaitForCalls(int calls) {
 }
 
 TEST(TickThreadTest, RunsTheHandlerUntilStopped) {
-  ASSERT_FALSE(TickThreadRunning());
+  ASSERT_FALSE(TickThreadRunning()) << "an earlier test left a tick running";
   ASSERT_EQ(StartTickThread(CountTick), 0);
   EXPECT_TRUE(TickThreadRunning());
   EXPECT_EQ(StartTickThread(CountTick), EBUSY);
