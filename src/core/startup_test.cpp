@@ -1,13 +1,18 @@
 #include "core/startup.h"
 
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "core/band_mode.h"
 #include "core/contest_params.h"
 #include "core/qso_log.h"
 #include "platform/exit_path.h"
+#include "platform/files.h"
+#include "platform/ports.h"
 #include "platform/keys.h"
 #include "platform/text_screen.h"
+#include "testing/module_resets.h"
 #include "testing/test_util.h"
 
 namespace {
@@ -139,4 +144,50 @@ TEST_F(StartupTest, DamagedLogStopsWithAReadErrorAndIsLeftAlone) {
   EXPECT_NE(message_.find("TEST.LOG"), std::string::npos) << message_;
   EXPECT_NE(message_.find("byte 144"), std::string::npos) << message_;
   EXPECT_EQ(ReadFile("TEST.LOG"), damaged);
+}
+
+TEST_F(StartupTest, NewContestFromTheFormToALoggedQsoAndBack) {
+  wall_.now = UtcMicros(2026, 12, 22, 14, 7, 30);
+  cmd_.has_contest = true;
+  cmd_.contest = "new";
+  // The form: call, operator, two addresses, points, no locator, the port
+  // menu's second line (COM2), contest name, accept.
+  console_.PushKeys("sp9abc\rOP\rADDR\rFIELD\r1\r2\r\r\rTEST CONTEST\r\r");
+  console_.PushKeys("\x1b");  // the clock stays as it is
+  // One QSO on 3.5 MHz SSB, then Alt-X and T.
+  console_.PushKeys("sp5xyz\r\r\r7\rkr\r");
+  console_.PushKey(kKeyAltX);
+  console_.PushKeys("T");
+  EXPECT_EQ(Run([&] { RunLogger(cmd_); }), 0) << message_;
+
+  std::vector<std::string> par = SplitTextLines(ReadFile("NEW.PAR"));
+  ASSERT_EQ(par.size(), 23u);
+  EXPECT_EQ(par[0], "SP9ABC");
+  EXPECT_EQ(par[7], std::to_string(Ports.com_base[2] + 4));
+  EXPECT_EQ(par[9], "CQ TEST  SP9ABC  SP9ABC");
+  EXPECT_EQ(par[22], "TEST CONTEST");
+  std::string log = ReadFile("NEW.LOG");
+  ASSERT_EQ(log.size(), 72u);
+  QsoRecord q;
+  std::memcpy(&q, log.data(), sizeof q);
+  EXPECT_EQ(q.number.Get(), "   1");
+  EXPECT_EQ(q.call.Get(), "SP5XYZ");
+  EXPECT_EQ(q.time.Get(), "1407");
+  EXPECT_EQ(q.date.Get(), "221226");
+  EXPECT_EQ(q.band.Get(), "3.5");
+  EXPECT_EQ(q.mode.Get(), "S");
+  EXPECT_EQ(q.rst_sent.Get(), "59 ");
+  EXPECT_EQ(q.number_received.Get(), "007");
+  EXPECT_EQ(q.exchange.Get(), "KR");
+
+  // A restart shows the QSO above the entry line.
+  ResetAllModules();
+  FilesSetDirectory(dir_);
+  ScreenInit(&console_, &sound_);
+  ClockInit(&wall_);
+  console_.PushKeys("\x1b");
+  ASSERT_EQ(Run([&] { StartUp(cmd_); }), -2) << message_;
+  EXPECT_EQ(CellsText(14, 10, 6), "SP5XYZ");
+  EXPECT_EQ(Log.current_row, 2);
+  EXPECT_EQ(Log.next_qso, 2);
 }
