@@ -100,7 +100,7 @@ void StartUp(const CommandLine& cmd) {
   ScoringReset();
   // 4-6: ports, multipliers, the log table, CW timing.
   std::string err;
-  if (ReadPortList(cmd.ports, &err) != 0) Fatal(kErrAccessDenied, err);
+  if (ReadPortList(cmd.ports, &err) != 0) Fatal(2, "zelmont: " + err);
   AllocateLog(kLogCapacity);
   Current.current_band = 2;
   Current.current_mode = kModeSsb;
