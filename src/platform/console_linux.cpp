@@ -1,0 +1,518 @@
+#include "platform/console_linux.h"
+
+#include <curses.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/eventfd.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/cp437.h"
+#include "platform/exit_path.h"
+
+namespace {
+
+constexpr int64_t kMsNs = 1000000;
+constexpr int kExitTextMax = 512;
+// xterm's "meta sends escape": Alt-letter as ESC + letter, not as a
+// letter with its high bit set.
+constexpr char kMetaEscOn[] = "\033[?1036h";
+constexpr char kMetaEscOff[] = "\033[?1036l";
+// PC colour numbers are BGR, ANSI ones RGB.
+constexpr short kPcToAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+// What the exit path needs, kept where a signal handler can reach it.
+// The reset text is double-buffered so a resize can rebuild it while a
+// signal may be reading the other copy.
+struct LinuxTerminalGlobals {
+  std::atomic<bool> armed{false};
+  termios saved_termios;
+  struct sigaction saved_winch;
+  int winch_pipe[2] = {-1, -1};
+  char exit_text[2][kExitTextMax];
+  int exit_length[2] = {0, 0};
+  std::atomic<int> exit_current{0};
+};
+LinuxTerminalGlobals G;
+
+int64_t MonotonicNs() {
+  timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return ts.tv_sec * 1000000000LL + ts.tv_nsec;
+}
+
+int CeilMs(int64_t ns) {
+  return ns <= 0 ? 0 : static_cast<int>((ns + kMsNs - 1) / kMsNs);
+}
+
+bool Valid(const char* cap) {
+  return cap != nullptr && cap != reinterpret_cast<const char*>(-1);
+}
+
+std::string Cap(const char* name) {
+  const char* s = tigetstr(name);
+  return Valid(s) ? s : "";
+}
+
+void WriteAll(int fd, const char* data, size_t length) {
+  while (length > 0) {
+    ssize_t n = write(fd, data, length);
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n <= 0)
+      return;
+    data += n;
+    length -= static_cast<size_t>(n);
+  }
+}
+
+void OnWinch(int) {
+  int saved = errno;
+  char c = 1;
+  if (G.winch_pipe[1] >= 0)
+    WriteAll(G.winch_pipe[1], &c, 1);
+  errno = saved;
+}
+
+void ClosePipe() {
+  for (int& fd : G.winch_pipe) {
+    if (fd >= 0)
+      close(fd);
+    fd = -1;
+  }
+}
+
+void Fail(std::string* err, const std::string& text) {
+  if (err)
+    *err = text;
+}
+
+short AnsiColor(int pc) {
+  return static_cast<short>(kPcToAnsi[pc & 7] + (pc & 8));
+}
+
+}  // namespace
+
+const char* TerminalResultText(int code) {
+  switch (code) {
+    case kTerminalOk:
+      return "ok";
+    case kTerminalNotTty:
+      return "standard input and output must be a terminal";
+    case kTerminalUnknownType:
+      return "unknown terminal type";
+    case kTerminalSetupFailed:
+      return "terminal set-up failed";
+  }
+  return "unknown terminal error";
+}
+
+LinuxTerminal::~LinuxTerminal() {
+  Restore();
+  CloseCapsSources();
+  int fd = event_fd_.exchange(-1);
+  if (fd >= 0)
+    close(fd);
+}
+
+int LinuxTerminal::Open(std::string* err) {
+  if (open_)
+    return kTerminalOk;
+  if (!isatty(0) || !isatty(1) || tcgetattr(0, &G.saved_termios) != 0) {
+    Fail(err, TerminalResultText(kTerminalNotTty));
+    return kTerminalNotTty;
+  }
+  const char* term = std::getenv("TERM");
+  if (!term || !*term) {
+    Fail(err, "TERM is not set");
+    return kTerminalUnknownType;
+  }
+  // ncursesw draws the glyphs only under a UTF-8 character type.
+  if (!std::setlocale(LC_CTYPE, "C.UTF-8"))
+    std::setlocale(LC_CTYPE, "en_US.UTF-8");
+  if (event_fd_ < 0)
+    event_fd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+  if (event_fd_ < 0 || pipe2(G.winch_pipe, O_NONBLOCK | O_CLOEXEC) != 0) {
+    Fail(err, std::string("terminal set-up failed: ") + std::strerror(errno));
+    return kTerminalSetupFailed;
+  }
+  // ncurses takes SIGINT, SIGTERM and SIGTSTP for itself when nobody has
+  // them; the exit path handles those, so their handlers are put back.
+  static const int kSignals[] = {SIGINT, SIGTERM, SIGQUIT, SIGHUP, SIGTSTP};
+  struct sigaction before[5];
+  for (int i = 0; i < 5; ++i)
+    sigaction(kSignals[i], nullptr, &before[i]);
+  struct sigaction winch = {};
+  winch.sa_handler = OnWinch;
+  winch.sa_flags = SA_RESTART;
+  sigemptyset(&winch.sa_mask);
+  sigaction(SIGWINCH, &winch, &G.saved_winch);
+  SCREEN* screen = newterm(nullptr, stdout, stdin);
+  for (int i = 0; i < 5; ++i)
+    sigaction(kSignals[i], &before[i], nullptr);
+  if (!screen) {
+    sigaction(SIGWINCH, &G.saved_winch, nullptr);
+    ClosePipe();
+    Fail(err, std::string("unknown terminal type ") + term);
+    return kTerminalUnknownType;
+  }
+  screen_ = screen;
+  set_term(screen);
+  raw();
+  noecho();
+  nonl();
+  keypad(stdscr, FALSE);
+  intrflush(stdscr, FALSE);
+  // Reads never block: we read only what poll has announced, and a
+  // minimum of 0 bytes keeps a stray read from hanging.
+  termios t;
+  if (tcgetattr(0, &t) == 0) {
+    t.c_cc[VMIN] = 0;
+    t.c_cc[VTIME] = 0;
+    tcsetattr(0, TCSANOW, &t);
+    def_prog_mode();
+  }
+  SetupColors();
+  PrepareCursorShapes();
+  // Keypad digits and cursor keys in their normal forms.
+  std::string rmkx = Cap("rmkx");
+  if (!rmkx.empty())
+    putp(rmkx.c_str());
+  putp(kMetaEscOn);
+  std::fflush(stdout);
+  open_ = true;
+  cursor_shape_ = kCursorUnknown;
+  full_redraw_ = true;
+  input_closed_ = false;
+  DecoderReset(&decoder_);
+  keys_.clear();
+  HandleResize();
+  G.armed = true;
+  AddExitCleanup(&LinuxTerminal::RestoreFromExitPath);
+  FindCapsSource();
+  return kTerminalOk;
+}
+
+void LinuxTerminal::SetupColors() {
+  colors_ = kColorMono;
+  if (!has_colors() || start_color() != OK)
+    return;
+  if (COLORS >= 16 && COLOR_PAIRS > 128) {
+    colors_ = kColor16;
+    for (int bg = 0; bg < 8; ++bg) {
+      for (int fg = 0; fg < 16; ++fg) {
+        init_pair(static_cast<short>(1 + bg * 16 + fg), AnsiColor(fg),
+                  AnsiColor(bg));
+      }
+    }
+    return;
+  }
+  if (COLORS < 8 || COLOR_PAIRS < 64)
+    return;
+  // With exactly 64 pairs pair 0 (the terminal's default colours) cannot be
+  // set, so black on black does without one.
+  colors_ = COLOR_PAIRS > 64 ? kColor8 : kColor8Tight;
+  int base = colors_ == kColor8 ? 1 : 0;
+  for (int bg = 0; bg < 8; ++bg) {
+    for (int fg = 0; fg < 8; ++fg) {
+      if (base + bg * 8 + fg == 0)
+        continue;
+      init_pair(static_cast<short>(base + bg * 8 + fg), AnsiColor(fg),
+                AnsiColor(bg));
+    }
+  }
+}
+
+void LinuxTerminal::PrepareCursorShapes() {
+  std::string term = std::getenv("TERM");
+  shape_block_ = shape_line_ = shape_reset_ = "";
+  if (term.rfind("linux", 0) == 0) {
+    shape_block_ = "\033[?6c";
+    shape_line_ = "\033[?2c";
+    shape_reset_ = "\033[?0c";
+    return;
+  }
+  const char* ss = tigetstr("Ss");
+  if (Valid(ss)) {
+    shape_block_ = tiparm(ss, 2);
+    shape_line_ = tiparm(ss, 4);
+    shape_reset_ = Cap("Se");
+    return;
+  }
+  // tmux under TERM=screen, and VTE, know the xterm form without saying so.
+  if (std::getenv("TMUX") || std::getenv("VTE_VERSION") ||
+      term.rfind("screen", 0) == 0 || term.rfind("tmux", 0) == 0) {
+    shape_block_ = "\033[2 q";
+    shape_line_ = "\033[4 q";
+    shape_reset_ = "\033[0 q";
+  }
+}
+
+void LinuxTerminal::BuildExitSequence() {
+  // CAN first ends any sequence cut off by the signal.
+  std::string text =
+      "\030" + Cap("sgr0") + Cap("cnorm") + shape_reset_ + kMetaEscOff;
+  std::string rmcup = Cap("rmcup");
+  std::string cup = Cap("cup");
+  if (rmcup.empty() && !cup.empty()) {
+    text += tiparm(cup.c_str(), LINES - 1, 0);  // below the screen's text
+  }
+  text += rmcup;
+  int next = 1 - G.exit_current;
+  int length = static_cast<int>(std::min<size_t>(text.size(), kExitTextMax));
+  std::memcpy(G.exit_text[next], text.data(), length);
+  G.exit_length[next] = length;
+  G.exit_current = next;
+}
+
+void LinuxTerminal::RestoreFromExitPath() {
+  if (!G.armed.exchange(false))
+    return;
+  int current = G.exit_current;
+  WriteAll(1, G.exit_text[current], G.exit_length[current]);
+  tcsetattr(0, TCSANOW, &G.saved_termios);
+}
+
+void LinuxTerminal::Restore() {
+  if (!open_)
+    return;
+  open_ = false;
+  G.armed = false;
+  if (!shape_reset_.empty())
+    putp(shape_reset_.c_str());
+  putp(kMetaEscOff);
+  std::fflush(stdout);
+  curs_set(1);
+  endwin();
+  std::fflush(stdout);
+  tcsetattr(0, TCSANOW, &G.saved_termios);
+  delscreen(static_cast<SCREEN*>(screen_));
+  screen_ = nullptr;
+  sigaction(SIGWINCH, &G.saved_winch, nullptr);
+  ClosePipe();
+  keys_.clear();
+  DecoderReset(&decoder_);
+}
+
+void LinuxTerminal::HandleResize() {
+  winsize ws;
+  if (ioctl(1, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) {
+    resizeterm(ws.ws_row, ws.ws_col);
+  }
+  too_small_ = LINES < kScreenRows || COLS < kScreenColumns;
+  full_redraw_ = true;
+  clear();
+  BuildExitSequence();
+  if (too_small_)
+    DrawTooSmall();
+}
+
+void LinuxTerminal::DrawTooSmall() {
+  char size[64];
+  std::snprintf(size, sizeof size, "now %d x %d", COLS, LINES);
+  const char* lines[] = {"Terminal too small:", "80 x 25 needed,", size};
+  attrset(A_NORMAL);
+  for (int i = 0; i < 3; ++i) {
+    int row = LINES / 2 - 1 + i;
+    int length = static_cast<int>(std::strlen(lines[i]));
+    int col = COLS > length ? (COLS - length) / 2 : 0;
+    if (row >= 0 && row < LINES)
+      mvaddnstr(row, col, lines[i], COLS);
+  }
+  curs_set(0);
+  cursor_shape_ = kCursorHidden;
+  refresh();
+}
+
+void LinuxTerminal::DrawCells() {
+  uint8_t cells[kScreenBytes];
+  CopyScreenBuffer(cells);
+  constexpr int kRowBytes = kScreenColumns * 2;
+  for (int y = 0; y < kScreenRows; ++y) {
+    const uint8_t* row = cells + y * kRowBytes;
+    if (!full_redraw_ &&
+        std::memcmp(row, shown_ + y * kRowBytes, kRowBytes) == 0) {
+      continue;
+    }
+    cchar_t line[kScreenColumns];
+    for (int x = 0; x < kScreenColumns; ++x) {
+      uint8_t attr = row[x * 2 + 1];
+      int fg = attr & 15;
+      int bg = (attr >> 4) & 7;
+      attr_t style = (attr & 0x80) ? A_BLINK : A_NORMAL;
+      short pair = 0;
+      bool blank = false;
+      switch (colors_) {
+        case kColor16:
+          pair = static_cast<short>(1 + bg * 16 + fg);
+          break;
+        case kColor8:
+        case kColor8Tight:
+          pair = static_cast<short>((colors_ == kColor8) + bg * 8 + (fg & 7));
+          if (fg & 8)
+            style |= A_BOLD;
+          if (pair == 0) {  // black on black in the tight mode
+            pair = 7;
+            style &= ~A_BOLD;
+            if (fg & 8)
+              style |= A_DIM;
+            else
+              blank = true;
+          }
+          break;
+        case kColorMono:
+          if (bg != 0)
+            style |= A_REVERSE;
+          if (fg & 8)
+            style |= A_BOLD;
+          blank = fg == 0 && bg == 0;
+          break;
+      }
+      wchar_t glyph[2] = {
+          blank ? L' ' : static_cast<wchar_t>(Cp437ToUnicode(row[x * 2])), 0};
+      setcchar(&line[x], glyph, style, pair, nullptr);
+    }
+    mvadd_wchnstr(y, 0, line, kScreenColumns);
+  }
+  std::memcpy(shown_, cells, kScreenBytes);
+  full_redraw_ = false;
+}
+
+void LinuxTerminal::PlaceCursor(bool* shape_changed) {
+  const WindowState& w = Screen.window;
+  int x = std::clamp(w.x1 + w.cursor_x - 1, 1, kScreenColumns);
+  int y = std::clamp(w.y1 + w.cursor_y - 1, 1, kScreenRows);
+  move(y - 1, x - 1);
+  CursorShape shape = kCursorHidden;
+  if (Screen.cursor_start < 32) {
+    shape = Screen.cursor_end - Screen.cursor_start >= 3 ? kCursorBlock
+                                                         : kCursorLine;
+  }
+  *shape_changed = shape != cursor_shape_;
+  if (*shape_changed)
+    curs_set(shape == kCursorHidden ? 0 : 1);
+  cursor_shape_ = shape;
+}
+
+void LinuxTerminal::Refresh() {
+  if (!open_ || too_small_)
+    return;
+  DrawCells();
+  bool shape_changed = false;
+  PlaceCursor(&shape_changed);
+  refresh();
+  // The shape goes out after ncurses' own output, which may have reset it.
+  if (shape_changed && cursor_shape_ != kCursorHidden) {
+    const std::string& s =
+        cursor_shape_ == kCursorBlock ? shape_block_ : shape_line_;
+    if (!s.empty()) {
+      putp(s.c_str());
+      std::fflush(stdout);
+    }
+  }
+}
+
+void LinuxTerminal::ReadInput(bool hung_up) {
+  char buf[256];
+  ssize_t n = read(0, buf, sizeof buf);
+  if (n > 0) {
+    std::vector<int> keys;
+    DecodeBytes(&decoder_, std::string_view(buf, static_cast<size_t>(n)),
+                &keys);
+    keys_.insert(keys_.end(), keys.begin(), keys.end());
+    last_input_ns_ = MonotonicNs();
+  } else if (hung_up || (n < 0 && errno != EAGAIN && errno != EINTR)) {
+    input_closed_ = true;  // the terminal went away; SIGHUP follows
+  }
+}
+
+void LinuxTerminal::Serve(int timeout_ms, bool until_key) {
+  int64_t deadline = MonotonicNs() + int64_t{timeout_ms} * kMsNs;
+  for (;;) {
+    if (until_key && !keys_.empty())
+      return;
+    int64_t now = MonotonicNs();
+    int wait = timeout_ms < 0 ? -1 : CeilMs(deadline - now);
+    if (DecoderWaiting(&decoder_)) {
+      int esc = CeilMs(last_input_ns_ + kEscTimeoutMs * kMsNs - now);
+      wait = wait < 0 ? esc : std::min(wait, esc);
+    }
+    pollfd fds[3] = {{input_closed_ ? -1 : 0, POLLIN, 0},
+                     {event_fd_, POLLIN, 0},
+                     {G.winch_pipe[0], POLLIN, 0}};
+    int ready = poll(fds, 3, wait);
+    if (ready < 0 && errno != EINTR)
+      return;
+    if (ready > 0) {
+      if (fds[2].revents & POLLIN) {
+        char drain[64];
+        while (read(G.winch_pipe[0], drain, sizeof drain) > 0) {
+        }
+        HandleResize();
+        Refresh();
+      }
+      if (fds[1].revents & POLLIN) {
+        uint64_t count;
+        ssize_t r = read(event_fd_, &count, sizeof count);
+        (void)r;
+        Refresh();
+      }
+      if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
+        ReadInput((fds[0].revents & (POLLHUP | POLLERR)) != 0);
+      }
+    }
+    now = MonotonicNs();
+    if (DecoderWaiting(&decoder_) &&
+        now - last_input_ns_ >= kEscTimeoutMs * kMsNs) {
+      std::vector<int> keys;
+      DecoderTimeout(&decoder_, &keys);
+      keys_.insert(keys_.end(), keys.begin(), keys.end());
+    }
+    if (until_key && !keys_.empty())
+      return;
+    if (timeout_ms >= 0 && now >= deadline)
+      return;
+  }
+}
+
+bool LinuxTerminal::WaitForKey(int timeout_ms) {
+  if (!keys_.empty() || !open_)
+    return !keys_.empty();
+  Refresh();
+  Serve(timeout_ms, true);
+  return !keys_.empty();
+}
+
+int LinuxTerminal::TakeKey() {
+  if (keys_.empty())
+    return 0;
+  int key = keys_.front();
+  keys_.pop_front();
+  return key;
+}
+
+void LinuxTerminal::Pause(int ms) {
+  if (!open_)
+    return;
+  Refresh();
+  Serve(ms < 0 ? 0 : ms, false);
+}
+
+void LinuxTerminal::ScreenChangedAsync() {
+  int fd = event_fd_.load(std::memory_order_relaxed);
+  if (fd < 0)
+    return;
+  uint64_t one = 1;
+  ssize_t r = write(fd, &one, sizeof one);
+  (void)r;
+}

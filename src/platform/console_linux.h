@@ -1,0 +1,100 @@
+// The terminal back-end on Linux: ncurses draws the text screen in code
+// page 437 glyphs and colours; keys are read from standard input and
+// decoded by our own decoder; Caps Lock comes from the console, the
+// keyboard LEDs or X11.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/key_decoder.h"
+#include "platform/terminal.h"
+#include "platform/text_screen.h"
+
+enum TerminalResult {
+  kTerminalOk = 0,
+  kTerminalNotTty = 1,       // standard input or output is no terminal
+  kTerminalUnknownType = 2,  // TERM missing or unknown to terminfo
+  kTerminalSetupFailed = 3,  // the system refused an eventfd or a pipe
+};
+const char* TerminalResultText(int code);
+
+class LinuxTerminal : public Terminal {
+ public:
+  LinuxTerminal() = default;
+  ~LinuxTerminal() override;
+  LinuxTerminal(const LinuxTerminal&) = delete;
+  LinuxTerminal& operator=(const LinuxTerminal&) = delete;
+
+  // Takes over the terminal on standard input and output: full screen,
+  // raw keys, Alt sent as an ESC prefix. Registers the exit cleanup that
+  // puts it back. Returns a TerminalResult; *err (may be null) gets the
+  // detail. Only one LinuxTerminal may be open at a time.
+  int Open(std::string* err);
+
+  void Refresh() override;
+  bool WaitForKey(int timeout_ms) override;
+  int TakeKey() override;
+  void Pause(int ms) override;
+  // Thread-safe and cheap: the state is read again at most every 20 ms.
+  bool CapsLock() override;
+  void ScreenChangedAsync() override;
+  void Restore() override;
+
+  // False when no source of the Caps Lock state was found; CapsLock() then
+  // always answers false.
+  bool CapsLockKnown() const { return caps_source_ != kCapsNone; }
+
+  // Puts the open terminal back with write(2) and tcsetattr only, so it is
+  // safe in a signal handler. Does nothing when none is open or it ran.
+  static void RestoreFromExitPath();
+
+ private:
+  enum CapsSource { kCapsNone, kCapsConsole, kCapsSysfs, kCapsX11 };
+  enum ColorMode { kColorMono, kColor8Tight, kColor8, kColor16 };
+  enum CursorShape { kCursorUnknown, kCursorHidden, kCursorBlock, kCursorLine };
+
+  void Serve(int timeout_ms, bool until_key);
+  void ReadInput(bool hung_up);
+  void HandleResize();
+  void DrawTooSmall();
+  void DrawCells();
+  void PlaceCursor(bool* shape_changed);
+  void SetupColors();
+  void PrepareCursorShapes();
+  void BuildExitSequence();
+  void FindCapsSource();
+  void CloseCapsSources();
+  bool OpenX11();
+  bool ReadCapsLock();
+
+  bool open_ = false;
+  void* screen_ = nullptr;  // the ncurses SCREEN
+  std::atomic<int> event_fd_{-1};
+  bool input_closed_ = false;
+  KeyDecoder decoder_;
+  std::deque<int> keys_;
+  int64_t last_input_ns_ = 0;
+
+  bool too_small_ = false;
+  bool full_redraw_ = true;
+  uint8_t shown_[kScreenBytes] = {};
+  ColorMode colors_ = kColorMono;
+  CursorShape cursor_shape_ = kCursorUnknown;
+  std::string shape_block_, shape_line_, shape_reset_;
+
+  // Caps Lock, read from the tick thread under caps_mutex_.
+  std::atomic<CapsSource> caps_source_{kCapsNone};
+  std::mutex caps_mutex_;
+  std::atomic<bool> caps_{false};
+  int64_t caps_read_ns_ = 0;
+  std::vector<int> led_fds_;
+  void* x11_lib_ = nullptr;
+  void* x11_display_ = nullptr;
+  int (*xkb_get_state_)(void*, unsigned, void*) = nullptr;
+  int (*x_close_display_)(void*) = nullptr;
+};

@@ -1,0 +1,58 @@
+#include "platform/console_linux.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+
+namespace {
+
+// Standard input swapped for /dev/null while the test runs.
+class NullInput {
+ public:
+  NullInput() : saved_(dup(0)) {
+    int null_fd = open("/dev/null", O_RDONLY);
+    dup2(null_fd, 0);
+    close(null_fd);
+  }
+  ~NullInput() {
+    dup2(saved_, 0);
+    close(saved_);
+  }
+
+ private:
+  int saved_;
+};
+
+TEST(LinuxTerminalTest, RefusesWhatIsNoTerminal) {
+  LinuxTerminal terminal;
+  std::string err;
+  {
+    NullInput null_input;
+    EXPECT_EQ(terminal.Open(&err), kTerminalNotTty);
+  }
+  EXPECT_EQ(err, TerminalResultText(kTerminalNotTty));
+  // Nothing was taken over, so there is nothing to give back, and no key.
+  EXPECT_FALSE(terminal.WaitForKey(0));
+  EXPECT_FALSE(terminal.CapsLockKnown());
+  EXPECT_FALSE(terminal.CapsLock());
+  terminal.Restore();
+  LinuxTerminal::RestoreFromExitPath();
+}
+
+TEST(LinuxTerminalTest, OpensAndRestoresARealTerminal) {
+  if (!isatty(0) || !isatty(1))
+    GTEST_SKIP() << "not run in a terminal";
+  LinuxTerminal terminal;
+  std::string err;
+  ASSERT_EQ(terminal.Open(&err), kTerminalOk) << err;
+  terminal.Refresh();
+  terminal.ScreenChangedAsync();
+  terminal.WaitForKey(0);
+  terminal.Restore();
+  terminal.Restore();
+  LinuxTerminal::RestoreFromExitPath();
+}
+
+}  // namespace
