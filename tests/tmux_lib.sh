@@ -1,0 +1,88 @@
+# Helpers for end-to-end tests of the built program in a real terminal:
+# a detached tmux session of 80 x 25 on a private socket, keys sent with
+# send-keys, the screen read with capture-pane. Source this file; the
+# session is killed when the script exits (a script that sets its own EXIT
+# trap calls tmux_kill in it).
+#
+#   tmux_start DIR COMMAND     run COMMAND (one shell string) in DIR
+#   tmux_keys KEY...           send keys in tmux's names (Enter, F1, M-x, C-Left)
+#   tmux_type TEXT             type TEXT literally
+#   tmux_wait_for TEXT [SECS]  wait until TEXT is on the screen (default 5 s)
+#   tmux_wait_gone TEXT [SECS] wait until TEXT has left the screen
+#   tmux_screen                the screen as text; tmux_screen_colors with
+#                              the colours as escape sequences
+#   tmux_wait_exit [SECS]      wait for COMMAND to end; prints its exit code
+#                              (or "signal N")
+#   tmux_resize COLS ROWS      resize the window
+#   tmux_kill                  end the session (also done on exit)
+#   tmux_fail MESSAGE          print MESSAGE and the screen, exit 1
+
+TMUX_TEST_SOCKET="zelmont-test-$$-$RANDOM"
+TMUX_TEST_TARGET="test:0.0"
+TMUX_TEST_CONF="${TMPDIR:-/tmp}/$TMUX_TEST_SOCKET.conf"
+trap tmux_kill EXIT
+
+_tmux() { tmux -L "$TMUX_TEST_SOCKET" -f "$TMUX_TEST_CONF" "$@"; }
+
+tmux_start() {
+  local dir="$1" command="$2"
+  command -v tmux >/dev/null || { echo "tmux is needed for this test" >&2; exit 1; }
+  # The options hold from the server's start, so the pane is 80 x 25 (no
+  # status line) from the first moment. The pane stays after the command
+  # ends, so its last screen and exit code can still be read. TERM inside
+  # is tmux's default unless TMUX_TEST_TERM names another.
+  {
+    echo "set-option -g escape-time 10"
+    echo "set-option -g status off"
+    echo "set-option -g remain-on-exit on"
+    [ -n "$TMUX_TEST_TERM" ] && echo "set-option -g default-terminal $TMUX_TEST_TERM"
+  } > "$TMUX_TEST_CONF"
+  _tmux new-session -d -s test -x 80 -y 25 -c "$dir" "$command"
+}
+
+tmux_keys() { _tmux send-keys -t "$TMUX_TEST_TARGET" "$@"; }
+tmux_type() { _tmux send-keys -t "$TMUX_TEST_TARGET" -l "$1"; }
+tmux_screen() { _tmux capture-pane -p -t "$TMUX_TEST_TARGET"; }
+tmux_screen_colors() { _tmux capture-pane -p -e -t "$TMUX_TEST_TARGET"; }
+tmux_resize() { _tmux resize-window -t test -x "$1" -y "$2"; }
+
+# Polls every 50 ms, at least once; returns 1 (quietly) when the time is up.
+_tmux_poll() {  # _tmux_poll SECS CONDITION...
+  local tries=$(( ${1:-5} * 20 )); shift
+  while :; do
+    "$@" && return 0
+    (( --tries > 0 )) || return 1
+    sleep 0.05
+  done
+}
+
+_tmux_shows() { tmux_screen | grep -qF -- "$1"; }
+_tmux_lacks() { ! _tmux_shows "$1"; }
+# tmux marks the pane dead on end of output, a moment before it has the
+# exit code (or the signal).
+_tmux_dead() {
+  [ -n "$(_tmux display-message -p -t "$TMUX_TEST_TARGET" \
+    '#{?pane_dead,#{pane_dead_status}#{pane_dead_signal},}')" ]
+}
+
+tmux_wait_for() { _tmux_poll "${2:-5}" _tmux_shows "$1"; }
+tmux_wait_gone() { _tmux_poll "${2:-5}" _tmux_lacks "$1"; }
+
+tmux_wait_exit() {
+  _tmux_poll "${1:-5}" _tmux_dead || return 1
+  _tmux display-message -p -t "$TMUX_TEST_TARGET" \
+    '#{?pane_dead_signal,signal #{pane_dead_signal},#{pane_dead_status}}'
+}
+
+tmux_kill() {
+  [ -f "$TMUX_TEST_CONF" ] || return 0
+  _tmux kill-server 2>/dev/null
+  rm -f "$TMUX_TEST_CONF"
+}
+
+tmux_fail() {
+  echo "FAIL: $*" >&2
+  echo "--- screen ---" >&2
+  tmux_screen >&2
+  exit 1
+}
