@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -372,6 +374,77 @@ TEST(KeyDecoderTest, BrokenSequenceKeepsTheNextKey) {
   EXPECT_FALSE(DecoderWaiting(&decoder));
   ASSERT_FALSE(keys.empty());
   EXPECT_EQ(keys.back(), 'x');
+}
+
+}  // namespace
+
+namespace {
+
+// The strings docs/linux-console.map gives the Linux console's keys, each
+// under its modifiers and keycode.
+std::map<std::string, std::string> ConsoleKeymapBindings() {
+  std::string path(__FILE__);
+  path = path.substr(0, path.rfind("/src/")) + "/docs/linux-console.map";
+  std::ifstream in(path);
+  EXPECT_TRUE(in) << path;
+  std::map<std::string, std::string> strings, bindings;
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#')
+      continue;
+    size_t eq = line.find(" = ");
+    if (eq == std::string::npos)
+      continue;
+    std::string left = line.substr(0, eq), right = line.substr(eq + 3);
+    if (left.rfind("string ", 0) == 0) {
+      std::string text = right.substr(1, right.size() - 2);
+      size_t esc = text.find("\\033");
+      if (esc != std::string::npos)
+        text.replace(esc, 4, "\x1b");
+      strings[left.substr(7)] = text;
+    } else {
+      if (left.rfind("ctrll ", 0) == 0)
+        left = left.substr(6);
+      std::string& bound = bindings[left];
+      // With Caps Lock on or off, the key must send the same.
+      EXPECT_TRUE(bound.empty() || bound == strings[right]) << line;
+      bound = strings[right];
+    }
+  }
+  return bindings;
+}
+
+TEST(KeyDecoderTest, LinuxConsoleKeymapSendsWhatTheDecoderKnows) {
+  static const struct {
+    const char* binding;
+    int key;
+  } cases[] = {
+      {"shift keycode 59", ShiftFn(1)},
+      {"shift keycode 60", ShiftFn(2)},
+      {"control keycode 59", CtrlFn(1)},
+      {"control keycode 60", CtrlFn(2)},
+      {"control keycode 61", CtrlFn(3)},
+      {"control keycode 62", CtrlFn(4)},
+      {"alt keycode 59", AltFn(1)},
+      {"alt keycode 60", AltFn(2)},
+      {"alt keycode 61", AltFn(3)},
+      {"alt keycode 62", AltFn(4)},
+      {"alt keycode 63", AltFn(5)},
+      {"alt keycode 66", AltFn(8)},
+      {"control keycode 105", Ext(kScanCtrlLeft)},
+      {"control keycode 106", Ext(kScanCtrlRight)},
+      {"control keycode 102", Ext(kScanCtrlHome)},
+      {"control keycode 107", Ext(kScanCtrlEnd)},
+      {"control keycode 104", Ext(kScanCtrlPgUp)},
+      {"control keycode 109", Ext(kScanCtrlPgDn)},
+  };
+  std::map<std::string, std::string> bindings = ConsoleKeymapBindings();
+  EXPECT_EQ(bindings.size(), std::size(cases));
+  for (const auto& c : cases) {
+    ASSERT_TRUE(bindings.count(c.binding)) << c.binding;
+    EXPECT_EQ(Decode(bindings[c.binding]), std::vector<int>{c.key})
+        << c.binding;
+  }
 }
 
 }  // namespace
