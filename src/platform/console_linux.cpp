@@ -19,6 +19,7 @@
 
 #include "platform/cp437.h"
 #include "platform/exit_path.h"
+#include "platform/terminal_colors.h"
 
 namespace {
 
@@ -28,8 +29,6 @@ constexpr int kExitTextMax = 512;
 // letter with its high bit set.
 constexpr char kMetaEscOn[] = "\033[?1036h";
 constexpr char kMetaEscOff[] = "\033[?1036l";
-// PC colour numbers are BGR, ANSI ones RGB.
-constexpr short kPcToAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 // What the exit path needs, kept where a signal handler can reach it.
 // The reset text is double-buffered so a resize can rebuild it while a
@@ -95,10 +94,6 @@ void ClosePipe() {
 void Fail(std::string* err, const std::string& text) {
   if (err)
     *err = text;
-}
-
-short AnsiColor(int pc) {
-  return static_cast<short>(kPcToAnsi[pc & 7] + (pc & 8));
 }
 
 }  // namespace
@@ -204,31 +199,12 @@ int LinuxTerminal::Open(std::string* err) {
 }
 
 void LinuxTerminal::SetupColors() {
-  colors_ = kColorMono;
-  if (!has_colors() || start_color() != OK)
-    return;
-  if (COLORS >= 16 && COLOR_PAIRS > 128) {
-    colors_ = kColor16;
-    for (int bg = 0; bg < 8; ++bg) {
-      for (int fg = 0; fg < 16; ++fg) {
-        init_pair(static_cast<short>(1 + bg * 16 + fg), AnsiColor(fg),
-                  AnsiColor(bg));
-      }
-    }
-    return;
-  }
-  if (COLORS < 8 || COLOR_PAIRS < 64)
-    return;
-  // With exactly 64 pairs pair 0 (the terminal's default colours) cannot be
-  // set, so black on black does without one.
-  colors_ = COLOR_PAIRS > 64 ? kColor8 : kColor8Tight;
-  int base = colors_ == kColor8 ? 1 : 0;
-  for (int bg = 0; bg < 8; ++bg) {
-    for (int fg = 0; fg < 8; ++fg) {
-      if (base + bg * 8 + fg == 0)
-        continue;
-      init_pair(static_cast<short>(base + bg * 8 + fg), AnsiColor(fg),
-                AnsiColor(bg));
+  bool usable = has_colors() && start_color() == OK;
+  colors_ = ChooseColorMode(usable, COLORS, COLOR_PAIRS);
+  for (int pair = 0; pair < PairCount(colors_); ++pair) {
+    short fg, bg;
+    if (PairColors(colors_, pair, &fg, &bg)) {
+      init_pair(static_cast<short>(pair), fg, bg);
     }
   }
 }
@@ -346,41 +322,14 @@ void LinuxTerminal::DrawCells() {
     }
     cchar_t line[kScreenColumns];
     for (int x = 0; x < kScreenColumns; ++x) {
-      uint8_t attr = row[x * 2 + 1];
-      int fg = attr & 15;
-      int bg = (attr >> 4) & 7;
-      attr_t style = (attr & 0x80) ? A_BLINK : A_NORMAL;
-      short pair = 0;
-      bool blank = false;
-      switch (colors_) {
-        case kColor16:
-          pair = static_cast<short>(1 + bg * 16 + fg);
-          break;
-        case kColor8:
-        case kColor8Tight:
-          pair = static_cast<short>((colors_ == kColor8) + bg * 8 + (fg & 7));
-          if (fg & 8)
-            style |= A_BOLD;
-          if (pair == 0) {  // black on black in the tight mode
-            pair = 7;
-            style &= ~A_BOLD;
-            if (fg & 8)
-              style |= A_DIM;
-            else
-              blank = true;
-          }
-          break;
-        case kColorMono:
-          if (bg != 0)
-            style |= A_REVERSE;
-          if (fg & 8)
-            style |= A_BOLD;
-          blank = fg == 0 && bg == 0;
-          break;
-      }
+      CellLook look = LookOfAttr(row[x * 2 + 1], colors_);
+      attr_t style = (look.bold ? A_BOLD : 0) | (look.dim ? A_DIM : 0) |
+                     (look.blink ? A_BLINK : 0) |
+                     (look.reverse ? A_REVERSE : 0);
       wchar_t glyph[2] = {
-          blank ? L' ' : static_cast<wchar_t>(Cp437ToUnicode(row[x * 2])), 0};
-      setcchar(&line[x], glyph, style, pair, nullptr);
+          look.blank ? L' ' : static_cast<wchar_t>(Cp437ToUnicode(row[x * 2])),
+          0};
+      setcchar(&line[x], glyph, style, look.pair, nullptr);
     }
     mvadd_wchnstr(y, 0, line, kScreenColumns);
   }

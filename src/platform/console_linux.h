@@ -13,6 +13,7 @@
 
 #include "platform/key_decoder.h"
 #include "platform/terminal.h"
+#include "platform/terminal_colors.h"
 #include "platform/text_screen.h"
 
 enum TerminalResult {
@@ -55,7 +56,6 @@ class LinuxTerminal : public Terminal {
 
  private:
   enum CapsSource { kCapsNone, kCapsConsole, kCapsSysfs, kCapsX11 };
-  enum ColorMode { kColorMono, kColor8Tight, kColor8, kColor16 };
   enum CursorShape { kCursorUnknown, kCursorHidden, kCursorBlock, kCursorLine };
 
   void Serve(int timeout_ms, bool until_key);
