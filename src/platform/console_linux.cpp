@@ -120,6 +120,45 @@ LinuxTerminal::~LinuxTerminal() {
     close(fd);
 }
 
+bool LinuxTerminal::StartCurses() {
+  // ncurses takes SIGINT, SIGTERM and SIGTSTP for itself when nobody has
+  // them; the exit path handles those, so their handlers are put back.
+  static const int kSignals[] = {SIGINT, SIGTERM, SIGQUIT, SIGHUP, SIGTSTP};
+  struct sigaction before[5];
+  for (int i = 0; i < 5; ++i)
+    sigaction(kSignals[i], nullptr, &before[i]);
+  struct sigaction winch = {};
+  winch.sa_handler = OnWinch;
+  winch.sa_flags = SA_RESTART;
+  sigemptyset(&winch.sa_mask);
+  sigaction(SIGWINCH, &winch, &G.saved_winch);
+  SCREEN* screen = newterm(nullptr, stdout, stdin);
+  for (int i = 0; i < 5; ++i)
+    sigaction(kSignals[i], &before[i], nullptr);
+  if (!screen) {
+    sigaction(SIGWINCH, &G.saved_winch, nullptr);
+    ClosePipe();
+    return false;
+  }
+  screen_ = screen;
+  set_term(screen);
+  raw();
+  noecho();
+  nonl();
+  keypad(stdscr, FALSE);
+  intrflush(stdscr, FALSE);
+  // Reads never block: we read only what poll has announced, and a
+  // minimum of 0 bytes keeps a stray read from hanging.
+  termios t;
+  if (tcgetattr(0, &t) == 0) {
+    t.c_cc[VMIN] = 0;
+    t.c_cc[VTIME] = 0;
+    tcsetattr(0, TCSANOW, &t);
+    def_prog_mode();
+  }
+  return true;
+}
+
 int LinuxTerminal::Open(std::string* err) {
   if (open_)
     return kTerminalOk;
@@ -141,41 +180,9 @@ int LinuxTerminal::Open(std::string* err) {
     Fail(err, std::string("terminal set-up failed: ") + std::strerror(errno));
     return kTerminalSetupFailed;
   }
-  // ncurses takes SIGINT, SIGTERM and SIGTSTP for itself when nobody has
-  // them; the exit path handles those, so their handlers are put back.
-  static const int kSignals[] = {SIGINT, SIGTERM, SIGQUIT, SIGHUP, SIGTSTP};
-  struct sigaction before[5];
-  for (int i = 0; i < 5; ++i)
-    sigaction(kSignals[i], nullptr, &before[i]);
-  struct sigaction winch = {};
-  winch.sa_handler = OnWinch;
-  winch.sa_flags = SA_RESTART;
-  sigemptyset(&winch.sa_mask);
-  sigaction(SIGWINCH, &winch, &G.saved_winch);
-  SCREEN* screen = newterm(nullptr, stdout, stdin);
-  for (int i = 0; i < 5; ++i)
-    sigaction(kSignals[i], &before[i], nullptr);
-  if (!screen) {
-    sigaction(SIGWINCH, &G.saved_winch, nullptr);
-    ClosePipe();
+  if (!StartCurses()) {
     Fail(err, std::string("unknown terminal type ") + term);
     return kTerminalUnknownType;
-  }
-  screen_ = screen;
-  set_term(screen);
-  raw();
-  noecho();
-  nonl();
-  keypad(stdscr, FALSE);
-  intrflush(stdscr, FALSE);
-  // Reads never block: we read only what poll has announced, and a
-  // minimum of 0 bytes keeps a stray read from hanging.
-  termios t;
-  if (tcgetattr(0, &t) == 0) {
-    t.c_cc[VMIN] = 0;
-    t.c_cc[VTIME] = 0;
-    tcsetattr(0, TCSANOW, &t);
-    def_prog_mode();
   }
   SetupColors();
   PrepareCursorShapes();

@@ -44,6 +44,9 @@ class LinuxTerminal : public Terminal {
   // Thread-safe and cheap: the state is read again at most every 20 ms.
   bool CapsLock() override;
   void ScreenChangedAsync() override;
+  // Ends ncurses and puts back the cursor, the keys' modes and the tty
+  // settings. For the main thread; the exit cleanup and signal handlers
+  // use RestoreFromExitPath, which Open registers.
   void Restore() override;
 
   // False when no source of the Caps Lock state was found; CapsLock() then
@@ -58,6 +61,7 @@ class LinuxTerminal : public Terminal {
   enum CapsSource { kCapsNone, kCapsConsole, kCapsSysfs, kCapsX11 };
   enum CursorShape { kCursorUnknown, kCursorHidden, kCursorBlock, kCursorLine };
 
+  bool StartCurses();
   void Serve(int timeout_ms, bool until_key);
   void ReadInput(bool hung_up);
   void HandleResize();
