@@ -1,8 +1,38 @@
+#include <unistd.h>
+
 #include <cstdio>
+#include <string>
+#include <vector>
+
+#include "core/command_line.h"
+#include "core/startup.h"
+#include "platform/console_linux.h"
+#include "platform/exit_path.h"
+#include "platform/program_clock.h"
+#include "platform/sound.h"
+#include "platform/text_screen.h"
 
 int main(int argc, char** argv) {
-  (void)argc;
-  (void)argv;
-  std::puts("zelmont");
-  return 0;
+  std::vector<std::string> args(argv + 1, argv + argc);
+  CommandLine cmd;
+  std::string err;
+  if (ParseCommandLine(args, &cmd, &err) != kParseOk) {
+    std::fprintf(stderr, "zelmont: %s\n", err.c_str());
+    return 2;
+  }
+  if (cmd.help) {
+    std::fputs(UsageText().c_str(), stdout);
+    return 0;
+  }
+  InstallSignalCleanup();
+  SystemWallClock system_clock;
+  ClockInit(&system_clock);
+  SilentSound silent;
+  LinuxTerminal terminal;
+  if (terminal.Open(&err) != 0) {
+    std::fprintf(stderr, "zelmont: %s\n", err.c_str());
+    return 1;
+  }
+  ScreenInit(&terminal, &silent);
+  RunLogger(cmd);
 }

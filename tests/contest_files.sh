@@ -1,0 +1,33 @@
+# Makes contest files for the end-to-end tests. Source it.
+
+# A .PAR file of 23 lines for the own call $2, key port COM2 of the
+# simulated ports (0x2F8 + 4).
+write_par() {  # write_par FILE CALL
+  local call="$2"
+  printf '%s\r\n' "$call" "" "OP" "ADDR" "FIELD" 1 2 764 "" \
+    "CQ TEST  $call  $call" "" "TU  $call" "$call" "" "QRZ ? $call" "RST?" \
+    "?" "SRI QSO B4 " "" 0 0 FALSE "TEST CONTEST" > "$1"
+}
+
+# One counted text of capacity N: a length byte, the text, zero padding.
+_counted() {  # _counted N TEXT
+  local n="$1" text="$2"
+  printf "\\x$(printf %02x ${#text})%s" "$text"
+  head -c $(( n - ${#text} )) /dev/zero
+}
+
+# A 72-byte QSO record.
+write_qso() {  # write_qso NUMBER CALL  (appends to stdout)
+  _counted 4 "$(printf %4d "$1")"
+  _counted 6 221226
+  _counted 4 1000
+  _counted 3 3.5
+  _counted 14 "$2"
+  _counted 3 "59 "
+  _counted 3 "59 "
+  _counted 9 001
+  _counted 6 KR
+  _counted 1 S
+  _counted 6 ""
+  head -c 2 /dev/zero
+}

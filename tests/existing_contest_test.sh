@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# An existing contest opened in a real terminal shows its last QSOs above
+# the entry line, and Alt-X with T writes the same log back.
+
+bin="$(realpath "$1")"
+here="$(cd "$(dirname "$0")" && pwd)"
+. "$here/tmux_lib.sh"
+. "$here/contest_files.sh"
+dir="$(mktemp -d)"
+trap 'tmux_kill; rm -rf "$dir"' EXIT
+
+write_par "$dir/TEST.PAR" SP9ABC
+for n in $(seq 1 12); do write_qso "$n" "SP${n}AA"; done > "$dir/TEST.LOG"
+cp "$dir/TEST.LOG" "$dir/original.log"
+
+tmux_start "$dir" "'$bin' test --sim-ports --no-sound"
+tmux_wait_for "CZAS OK?" || tmux_fail "no clock dialog"
+tmux_keys Escape
+tmux_wait_gone "CZAS OK?" || tmux_fail "clock dialog stays"
+screen="$(tmux_screen)"
+for n in $(seq 6 12); do
+  line="$(sed -n "$(( n + 4 ))p" <<<"$screen")"
+  [[ "$line" == *"$(printf '%4d' "$n") 1000 SP${n}AA"* ]] \
+    || tmux_fail "row $(( n + 4 )) does not show QSO $n"
+done
+[[ "$(sed -n 17p <<<"$screen")" == *"  13"* ]] || tmux_fail "no entry line on row 17"
+
+tmux_keys M-x
+tmux_wait_for "Jestes pewien" || tmux_fail "no exit box"
+tmux_type T
+code="$(tmux_wait_exit)" || tmux_fail "the program did not end"
+[ "$code" = 0 ] || tmux_fail "exit code $code"
+cmp "$dir/original.log" "$dir/TEST.LOG" || tmux_fail "the log changed"
+[ "$(wc -l < "$dir/TEST.PAR")" = 23 ] || tmux_fail "the .PAR is not 23 lines"
+echo "existing contest: ok"
