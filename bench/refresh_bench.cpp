@@ -1,0 +1,100 @@
+// Bringing the real terminal up to date, in CPU time: the first full draw
+// of a logger screen, and the update after one typed key (an echoed
+// character and a cursor move). The terminal is a pseudo-terminal whose
+// output is read and dropped, so only our side and ncurses are measured.
+#include <fcntl.h>
+#include <pty.h>
+#include <sys/utsname.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+#include "core/qso_log.h"
+#include "platform/console_linux.h"
+#include "platform/sound.h"
+#include "platform/text_screen.h"
+
+namespace {
+
+double CpuSeconds() {
+  timespec ts;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return ts.tv_sec + ts.tv_nsec / 1e9;
+}
+
+void DrawLoggerScreen() {
+  FullScreenWindow();
+  TextBackground(4);
+  TextColor(15);
+  for (int y = 1; y <= 8; ++y) WriteStringAt(2, y, std::string(59, ' '), 0x4F);
+  WriteStringAt(5, 2, "Z A W O D Y   Z E L M O N T   ver 2.52", 0x4F);
+  DrawLogFrame();
+  SelectLogWindow();
+  ClearWindow();
+  for (int row = 1; row <= 8; ++row) {
+    MoveCursor(3, row);
+    WriteText(SlotNumberText(row) + " 1004 SP" + std::to_string(row) +
+              "ABC         3.5 59  59  001 KR     S    3  ");
+  }
+  MoveCursor(13, 9);
+}
+
+}  // namespace
+
+int main() {
+  int out = dup(1);
+  int master, slave;
+  if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) {
+    std::perror("openpty");
+    return 1;
+  }
+  winsize ws{25, 80, 0, 0};
+  ioctl(slave, TIOCSWINSZ, &ws);
+  dup2(slave, 0);
+  dup2(slave, 1);
+  setenv("TERM", "xterm-256color", 1);
+  std::thread drain([master] {
+    char buf[65536];
+    while (read(master, buf, sizeof buf) > 0) {
+    }
+  });
+  drain.detach();
+
+  LinuxTerminal terminal;
+  std::string err;
+  if (terminal.Open(&err) != 0) {
+    dprintf(out, "cannot open the terminal: %s\n", err.c_str());
+    return 1;
+  }
+  SilentSound sound;
+  ScreenInit(&terminal, &sound);
+  AllocateLog(kMaxLogCapacity);
+
+  double t0 = CpuSeconds();
+  DrawLoggerScreen();
+  terminal.Refresh();
+  double first = CpuSeconds() - t0;
+
+  constexpr int kKeys = 20000;
+  t0 = CpuSeconds();
+  for (int i = 0; i < kKeys; ++i) {
+    if (i % 14 == 0) MoveCursor(13, 9);
+    WriteChar(static_cast<char>('A' + i % 26));
+    terminal.Refresh();
+  }
+  double per_key = (CpuSeconds() - t0) / kKeys;
+  terminal.Restore();
+
+  utsname u;
+  uname(&u);
+  dprintf(out, "machine: %s %s, %u cores\n", u.machine, u.release,
+          std::thread::hardware_concurrency());
+  dprintf(out, "first full draw of the screen: %.3f ms CPU\n", first * 1e3);
+  dprintf(out, "update after one key: %.4f ms CPU (mean of %d)\n",
+          per_key * 1e3, kKeys);
+  return 0;
+}
