@@ -29,8 +29,9 @@ class FilePickerTest : public ContestDirTest {
   void ExpectFreeSpaceAt(int x, int y) {
     std::string text = CellsText(x, y, 16);
     ASSERT_EQ(text.substr(8), " kB free") << text;
+    std::string digits = text.substr(0, 8);
     char* end = nullptr;
-    long long kb = std::strtoll(text.substr(0, 8).c_str(), &end, 10);
+    long long kb = std::strtoll(digits.c_str(), &end, 10);
     EXPECT_EQ(*end, '\0') << text;
     EXPECT_NE(text[7], ' ') << text;
     long long now = static_cast<long long>(FreeSpaceBytes() / 1000);
