@@ -9,7 +9,6 @@
 #include "platform/exit_path.h"
 #include "platform/files.h"
 #include "platform/text_screen.h"
-#include "rules/scoring.h"
 
 LogTable Log;
 
@@ -155,7 +154,7 @@ void StepCurrentDown() {
   }
 }
 
-int LoadLog(std::string* err) {
+int LoadLog(void (*rescore)(), std::string* err) {
   std::string data;
   int rc = ReadWholeFile(Log.file_name, &data, err);
   if (rc != kFileOk) return rc;
@@ -182,7 +181,7 @@ int LoadLog(std::string* err) {
   }
   Log.current = static_cast<int>(records);
   Log.next_qso = Log.current + 1;
-  RescoreLog();
+  if (rescore) rescore();
   for (int n = Log.next_qso - 1; n >= 1; --n) {
     int mode = ModeFromLetter(Slot(n).mode.Get());
     if (mode != 0) {

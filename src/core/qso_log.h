@@ -79,9 +79,11 @@ enum LoadLogResult {
   kLoadLogPartial = 2,   // length not a multiple of 72
 };
 // Reads the .LOG file into slots 1.. and sets next_qso and current; then
-// re-scores the log and takes the current band and mode from it. Returns a
-// code; on failure *err says what is wrong and the table is unchanged.
-int LoadLog(std::string* err = nullptr);
+// calls rescore (the scoring's RescoreLog, which also takes the current band
+// from the last QSO; may be null) and takes the current mode from the log.
+// Returns a code; on failure *err says what is wrong and the table is
+// unchanged.
+int LoadLog(void (*rescore)(), std::string* err = nullptr);
 // Draws the last QSOs with the entry line below them.
 void ShowLastLines();
 // Writes one slot at its place in the .LOG file and flushes it; a failure

@@ -5,6 +5,7 @@
 #include "core/band_mode.h"
 #include "platform/exit_path.h"
 #include "platform/text_screen.h"
+#include "rules/scoring.h"
 #include "testing/test_util.h"
 
 namespace {
@@ -91,7 +92,7 @@ TEST_F(QsoLogTest, LoadAndSaveRoundTripByteForByte) {
   std::string original = LogBytes(12, "14 ", "C");
   WriteFile("TEST.LOG", original);
   Current.current_mode = kModeSsb;
-  ASSERT_EQ(LoadLog(), kLoadLogOk);
+  ASSERT_EQ(LoadLog(RescoreLog), kLoadLogOk);
   EXPECT_EQ(Log.next_qso, 13);
   EXPECT_EQ(Current.current_band, 4);
   EXPECT_EQ(Current.current_mode, kModeCw);
@@ -114,7 +115,7 @@ TEST_F(QsoLogTest, ShowLastLinesPutsTheEntryLineBelowTheLog) {
     WriteFile("TEST.LOG", LogBytes(c.logged));
     SelectLogWindow();
     ClearWindow();
-    ASSERT_EQ(LoadLog(), kLoadLogOk);
+    ASSERT_EQ(LoadLog(RescoreLog), kLoadLogOk);
     ShowLastLines();
     EXPECT_EQ(Log.current_row, c.entry_row) << c.logged;
     EXPECT_EQ(Log.current, c.logged + 1) << c.logged;
@@ -139,7 +140,7 @@ TEST_F(QsoLogTest, DamagedLogIsRefusedAndLeftAlone) {
   std::string partial = LogBytes(3) + "xyz";
   WriteFile("TEST.LOG", partial);
   std::string err;
-  EXPECT_EQ(LoadLog(&err), kLoadLogPartial);
+  EXPECT_EQ(LoadLog(RescoreLog, &err), kLoadLogPartial);
   EXPECT_NE(err.find("byte 216"), std::string::npos) << err;
   EXPECT_EQ(Log.next_qso, 1);
   EXPECT_EQ(ReadFile("TEST.LOG"), partial);
@@ -148,13 +149,13 @@ TEST_F(QsoLogTest, DamagedLogIsRefusedAndLeftAlone) {
   AllocateLog(5);
   Log.file_name = "TEST.LOG";
   WriteFile("TEST.LOG", LogBytes(6));
-  EXPECT_EQ(LoadLog(&err), kLoadLogTooMany);
+  EXPECT_EQ(LoadLog(RescoreLog, &err), kLoadLogTooMany);
   EXPECT_EQ(Log.next_qso, 1);
 }
 
 TEST_F(QsoLogTest, RecordsAreWrittenInPlace) {
   WriteFile("TEST.LOG", LogBytes(3));
-  ASSERT_EQ(LoadLog(), kLoadLogOk);
+  ASSERT_EQ(LoadLog(RescoreLog), kLoadLogOk);
   Slot(2).call.Set("SQ9NEW");
   WriteLogRecord(2);
   std::string data = ReadFile("TEST.LOG");
@@ -167,7 +168,7 @@ TEST_F(QsoLogTest, RecordsAreWrittenInPlace) {
 
 TEST_F(QsoLogTest, SteppingScrollsAtTheWindowEdges) {
   WriteFile("TEST.LOG", LogBytes(20));
-  ASSERT_EQ(LoadLog(), kLoadLogOk);
+  ASSERT_EQ(LoadLog(RescoreLog), kLoadLogOk);
   ShowLastLines();  // entry line, slot 21, on row 8
   for (int i = 0; i < 8; ++i) StepCurrentUp();
   EXPECT_EQ(Log.current, 13);

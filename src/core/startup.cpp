@@ -73,7 +73,7 @@ void SetContestNames(const std::string& base) {
 
 void LoadExistingLog() {
   std::string err;
-  int rc = LoadLog(&err);
+  int rc = LoadLog(RescoreLog, &err);
   if (rc == kLoadLogOk) {
     ShowLastLines();
     return;
