@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "core/qso_log.h"
 #include "platform/files.h"
 #include "platform/text_screen.h"
 #include "testing/module_resets.h"
@@ -70,4 +71,12 @@ std::string ContestDirTest::ReadFile(const std::string& name) {
 bool ContestDirTest::Exists(const std::string& name) {
   struct stat st;
   return stat(Path(name).c_str(), &st) == 0;
+}
+
+void LogWindowTest::SetUp() {
+  ContestDirTest::SetUp();
+  AllocateLog(kMaxLogCapacity);
+  Log.file_name = "TEST.LOG";
+  SelectLogWindow();
+  ClearWindow();
 }

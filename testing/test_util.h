@@ -36,3 +36,10 @@ class ContestDirTest : public ::testing::Test {
   RecordingSound sound_;
   FixedWallClock wall_;
 };
+
+// A contest directory with the log allocated as "TEST.LOG" and the log
+// window current and cleared.
+class LogWindowTest : public ContestDirTest {
+ protected:
+  void SetUp() override;
+};

@@ -35,16 +35,8 @@ std::vector<int> Repeat(int key, int times) {
   return std::vector<int>(times, key);
 }
 
-class FieldEditorTest : public ContestDirTest {
+class FieldEditorTest : public LogWindowTest {
  protected:
-  void SetUp() override {
-    ContestDirTest::SetUp();
-    AllocateLog(kMaxLogCapacity);
-    Log.file_name = "TEST.LOG";
-    SelectLogWindow();
-    ClearWindow();
-  }
-
   // Logs n QSOs with the calls given, the entry line below them.
   void LogCalls(const std::vector<std::string>& calls) {
     for (const std::string& call : calls) {

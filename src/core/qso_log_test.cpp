@@ -37,16 +37,7 @@ std::string LogBytes(int count, const std::string& band = "3.5",
   return data;
 }
 
-class QsoLogTest : public ContestDirTest {
- protected:
-  void SetUp() override {
-    ContestDirTest::SetUp();
-    AllocateLog(kMaxLogCapacity);
-    Log.file_name = "TEST.LOG";
-    SelectLogWindow();
-    ClearWindow();
-  }
-};
+class QsoLogTest : public LogWindowTest {};
 
 }  // namespace
 
