@@ -22,8 +22,12 @@ void ShowText(int column, int row, int width, const std::string& text) {
 
 }  // namespace
 
-QsoRecord& Slot(int n) { return Log.slots[n]; }
-QsoRecord& CurrentQso() { return Log.slots[Log.current]; }
+QsoRecord& Slot(int n) {
+  return Log.slots[n];
+}
+QsoRecord& CurrentQso() {
+  return Log.slots[Log.current];
+}
 
 std::string SlotNumberText(int n) {
   char buf[16];
@@ -34,18 +38,22 @@ std::string SlotNumberText(int n) {
 void BlankSlot(int n) {
   std::memset(&Log.slots[n], 0, sizeof(QsoRecord));
   Log.slots[n].number.Set(SlotNumberText(n));
-  if (FixedPrefixOn) Log.slots[n].call.Set("SP");
+  if (FixedPrefixOn)
+    Log.slots[n].call.Set("SP");
 }
 
 void AllocateLog(int capacity) {
   FreeLog();
-  if (capacity > kMaxLogCapacity) capacity = kMaxLogCapacity;
-  if (capacity < 1) capacity = 1;
+  if (capacity > kMaxLogCapacity)
+    capacity = kMaxLogCapacity;
+  if (capacity < 1)
+    capacity = 1;
   // One spare slot beyond capacity stays blank, so that the entry line of
   // a full log has a record to show without ever being logged.
   Log.slots = new QsoRecord[capacity + 2];
   Log.capacity = capacity;
-  for (int n = 0; n <= capacity + 1; ++n) BlankSlot(n);
+  for (int n = 0; n <= capacity + 1; ++n)
+    BlankSlot(n);
   Log.next_qso = 1;
   Log.current = 1;
   Log.current_row = 1;
@@ -74,8 +82,10 @@ void DrawLogFrame() {
   TextColor(7);
   const char top[] = "\xC9\xCD\xBB";
   const char side = '\xBA';
-  WriteStringAt(1, 9, std::string(1, top[0]) + std::string(59, top[1]) +
-                          std::string(1, top[2]), 0x07);
+  WriteStringAt(
+      1, 9,
+      std::string(1, top[0]) + std::string(59, top[1]) + std::string(1, top[2]),
+      0x07);
   for (int y = 10; y <= 18; ++y) {
     WriteStringAt(1, y, std::string(1, side), 0x07);
     WriteStringAt(61, y, std::string(1, side), 0x07);
@@ -84,10 +94,11 @@ void DrawLogFrame() {
   static const struct {
     int column;
     const char* label;
-  } kHeader[] = {{6, "#"},    {9, "UTC"}, {16, "ZNAK"}, {29, "MHz"},
-                 {33, "RS"},  {37, "RR"}, {41, "NR"},   {45, "Wymian"},
-                 {52, "Em"},  {56, "Pk"}, {59, "M"}};
-  for (const auto& h : kHeader) WriteStringAt(h.column, 9, h.label, 0x0B);
+  } kHeader[] = {{6, "#"},   {9, "UTC"}, {16, "ZNAK"}, {29, "MHz"},
+                 {33, "RS"}, {37, "RR"}, {41, "NR"},   {45, "Wymian"},
+                 {52, "Em"}, {56, "Pk"}, {59, "M"}};
+  for (const auto& h : kHeader)
+    WriteStringAt(h.column, 9, h.label, 0x0B);
 }
 
 void ShowField(int column, int row, int width, const std::string& text) {
@@ -125,7 +136,9 @@ void RedrawLogWindow(LogAnchor anchor) {
   int first = anchor == kAnchorTop ? Log.current : Log.current - 8;
   for (int row = 1; row <= kLogRows; ++row) {
     int slot = first + row - 1;
-    if (slot <= Log.capacity) {
+    // The spare slot behind capacity exists only as the entry line of a
+    // full log.
+    if (slot <= Log.capacity || slot == Log.next_qso) {
       ShowLogLine(slot, row);
     } else {
       MoveCursor(1, row);
@@ -135,7 +148,8 @@ void RedrawLogWindow(LogAnchor anchor) {
 }
 
 void StepCurrentUp() {
-  if (Log.current < 2) return;
+  if (Log.current < 2)
+    return;
   --Log.current;
   if (Log.current_row >= 2) {
     --Log.current_row;
@@ -145,7 +159,8 @@ void StepCurrentUp() {
 }
 
 void StepCurrentDown() {
-  if (Log.current >= Log.next_qso) return;
+  if (Log.current >= Log.next_qso)
+    return;
   ++Log.current;
   if (Log.current_row <= 8) {
     ++Log.current_row;
@@ -157,7 +172,8 @@ void StepCurrentDown() {
 int LoadLog(void (*rescore)(), std::string* err) {
   std::string data;
   int rc = ReadWholeFile(Log.file_name, &data, err);
-  if (rc != kFileOk) return rc;
+  if (rc != kFileOk)
+    return rc;
   size_t records = data.size() / kQsoRecordSize;
   if (data.size() % kQsoRecordSize != 0) {
     if (err) {
@@ -169,9 +185,11 @@ int LoadLog(void (*rescore)(), std::string* err) {
   }
   if (static_cast<int>(records) > Log.capacity) {
     if (err) {
-      *err = "holds " + std::to_string(records) +
-             " QSOs, more than the log can take (" +
-             std::to_string(Log.capacity) + ")";
+      *err =
+          "record " + std::to_string(Log.capacity + 1) + " at byte " +
+          std::to_string(static_cast<size_t>(Log.capacity) * kQsoRecordSize) +
+          " is more than the log can take (" + std::to_string(Log.capacity) +
+          " QSOs)";
     }
     return kLoadLogTooMany;
   }
@@ -181,7 +199,8 @@ int LoadLog(void (*rescore)(), std::string* err) {
   }
   Log.current = static_cast<int>(records);
   Log.next_qso = Log.current + 1;
-  if (rescore) rescore();
+  if (rescore)
+    rescore();
   for (int n = Log.next_qso - 1; n >= 1; --n) {
     int mode = ModeFromLetter(Slot(n).mode.Get());
     if (mode != 0) {
@@ -212,13 +231,13 @@ void ShowLastLines() {
 
 void WriteLogRecord(int slot) {
   std::string err;
-  int rc = WriteAt(Log.file_name, static_cast<uint64_t>(slot - 1) *
-                                      kQsoRecordSize,
-                   std::string_view(reinterpret_cast<const char*>(
-                                        &Log.slots[slot]),
-                                    kQsoRecordSize),
-                   &err);
-  if (rc != kFileOk) RuntimeError(rc, Log.file_name, err);
+  int rc =
+      WriteAt(Log.file_name, static_cast<uint64_t>(slot - 1) * kQsoRecordSize,
+              std::string_view(reinterpret_cast<const char*>(&Log.slots[slot]),
+                               kQsoRecordSize),
+              &err);
+  if (rc != kFileOk)
+    RuntimeError(rc, Log.file_name, err);
 }
 
 void SaveLog() {
@@ -226,5 +245,6 @@ void SaveLog() {
                    static_cast<size_t>(Log.next_qso - 1) * kQsoRecordSize);
   std::string err;
   int rc = ReplaceFile(Log.file_name, data, &err);
-  if (rc != kFileOk) RuntimeError(rc, Log.file_name, err);
+  if (rc != kFileOk)
+    RuntimeError(rc, Log.file_name, err);
 }

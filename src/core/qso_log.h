@@ -9,18 +9,18 @@
 
 #pragma pack(push, 1)
 struct QsoRecord {
-  CountedText<4> number;           // slot number, right-aligned in 4
-  CountedText<6> date;             // DDMMYY
-  CountedText<4> time;             // HHMM
-  CountedText<3> band;             // band label, "3.5", "14 ", ...
+  CountedText<4> number;  // slot number, right-aligned in 4
+  CountedText<6> date;    // DDMMYY
+  CountedText<4> time;    // HHMM
+  CountedText<3> band;    // band label, "3.5", "14 ", ...
   CountedText<14> call;
   CountedText<3> rst_sent;
   CountedText<3> rst_received;
   CountedText<9> number_received;
-  CountedText<6> exchange;         // on VHF/UHF the other locator
-  CountedText<1> mode;             // "S", "C" or "F"
-  CountedText<6> multiplier;       // empty when none or a duplicate
-  int16_t points;                  // little-endian on disk
+  CountedText<6> exchange;    // on VHF/UHF the other locator
+  CountedText<1> mode;        // "S", "C" or "F"
+  CountedText<6> multiplier;  // empty when none or a duplicate
+  int16_t points;             // little-endian on disk
 };
 #pragma pack(pop)
 static_assert(sizeof(QsoRecord) == 72, "a QSO record is 72 bytes on disk");
@@ -34,8 +34,8 @@ struct LogTable {
   int capacity = 0;
   int next_qso = 1;
   int current = 1;
-  int current_row = 1;         // CurrentRow: row of `current` in the window
-  std::string file_name;       // "<BASE>.LOG"
+  int current_row = 1;    // CurrentRow: row of `current` in the window
+  std::string file_name;  // "<BASE>.LOG"
 };
 extern LogTable Log;
 
@@ -66,17 +66,20 @@ void SelectLogWindow();
 void DrawLogFrame();
 // Writes width + 1 blanks at (column, row) of the log window and then text.
 void ShowField(int column, int row, int width, const std::string& text);
-// Draws slot on window row; a slot above capacity leaves the row blank.
+// Draws slot on window row; a slot outside 1 to capacity + 1 leaves the row
+// blank.
 void ShowLogLine(int slot, int row);
 enum LogAnchor { kAnchorTop, kAnchorBottom };
+// Rows 1 to 9 show slots current to current + 8 (top anchor) or current - 8
+// to current (bottom anchor); rows of slots that do not exist stay blank.
 void RedrawLogWindow(LogAnchor anchor);
 void StepCurrentUp();
 void StepCurrentDown();
 
 enum LoadLogResult {
   kLoadLogOk = 0,
-  kLoadLogTooMany = 1,   // more records than capacity
-  kLoadLogPartial = 2,   // length not a multiple of 72
+  kLoadLogTooMany = 1,  // more records than capacity
+  kLoadLogPartial = 2,  // length not a multiple of 72
 };
 // Reads the .LOG file into slots 1.. and sets next_qso and current; then
 // calls rescore (the scoring's RescoreLog, which also takes the current band

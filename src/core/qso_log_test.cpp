@@ -59,7 +59,8 @@ TEST(QsoRecordTest, LayoutMatchesTheFile) {
       {offsetof(QsoRecord, multiplier), 63, "multiplier"},
       {offsetof(QsoRecord, points), 70, "points"},
   };
-  for (const auto& c : cases) EXPECT_EQ(c.offset, c.expected) << c.field;
+  for (const auto& c : cases)
+    EXPECT_EQ(c.offset, c.expected) << c.field;
   EXPECT_EQ(sizeof(QsoRecord), 72u);
   QsoRecord q{};
   q.points = 0x0102;
@@ -90,7 +91,8 @@ TEST_F(QsoLogTest, LoadAndSaveRoundTripByteForByte) {
   EXPECT_EQ(Slot(13).rst_sent.Get(), "599");
   // Points are scored again on loading; write the stored ones back to
   // compare the rest of the bytes.
-  for (int n = 1; n <= 12; ++n) Slot(n).points = 3;
+  for (int n = 1; n <= 12; ++n)
+    Slot(n).points = 3;
   SaveLog();
   EXPECT_EQ(ReadFile("TEST.LOG"), original);
 }
@@ -141,7 +143,35 @@ TEST_F(QsoLogTest, DamagedLogIsRefusedAndLeftAlone) {
   Log.file_name = "TEST.LOG";
   WriteFile("TEST.LOG", LogBytes(6));
   EXPECT_EQ(LoadLog(RescoreLog, &err), kLoadLogTooMany);
+  EXPECT_NE(err.find("byte 360"), std::string::npos) << err;
   EXPECT_EQ(Log.next_qso, 1);
+}
+
+TEST_F(QsoLogTest, FullLogKeepsItsEntryLineWhenRedrawn) {
+  QsoLogReset();
+  AllocateLog(10);
+  Log.file_name = "TEST.LOG";
+  SelectLogWindow();
+  ClearWindow();
+  WriteFile("TEST.LOG", LogBytes(10));
+  ASSERT_EQ(LoadLog(RescoreLog), kLoadLogOk);
+  ShowLastLines();  // slots 4 to 11, the spare slot 11 the entry line
+  for (int i = 0; i < 8; ++i)
+    StepCurrentUp();  // redrawn from slot 3
+  EXPECT_EQ(Log.current, 3);
+  EXPECT_EQ(CellsText(4, 18, 4), "  11");
+  RedrawLogWindow(kAnchorTop);  // slots 3 to 11
+  EXPECT_EQ(CellsText(4, 18, 4), "  11");
+  Log.current = 11;
+  RedrawLogWindow(kAnchorBottom);
+  EXPECT_EQ(CellsText(4, 10, 4), "   3");
+  EXPECT_EQ(CellsText(4, 18, 4), "  11");
+  // Beyond the entry line nothing exists.
+  Log.current = 5;
+  RedrawLogWindow(kAnchorTop);
+  EXPECT_EQ(CellsText(4, 16, 4), "  11");
+  EXPECT_EQ(RowText(17).substr(1, 59), std::string(59, ' '));
+  EXPECT_EQ(RowText(18).substr(1, 59), std::string(59, ' '));
 }
 
 TEST_F(QsoLogTest, RecordsAreWrittenInPlace) {
@@ -161,7 +191,8 @@ TEST_F(QsoLogTest, SteppingScrollsAtTheWindowEdges) {
   WriteFile("TEST.LOG", LogBytes(20));
   ASSERT_EQ(LoadLog(RescoreLog), kLoadLogOk);
   ShowLastLines();  // entry line, slot 21, on row 8
-  for (int i = 0; i < 8; ++i) StepCurrentUp();
+  for (int i = 0; i < 8; ++i)
+    StepCurrentUp();
   EXPECT_EQ(Log.current, 13);
   EXPECT_EQ(Log.current_row, 1);
   StepCurrentUp();  // redrawn from the top
@@ -169,7 +200,8 @@ TEST_F(QsoLogTest, SteppingScrollsAtTheWindowEdges) {
   EXPECT_EQ(Log.current_row, 1);
   EXPECT_EQ(CellsText(4, 10, 4), "  12");
   EXPECT_EQ(CellsText(4, 18, 4), "  20");
-  for (int i = 0; i < 20; ++i) StepCurrentDown();
+  for (int i = 0; i < 20; ++i)
+    StepCurrentDown();
   EXPECT_EQ(Log.current, 21);  // stops at the new QSO
   EXPECT_EQ(Log.current_row, 9);
   EXPECT_EQ(CellsText(4, 18, 4), "  21");
