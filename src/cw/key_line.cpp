@@ -9,7 +9,9 @@ KeyLine Key;
 
 namespace {
 
-void Bit(int bit, bool set) { SetRegisterBit(Key.key_port, bit, set); }
+void Bit(int bit, bool set) {
+  SetRegisterBit(Key.key_port, bit, set);
+}
 
 // Serial: DTR keys, RTS is PTT, both active when set.
 const KeyLineOps kComOps = {
@@ -51,7 +53,9 @@ void Install(int kind, const KeyLineOps* ops, std::string name) {
   Key.name = std::move(name);
 }
 
-const KeyLineOps& Ops() { return Key.ops ? *Key.ops : kNoOps; }
+const KeyLineOps& Ops() {
+  return Key.ops ? *Key.ops : kNoOps;
+}
 
 }  // namespace
 
@@ -61,6 +65,9 @@ void KeyLineReset() {
 }
 
 std::string SelectKeyLine() {
+  // The tick keys through Key.key_port and the installed set: it must never
+  // see the new register with the old set, nor the lines half set up.
+  SharedGuard guard;
   Key.key_port = Params.key_port;
   Install(kKeyLineNone, &kNoOps, "");
   for (int n = 1; n <= Ports.com_count; ++n) {
@@ -82,9 +89,22 @@ std::string SelectKeyLine() {
   return Key.name;
 }
 
-void ReleaseKeyLine() { Ops().release(); }
-void KeyDown() { Ops().key_down(); }
-void KeyUp() { Ops().key_up(); }
-void PttOn() { Ops().ptt_on(); }
-void PttOff() { Ops().ptt_off(); }
-void StopKeyUp() { Ops().stop_key_up(); }
+void ReleaseKeyLine() {
+  SharedGuard guard;  // no tick keys between the three bits
+  Ops().release();
+}
+void KeyDown() {
+  Ops().key_down();
+}
+void KeyUp() {
+  Ops().key_up();
+}
+void PttOn() {
+  Ops().ptt_on();
+}
+void PttOff() {
+  Ops().ptt_off();
+}
+void StopKeyUp() {
+  Ops().stop_key_up();
+}

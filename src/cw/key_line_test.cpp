@@ -59,3 +59,36 @@ TEST_F(KeyLineTest, UnknownPortDrivesNothing) {
     EXPECT_EQ(ReadRegister(Ports.com_base[n] + 4), 0) << n;
   }
 }
+
+// Each operation from a register with every line bit in the other state.
+TEST_F(KeyLineTest, OperationSetsChangeOnlyTheirBits) {
+  static const struct {
+    bool lpt;
+    const char* op;
+    void (*run)();
+    uint8_t before, after;
+  } cases[] = {
+      {false, "key down", KeyDown, 0x0A, 0x0B},
+      {false, "key up", KeyUp, 0x0B, 0x0A},
+      {false, "ptt on", PttOn, 0x09, 0x0B},
+      {false, "ptt off", PttOff, 0x0B, 0x09},
+      {false, "stop", StopKeyUp, 0x0B, 0x0A},
+      {false, "release", ReleaseKeyLine, 0x0B, 0x00},
+      {true, "key down", KeyDown, 0x0B, 0x03},
+      {true, "key up", KeyUp, 0x03, 0x0B},
+      {true, "ptt on", PttOn, 0x0B, 0x09},
+      {true, "ptt off", PttOff, 0x09, 0x0B},
+      {true, "stop", StopKeyUp, 0x02, 0x0B},
+      {true, "release", ReleaseKeyLine, 0x00, 0x0B},
+  };
+  for (const auto& c : cases) {
+    Params.key_port = c.lpt ? Ports.lpt_base[1] + 2 : Ports.com_base[1] + 4;
+    ASSERT_EQ(SelectKeyLine(), c.lpt ? "LPT1" : "COM1");
+    for (int bit : {0, 1, 3}) {
+      SetRegisterBit(Key.key_port, bit, (c.before >> bit) & 1);
+    }
+    c.run();
+    EXPECT_EQ(ReadRegister(Key.key_port) & 0x0B, c.after)
+        << (c.lpt ? "LPT " : "COM ") << c.op;
+  }
+}
