@@ -14,12 +14,19 @@ constexpr uint32_t kTicksPerMinute = 1092;
 constexpr char kHexDigits[] = "0123456789ABCDEF";
 
 // The number formed by the characters at pos and pos + 1 (fewer when the
-// text is shorter); leading blanks are skipped, anything else that is not a
-// digit makes it 0, as does an empty pair.
+// text is shorter): leading blanks skipped, then an optional sign and
+// digits. A pair that forms no number (empty, a lone sign, a letter or a
+// trailing blank) is 0. A signed pair such as "-1" is a number, and the
+// clock then refuses it rather than taking 0.
 int PairValue(const std::string& text, size_t pos) {
   std::string pair = pos < text.size() ? text.substr(pos, 2) : "";
   size_t i = pair.find_first_not_of(' ');
   if (i == std::string::npos)
+    return 0;
+  bool negative = false;
+  if (pair[i] == '+' || pair[i] == '-')
+    negative = pair[i++] == '-';
+  if (i == pair.size())
     return 0;
   int value = 0;
   for (; i < pair.size(); ++i) {
@@ -27,7 +34,7 @@ int PairValue(const std::string& text, size_t pos) {
       return 0;
     value = value * 10 + (pair[i] - '0');
   }
-  return value;
+  return negative ? -value : value;
 }
 
 // A two-digit year: up to 50 in this century, above it in the last.

@@ -69,6 +69,12 @@ TEST_F(ClockDialogTest, KeysTable) {
       {"1261\r", "\r", 0},      // minute 61 refused
       {"1\r", "\r", UtcMicros(2026, 12, 22, 10, 0, 0)},     // "1000": 10:00
       {"AB30\r", "\r", UtcMicros(2026, 12, 22, 0, 30, 0)},  // "AB" counts 0
+      {"\b\b\b\b-\r", "\r",
+       UtcMicros(2026, 12, 22, 0, 0, 0)},  // a lone sign: 0
+      {"-130\r", "\r", 0},  // hour -1 is a number the clock refuses
+      {"+930\r", "\r", UtcMicros(2026, 12, 22, 9, 30, 0)},
+      {"\r", "0101-1\r", UtcMicros(1999, 1, 1, 10, 0, 37)},  // 2000 - 1
+      {"\r", "-10199\r", 0},                                 // day -1 refused
   };
   for (const auto& c : cases) {
     Fresh();
