@@ -193,18 +193,21 @@ bool StepDown(int times) {
   return true;
 }
 
-// Ctrl-Home and Ctrl-End run until the end of the log or the next key.
+// Ctrl-Home and Ctrl-End run until the end of the log or the next key. They
+// always take the first step, so a key typed ahead still moves the QSO that
+// the code 3 reports as moved.
 bool RunThroughLog(bool up) {
   if (up ? Log.current <= 1 : Log.current >= Log.next_qso)
     return false;
   CursorHidden();
-  while ((up ? Log.current > 1 : Log.current < Log.next_qso) && !KeyWaiting()) {
+  do {
     if (up) {
       StepCurrentUp();
     } else {
       StepCurrentDown();
     }
-  }
+  } while ((up ? Log.current > 1 : Log.current < Log.next_qso) &&
+           !KeyWaiting());
   FlushKeys();
   EditingCursor();
   return true;

@@ -9,6 +9,7 @@
 #include "cw/morse_sender.h"
 #include "platform/keys.h"
 #include "platform/text_screen.h"
+#include "testing/module_resets.h"
 #include "testing/test_util.h"
 
 namespace {
@@ -37,6 +38,16 @@ std::vector<int> Repeat(int key, int times) {
 
 class FieldEditorTest : public LogWindowTest {
  protected:
+  // Every module back to start-up with an empty log, for one case of a table.
+  void Fresh() {
+    ResetAllModules();
+    ScreenInit(&console_, &sound_);
+    ClockInit(&wall_);
+    AllocateLog(kMaxLogCapacity);
+    SelectLogWindow();
+    ClearWindow();
+  }
+
   // Logs n QSOs with the calls given, the entry line below them.
   void LogCalls(const std::vector<std::string>& calls) {
     for (const std::string& call : calls) {
@@ -396,6 +407,131 @@ TEST_F(FieldEditorTest, UpAndPgUpMoveTheCurrentQso) {
             kExitMoved);
   EXPECT_EQ(Log.current, 4);
   EXPECT_EQ(Edit(kCallVariant, TextOf(&q.call), 1, {kKeyDown}), kExitNone);
+}
+
+// Where the current QSO sits when a key is pressed: QSO 1, a logged QSO in
+// the middle of the log, or the new QSO.
+enum Place { kFirstQso, kMiddleQso, kNewQso };
+
+TEST_F(FieldEditorTest, ExtendedKeysEndTheEditWithTheirCodes) {
+  constexpr int kNone = kExitNone;
+  auto key = [](int scan) { return ExtendedKey(scan); };
+  static const struct {
+    FieldVariant variant;
+    Place place;
+    int key;
+    int want_code;
+  } cases[] = {
+      // The call field.
+      {kCallVariant, kNewQso, key(kScanHome), kExitBack},
+      {kCallVariant, kNewQso, key(kScanEnd), kNone},
+      {kCallVariant, kNewQso, key(kScanAltS), kExitBack},
+      {kCallVariant, kNewQso, key(kScanAltH), kExitBack},
+      {kCallVariant, kNewQso, key(kScanAltF), kNone},
+      {kCallVariant, kMiddleQso, key(kScanAltF), kExitBack},
+      {kCallVariant, kNewQso, key(kScanAltB), kExitMoved},
+      {kCallVariant, kNewQso, key(kScanAltE), kExitMoved},
+      {kCallVariant, kNewQso, key(kScanAlt1), kExitMoved},
+      {kCallVariant, kNewQso, key(kScanShiftF1), kExitMoved},
+      {kCallVariant, kNewQso, key(kScanShiftF1 + 9), kExitMoved},
+      {kCallVariant, kNewQso, key(kScanAltP), kExitPartialSearch},
+      {kCallVariant, kNewQso, key(kScanAltF1), kExitModeBand},
+      {kCallVariant, kNewQso, key(kScanAltF1 + 2), kExitModeBand},
+      {kCallVariant, kNewQso, key(kScanAltF1 + 3), kExitModeBand},
+      {kCallVariant, kNewQso, key(kScanAltF1 + 4), kExitModeBand},
+      {kCallVariant, kNewQso, key(kScanAltD), kNone},
+      {kCallVariant, kNewQso, key(kScanAltM), kNone},
+      {kCallVariant, kNewQso, key(kScanAltI), kNone},
+      {kCallVariant, kNewQso, key(kScanIns), kNone},
+      {kCallVariant, kNewQso, key(kScanF1 + 9), kNone},
+      {kCallVariant, kNewQso, key(kScanAltW), kExitCleared},
+      {kCallVariant, kNewQso, key(kScanAltF1 + 7), kExitCleared},
+      {kCallVariant, kNewQso, key(kScanF11), kExitCleared},
+      {kCallVariant, kMiddleQso, key(kScanF11), kNone},
+      {kCallVariant, kNewQso, key(kScanUp), kExitMoved},
+      {kCallVariant, kNewQso, key(kScanDown), kNone},
+      {kCallVariant, kMiddleQso, key(kScanDown), kExitMoved},
+      {kCallVariant, kFirstQso, key(kScanUp), kNone},
+      {kCallVariant, kNewQso, key(kScanPgUp), kExitModeBand},
+      {kCallVariant, kFirstQso, key(kScanPgUp), kNone},
+      {kCallVariant, kMiddleQso, key(kScanPgDn), kExitBack},
+      {kCallVariant, kNewQso, key(kScanCtrlHome), kExitMoved},
+      {kCallVariant, kFirstQso, key(kScanCtrlHome), kNone},
+      {kCallVariant, kMiddleQso, key(kScanCtrlEnd), kExitMoved},
+      {kCallVariant, kNewQso, key(kScanCtrlEnd), kNone},
+      {kCallVariant, kNewQso, key(kScanCtrlF1 + 3), kNone},
+      {kCallVariant, kNewQso, key(kScanCtrlPgDn), kNone},
+      // The report and exchange fields.
+      {kReportVariant, kNewQso, key(kScanPgUp), kExitMoved},
+      {kReportVariant, kNewQso, key(kScanPgDn), kNone},
+      {kReportVariant, kMiddleQso, key(kScanPgDn), kExitMoved},
+      {kReportVariant, kMiddleQso, key(kScanDown), kExitMoved},
+      {kReportVariant, kFirstQso, key(kScanUp), kNone},
+      {kReportVariant, kNewQso, key(kScanCtrlF1), kExitKeyer},
+      {kReportVariant, kNewQso, key(kScanCtrlF1 + 3), kExitKeyer},
+      {kReportVariant, kNewQso, key(kScanCtrlF1 + 4), kNone},  // Ctrl-F5
+      {kReportVariant, kNewQso, key(kScanCtrlRight), kExitKeyer},
+      {kReportVariant, kNewQso, key(kScanCtrlPgUp), kExitKeyer},
+      {kReportVariant, kNewQso, key(kScanCtrlPgDn), kExitKeyer},
+      {kReportVariant, kNewQso, key(kScanAltK), kExitKeyer},
+      {kReportVariant, kNewQso, key(kScanAltF1 + 7), kExitCleared},
+      {kReportVariant, kMiddleQso, key(kScanAltW), kNone},
+      // Keys of the call field only do nothing here.
+      {kReportVariant, kNewQso, key(kScanHome), kNone},
+      {kReportVariant, kNewQso, key(kScanAltP), kNone},
+      {kReportVariant, kNewQso, key(kScanAltS), kNone},
+      {kReportVariant, kNewQso, key(kScanAltF1), kNone},
+      {kReportVariant, kNewQso, key(kScanShiftF1), kNone},
+      {kReportVariant, kNewQso, key(kScanCtrlHome), kNone},
+      {kExchangeVariant, kNewQso, key(kScanCtrlLeft), kExitKeyer},
+      {kExchangeVariant, kNewQso, key(kScanF11), kExitCleared},
+      {kExchangeVariant, kNewQso, key(kScanPgUp), kExitMoved},
+      {kExchangeVariant, kNewQso, key(kScanAltB), kNone},
+  };
+  for (const auto& c : cases) {
+    Fresh();
+    LogCalls({"SP1AAA", "SP2BBB", "SP3CCC"});
+    Log.current = c.place == kFirstQso    ? 1
+                  : c.place == kMiddleQso ? 2
+                                          : Log.next_qso;
+    Log.current_row = Log.current;
+    QsoRecord q{};
+    FieldText text = c.variant == kCallVariant     ? TextOf(&q.call)
+                     : c.variant == kReportVariant ? TextOf(&q.rst_sent)
+                                                   : TextOf(&q.exchange);
+    std::string where = "variant " + std::to_string(c.variant) + " place " +
+                        std::to_string(c.place) + " scan " +
+                        std::to_string(c.key / kExtended);
+    EXPECT_EQ(Edit(c.variant, text, 1, {c.key}), c.want_code) << where;
+  }
+}
+
+TEST_F(FieldEditorTest, CtrlHomeAndCtrlEndRunUntilAKeyIsWaiting) {
+  static const struct {
+    int scan;
+    int start;
+    bool key_waiting;
+    int want_current;
+  } cases[] = {
+      {kScanCtrlHome, 5, false, 1},
+      {kScanCtrlHome, 5, true, 4},  // one step, then the key stops it
+      {kScanCtrlEnd, 2, false, 6},
+      {kScanCtrlEnd, 2, true, 3},
+  };
+  for (const auto& c : cases) {
+    Fresh();
+    LogCalls({"SP1AAA", "SP2BBB", "SP3CCC", "SP4DDD", "SP5EEE"});
+    Log.current = Log.current_row = c.start;
+    if (c.key_waiting)
+      console_.PushKeys("x");
+    QsoRecord q{};
+    EXPECT_EQ(Edit(kCallVariant, TextOf(&q.call), 1, {ExtendedKey(c.scan)}),
+              kExitMoved)
+        << c.scan << " " << c.key_waiting;
+    EXPECT_EQ(Log.current, c.want_current) << c.scan << " " << c.key_waiting;
+    EXPECT_EQ(console_.KeysLeft(), 0) << "waiting keys are dropped";
+    EXPECT_EQ(Screen.cursor_start, 30) << "the thin cursor is back";
+  }
 }
 
 class CallStartMatchesTest : public FieldEditorTest {
