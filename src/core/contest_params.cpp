@@ -38,7 +38,8 @@ std::string Line(const std::vector<std::string>& lines, int n) {
 
 // The first number on a line, as a formatted read of an integer does it:
 // leading blanks skipped, the rest of the line ignored. A line of blanks
-// reads as 0, as the old runtime gave in practice.
+// reads as 0 rather than taking the number of the next line, so that one
+// empty line cannot shift every later line of the file.
 bool ReadWholeNumber(const std::string& line, long* value) {
   size_t i = 0;
   while (i < line.size() && IsBlank(line[i]))
