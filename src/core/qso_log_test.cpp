@@ -206,3 +206,27 @@ TEST_F(QsoLogTest, SteppingScrollsAtTheWindowEdges) {
   EXPECT_EQ(Log.current_row, 9);
   EXPECT_EQ(CellsText(4, 18, 4), "  21");
 }
+
+TEST_F(QsoLogTest, FrameAndHeaderAsDrawnAtStartUp) {
+  DrawLogFrame();
+  EXPECT_EQ(RowText(9).substr(5, 54),
+            "#\xCD\xCDUTC\xCD\xCD\xCD\xCDZNAK\xCD\xCD\xCD\xCD\xCD\xCD\xCD"
+            "\xCD\xCD"
+            "MHz\xCDRS\xCD\xCDRR\xCD\xCDNR\xCD\xCDWymian\xCD"
+            "Em\xCD\xCDPk\xCDM");
+  static const struct {
+    int x, y;
+    char c;
+    uint8_t attr;
+  } cases[] = {
+      {1, 9, '\xC9', 0x07},   {61, 9, '\xBB', 0x07},  {1, 19, '\xC8', 0x07},
+      {61, 19, '\xBC', 0x07}, {1, 14, '\xBA', 0x07},  {61, 18, '\xBA', 0x07},
+      {2, 9, '\xCD', 0x07},   {60, 19, '\xCD', 0x07}, {6, 9, '#', 0x0B},
+      {7, 9, '\xCD', 0x07},   {45, 9, 'W', 0x0B},     {50, 9, 'n', 0x0B},
+      {51, 9, '\xCD', 0x07},  {59, 9, 'M', 0x0B},     {60, 9, '\xCD', 0x07},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ScreenChar(c.x, c.y), c.c) << c.x << "," << c.y;
+    EXPECT_EQ(CellAttr(c.x, c.y), c.attr) << c.x << "," << c.y;
+  }
+}

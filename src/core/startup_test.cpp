@@ -9,8 +9,8 @@
 #include "core/qso_log.h"
 #include "platform/exit_path.h"
 #include "platform/files.h"
-#include "platform/ports.h"
 #include "platform/keys.h"
+#include "platform/ports.h"
 #include "platform/text_screen.h"
 #include "testing/module_resets.h"
 #include "testing/test_util.h"
@@ -27,12 +27,32 @@ struct ProgramExit {
 }
 
 std::string ParFile(const std::string& call) {
-  std::string lines[23] = {call, "", "OP", "ADDR", "FIELD", "1", "2", "1020",
-                           "", "CQ TEST  " + call + "  " + call, "", "TU  " + call,
-                           call, "", "QRZ ? " + call, "RST?", "?",
-                           "SRI QSO B4 ", "", "0", "0", "FALSE", "TEST CONTEST"};
+  std::string lines[23] = {call,
+                           "",
+                           "OP",
+                           "ADDR",
+                           "FIELD",
+                           "1",
+                           "2",
+                           "1020",
+                           "",
+                           "CQ TEST  " + call + "  " + call,
+                           "",
+                           "TU  " + call,
+                           call,
+                           "",
+                           "QRZ ? " + call,
+                           "RST?",
+                           "?",
+                           "SRI QSO B4 ",
+                           "",
+                           "0",
+                           "0",
+                           "FALSE",
+                           "TEST CONTEST"};
   std::string text;
-  for (const std::string& l : lines) text += l + "\r\n";
+  for (const std::string& l : lines)
+    text += l + "\r\n";
   return text;
 }
 
@@ -105,21 +125,60 @@ TEST_F(StartupTest, ExistingContestShowsItsLastQsosAndIsWrittenBackWhole) {
   EXPECT_EQ(ReadFile("TEST.PAR").substr(0, 8), "SP9ABC\r\n");
 }
 
-TEST_F(StartupTest, OtherKeysInTheExitBoxReturnToEditing) {
+TEST_F(StartupTest, ExitBoxAsksAndOtherKeysReturnToEditing) {
   WriteFile("TEST.PAR", ParFile("SP9ABC"));
+  WriteFile("TEST.LOG", LogBytes(3));
   cmd_.has_contest = true;
   cmd_.contest = "TEST";
   console_.PushKeys("\x1b");
   ASSERT_EQ(Run([&] { StartUp(cmd_); }), -2) << message_;
+  // The box while it waits for the key.
   uint8_t before[kScreenBytes];
+  CopyScreenBuffer(before);
+  EXPECT_EQ(Run([] { ConfirmExit(); }), -1);
+  // The text at (2, 1) of the inside, which starts at screen column 19.
+  EXPECT_EQ(CellsText(18, 22, 28), "\xC9" + std::string(8, '\xCD') +
+                                       " ZAKONCZ " + std::string(9, '\xCD') +
+                                       "\xBB");
+  EXPECT_EQ(CellsText(18, 23, 28), "\xBA   Jestes pewien ? (T/N)  \xBA");
+  EXPECT_EQ(CellsText(18, 24, 1), "\xC8");
+  EXPECT_EQ(Screen.window.x1 + CursorColumn() - 1, 39);
+  EXPECT_EQ(Screen.window.y1 + CursorRow() - 1, 23);
+
+  RestoreScreenBuffer(before);
+  SelectLogWindow();
   for (int key : {int('n'), kKeyEsc, kKeyF1}) {
+    Slot(4).call.Set("SP9XYZ");
+    ShowLogLine(4, Log.current_row);
     console_.PushKey(key);
-    CopyScreenBuffer(before);
     EXPECT_EQ(Run([] { ConfirmExit(); }), -2) << key;
-    EXPECT_EQ(CellsText(1, 22, 60), std::string(60, ' ')) << key;
     EXPECT_EQ(console_.KeysLeft(), 0);
+    // The box's cells are back; only the call field of the entry line
+    // (window column 13, screen row 9 + 4) is blanked.
+    uint8_t after[kScreenBytes];
+    CopyScreenBuffer(after);
+    for (int y = 20; y <= 25; ++y) {
+      for (int x = 1; x <= 80; ++x) {
+        int at = ((y - 1) * 80 + x - 1) * 2;
+        EXPECT_EQ(after[at], before[at]) << key << " at " << x << "," << y;
+        EXPECT_EQ(after[at + 1], before[at + 1]) << key << " " << x << "," << y;
+      }
+    }
+    EXPECT_EQ(CellsText(14, 13, 14), std::string(14, ' ')) << key;
+    EXPECT_EQ(CellAttr(14, 13), 0x2F) << key;
+    EXPECT_EQ(CursorColumn(), 13) << key;
+    EXPECT_EQ(CursorRow(), 4) << key;
+    EXPECT_EQ(Screen.window.x1, 2);
+    EXPECT_EQ(Screen.window.y1, 10);
   }
-  EXPECT_FALSE(Exists("TEST.LOG"));
+  EXPECT_EQ(ReadFile("TEST.LOG"), LogBytes(3));
+  // Enter confirms as T does: the whole log is written back.
+  Slot(2).call.Set("SQ2NEW");
+  console_.PushKeys("\r");
+  EXPECT_EQ(Run([] { ConfirmExit(); }), 0);
+  std::string saved = ReadFile("TEST.LOG");
+  ASSERT_EQ(saved.size(), 3u * 72);
+  EXPECT_EQ(saved.substr(72 + 22, 6), "SQ2NEW");
 }
 
 TEST_F(StartupTest, WithoutANameTheContestsAreListedAndAskedFor) {
