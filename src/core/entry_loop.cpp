@@ -45,12 +45,12 @@ void WriteAt(int column, const std::string& text) {
 }
 
 // A one-line magenta notice below the log window with a beep; the text stays
-// until something else is drawn there.
+// until something else is drawn there. The window is not cleared: only the
+// text's own cells turn magenta, the rest of the line keeps what it showed.
 void Notice(const char* text) {
   SetWindow(kNoticeX1, kNoticeY, kNoticeX2, kNoticeY);
   TextBackground(5);
   TextColor(15);
-  ClearWindow();
   WriteText(text);
   Beep(600, 500);
   SelectLogWindow();

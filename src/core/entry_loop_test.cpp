@@ -276,10 +276,15 @@ TEST_F(EntryLoopTest, PlusLogsAndQueuesMessage3) {
 }
 
 TEST_F(EntryLoopTest, CallWithoutADigitIsWarnedAbout) {
+  FullScreenWindow();
+  WriteStringAt(45, 23, "SP1ABCDEF", 0x1F);  // a call listed below the log
+  SelectLogWindow();
   Type("SPABC\r");
   EXPECT_EQ(WaitingIn(), "sent");
-  EXPECT_EQ(CellsText(17, 23, 31), " znak powinien zawierac cyfre..");
+  EXPECT_EQ(CellsText(17, 23, 34), " znak powinien zawierac cyfre..ABC");
   EXPECT_EQ(CellAttr(17, 23), 0x5F);
+  EXPECT_EQ(CellAttr(47, 23), 0x5F);
+  EXPECT_EQ(CellAttr(48, 23), 0x1F) << "the notice's window is not cleared";
   EXPECT_EQ(sound_.calls, (std::vector<int>{600, 0}));
   EXPECT_EQ(console_.paused_ms(), 500);
   EXPECT_EQ(CurrentQso().call.Get(), "SPABC");
