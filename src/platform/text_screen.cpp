@@ -16,7 +16,13 @@ uint8_t* CellAt(int x, int y) {  // screen coordinates, 1-based
   return &Screen.cells[((y - 1) * kScreenColumns + (x - 1)) * 2];
 }
 
-WindowState& Win() { return Screen.window; }
+WindowState& Win() {
+  return Screen.window;
+}
+
+bool OnScreen(int x, int y) {
+  return x >= 1 && y >= 1 && x <= kScreenColumns && y <= kScreenRows;
+}
 
 void BlankRows(int first, int last) {  // window rows, inclusive
   SharedGuard guard;
@@ -51,8 +57,8 @@ void LineFeed() {
 void PutGlyph(char c) {
   {
     SharedGuard guard;
-    uint8_t* cell = CellAt(Win().x1 + Win().cursor_x - 1,
-                           Win().y1 + Win().cursor_y - 1);
+    uint8_t* cell =
+        CellAt(Win().x1 + Win().cursor_x - 1, Win().y1 + Win().cursor_y - 1);
     cell[0] = static_cast<uint8_t>(c);
     cell[1] = Win().attr;
   }
@@ -85,8 +91,8 @@ void ScreenInit(Terminal* terminal, Sound* sound) {
 }
 
 void SetWindow(int x1, int y1, int x2, int y2) {
-  if (x1 < 1 || y1 < 1 || x2 > kScreenColumns || y2 > kScreenRows ||
-      x1 > x2 || y1 > y2) {
+  if (x1 < 1 || y1 < 1 || x2 > kScreenColumns || y2 > kScreenRows || x1 > x2 ||
+      y1 > y2) {
     return;
   }
   Win().x1 = x1;
@@ -97,18 +103,29 @@ void SetWindow(int x1, int y1, int x2, int y2) {
   Win().cursor_y = 1;
 }
 
-void FullScreenWindow() { SetWindow(1, 1, kScreenColumns, kScreenRows); }
+void FullScreenWindow() {
+  SetWindow(1, 1, kScreenColumns, kScreenRows);
+}
 
 void MoveCursor(int x, int y) {
-  if (x < 1 || y < 1 || x > WindowWidth() || y > WindowHeight()) return;
+  if (x < 1 || y < 1 || x > WindowWidth() || y > WindowHeight())
+    return;
   Win().cursor_x = x;
   Win().cursor_y = y;
 }
 
-int CursorColumn() { return Win().cursor_x; }
-int CursorRow() { return Win().cursor_y; }
-int WindowWidth() { return Win().x2 - Win().x1 + 1; }
-int WindowHeight() { return Win().y2 - Win().y1 + 1; }
+int CursorColumn() {
+  return Win().cursor_x;
+}
+int CursorRow() {
+  return Win().cursor_y;
+}
+int WindowWidth() {
+  return Win().x2 - Win().x1 + 1;
+}
+int WindowHeight() {
+  return Win().y2 - Win().y1 + 1;
+}
 
 void ClearWindow() {
   BlankRows(1, WindowHeight());
@@ -123,7 +140,8 @@ void ClearToLineEnd() {
 
 void TextColor(int fg) {
   uint8_t a = (Win().attr & 0x70) | (fg & 0x0F);
-  if (fg > 15) a |= 0x80;
+  if (fg > 15)
+    a |= 0x80;
   Win().attr = a;
 }
 
@@ -131,9 +149,15 @@ void TextBackground(int bg) {
   Win().attr = (Win().attr & 0x8F) | ((bg & 7) << 4);
 }
 
-void SetTextAttr(uint8_t attr) { Win().attr = attr; }
-uint8_t TextAttr() { return Win().attr; }
-void NormalVideo() { Win().attr = Screen.start_attr; }
+void SetTextAttr(uint8_t attr) {
+  Win().attr = attr;
+}
+uint8_t TextAttr() {
+  return Win().attr;
+}
+void NormalVideo() {
+  Win().attr = Screen.start_attr;
+}
 
 void WriteChar(char c) {
   switch (c) {
@@ -144,7 +168,8 @@ void WriteChar(char c) {
       LineFeed();
       break;
     case '\b':
-      if (Win().cursor_x > 1) --Win().cursor_x;
+      if (Win().cursor_x > 1)
+        --Win().cursor_x;
       break;
     case '\a':
       StartTone(800);
@@ -157,7 +182,8 @@ void WriteChar(char c) {
 }
 
 void WriteText(std::string_view text) {
-  for (char c : text) WriteChar(c);
+  for (char c : text)
+    WriteChar(c);
 }
 
 void WriteInt(long value, int width) {
@@ -173,12 +199,15 @@ void WriteLine(std::string_view text) {
 }
 
 void WriteStringAt(int x, int y, std::string_view text, uint8_t attr) {
-  if (y < 1 || y > WindowHeight()) return;
+  if (y < 1 || y > WindowHeight())
+    return;
   SharedGuard guard;
   for (size_t i = 0; i < text.size(); ++i) {
     int col = x + static_cast<int>(i);
-    if (col < 1) continue;
-    if (col > WindowWidth()) break;
+    if (col < 1)
+      continue;
+    if (col > WindowWidth())
+      break;
     uint8_t* cell = CellAt(Win().x1 + col - 1, Win().y1 + y - 1);
     cell[0] = static_cast<uint8_t>(text[i]);
     cell[1] = attr;
@@ -186,7 +215,8 @@ void WriteStringAt(int x, int y, std::string_view text, uint8_t attr) {
 }
 
 void WriteCharsAt(int x, int y, char c, int count, uint8_t attr) {
-  if (count > 0) WriteStringAt(x, y, std::string(count, c), attr);
+  if (count > 0)
+    WriteStringAt(x, y, std::string(count, c), attr);
 }
 
 void FillWindow(char c, uint8_t attr) {
@@ -197,8 +227,8 @@ void FillWindow(char c, uint8_t attr) {
 
 void ReadCell(char* c, uint8_t* attr) {
   SharedGuard guard;
-  const uint8_t* cell = CellAt(Win().x1 + Win().cursor_x - 1,
-                               Win().y1 + Win().cursor_y - 1);
+  const uint8_t* cell =
+      CellAt(Win().x1 + Win().cursor_x - 1, Win().y1 + Win().cursor_y - 1);
   *c = static_cast<char>(cell[0]);
   *attr = cell[1];
 }
@@ -210,18 +240,23 @@ void WriteCell(uint8_t attr) {
 }
 
 char ScreenChar(int x, int y) {
+  if (!OnScreen(x, y))
+    return ' ';
   SharedGuard guard;
   return static_cast<char>(CellAt(x, y)[0]);
 }
 
 uint8_t ScreenAttr(int x, int y) {
+  if (!OnScreen(x, y))
+    return 0;
   SharedGuard guard;
   return CellAt(x, y)[1];
 }
 
 std::string ScreenRowText(int y) {
   std::string row;
-  for (int x = 1; x <= kScreenColumns; ++x) row += ScreenChar(x, y);
+  for (int x = 1; x <= kScreenColumns; ++x)
+    row += ScreenChar(x, y);
   return row;
 }
 
@@ -244,8 +279,12 @@ void RestoreWindowCells(const std::vector<uint8_t>& in) {
   }
 }
 
-WindowState SaveWindowState() { return Screen.window; }
-void RestoreWindowState(const WindowState& state) { Screen.window = state; }
+WindowState SaveWindowState() {
+  return Screen.window;
+}
+void RestoreWindowState(const WindowState& state) {
+  Screen.window = state;
+}
 
 void CopyScreenBuffer(uint8_t out[kScreenBytes]) {
   SharedGuard guard;
@@ -258,7 +297,8 @@ void RestoreScreenBuffer(const uint8_t in[kScreenBytes]) {
 }
 
 void PutScreenCharAt(int offset, char c) {
-  if (offset < 0 || offset >= kScreenBytes / 2) return;
+  if (offset < 0 || offset >= kScreenBytes / 2)
+    return;
   SharedGuard guard;
   Screen.cells[offset * 2] = static_cast<uint8_t>(c);
 }
@@ -269,7 +309,8 @@ void SetCursorShape(int start, int end) {
 }
 
 bool KeyWaiting() {
-  if (Screen.pending_scan >= 0) return true;
+  if (Screen.pending_scan >= 0)
+    return true;
   return Screen.terminal->WaitForKey(0);
 }
 
@@ -322,13 +363,16 @@ void ClearCapsLockFlag() {
 }
 
 void StartTone(int hz) {
-  if (Screen.sound && hz > 18) Screen.sound->StartTone(hz);
+  if (Screen.sound && hz > 18)
+    Screen.sound->StartTone(hz);
 }
 
 void StopTone() {
-  if (Screen.sound) Screen.sound->StopTone();
+  if (Screen.sound)
+    Screen.sound->StopTone();
 }
 
 void Wait(int ms) {
-  if (Screen.terminal) Screen.terminal->Pause(ms);
+  if (Screen.terminal)
+    Screen.terminal->Pause(ms);
 }

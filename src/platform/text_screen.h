@@ -27,9 +27,9 @@ struct WindowState {
 struct TextScreen {
   uint8_t cells[kScreenBytes];  // the ScreenBuffer: character, attribute
   WindowState window;
-  uint8_t start_attr = 7;       // the attribute NormalVideo returns to
+  uint8_t start_attr = 7;                // the attribute NormalVideo returns to
   int cursor_start = 6, cursor_end = 7;  // cursor scan lines; 32 hides it
-  int pending_scan = -1;        // second half of an extended key
+  int pending_scan = -1;                 // second half of an extended key
   Terminal* terminal = nullptr;
   Sound* sound = nullptr;
 };
@@ -78,7 +78,8 @@ void FillWindow(char c, uint8_t attr);
 // The cell under the cursor.
 void ReadCell(char* c, uint8_t* attr);
 void WriteCell(uint8_t attr);
-// One cell at screen coordinates (1-based), for tests and the screen saver.
+// One cell at screen coordinates (1-based), for tests and the screen saver;
+// a cell off the screen reads as a blank with attribute 0.
 char ScreenChar(int x, int y);
 uint8_t ScreenAttr(int x, int y);
 // A screen row's characters (1-based), blanks included.

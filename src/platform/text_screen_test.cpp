@@ -63,3 +63,32 @@ TEST_F(TextScreenTest, WindowCellsAndStateRoundTrip) {
   EXPECT_EQ(CellsText(3, 4, 4), "567 ");
   EXPECT_EQ(SaveWindowState().x1, 3);
 }
+
+TEST_F(TextScreenTest, ReadLineEchoesAndKeepsAtMostTheMaximum) {
+  static const struct {
+    const char* keys;
+    int max;
+    const char* line;
+    const char* echo;
+  } cases[] = {
+      {"abc\r", 8, "abc", "abc     "},
+      {"abc\bd\r", 8, "abd", "abd     "},
+      {"\b\bx\r", 8, "x", "x       "},
+      {"abcdefgh\r", 3, "abc", "abc     "},
+      {"ab\x1b\tc\r", 8, "abc", "abc     "},  // control keys are dropped
+  };
+  for (const auto& c : cases) {
+    SetWindow(11, 5, 30, 6);
+    ClearWindow();
+    console_.PushKeys(c.keys);
+    EXPECT_EQ(ReadLine(c.max), c.line) << c.keys;
+    EXPECT_EQ(CellsText(11, 5, 8), c.echo) << c.keys;
+    EXPECT_EQ(CursorColumn(), 1) << c.keys;  // Enter ends the line
+    EXPECT_EQ(CursorRow(), 2) << c.keys;
+  }
+  console_.PushKey(ExtendedKey(0x4B));  // Left: no effect
+  console_.PushKeys("z\r");
+  EXPECT_EQ(ReadLine(8), "z");
+  EXPECT_EQ(ScreenChar(0, 1), ' ');  // off the screen: no cell
+  EXPECT_EQ(ScreenAttr(81, 26), 0);
+}
