@@ -565,9 +565,24 @@ TEST_F(CallStartMatchesTest, ListsAtMostTwentyCallsButNotTheCurrentQso) {
   EXPECT_EQ(grid.find("SP1A22"), std::string::npos);
   EXPECT_EQ(grid.find("DL1ABC"), std::string::npos);
   EXPECT_TRUE(AreaIsBlue());
+  EXPECT_EQ(CellAttr(3, 20), 0x1F);
   // The log window is current again.
   EXPECT_EQ(WindowWidth(), kLogWindowX2 - kLogWindowX1 + 1);
   EXPECT_EQ(TextAttr(), 0x2F);
+}
+
+TEST_F(CallStartMatchesTest, EndsInTheLogWindowInWhiteOnGreen) {
+  LogCalls({"SP9ABC"});
+  FullScreenWindow();
+  SetTextAttr(0x07);
+  MoveCursor(20, 5);
+  CallStartMatches("SP");
+  EXPECT_EQ(CellsText(3, 20, 6), "SP9ABC");
+  EXPECT_EQ(WindowWidth(), kLogWindowX2 - kLogWindowX1 + 1);
+  EXPECT_EQ(WindowHeight(), kLogRows);
+  EXPECT_EQ(TextAttr(), 0x2F);
+  EXPECT_EQ(CursorColumn(), 20);
+  EXPECT_EQ(CursorRow(), 5);
 }
 
 TEST_F(CallStartMatchesTest, RunsFromTwoCharactersWithALoggedQso) {

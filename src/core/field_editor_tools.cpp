@@ -80,7 +80,8 @@ void ClearEntryLine() {
 void CallStartMatches(const std::string& text) {
   static const int kGridColumns[4] = {3, 17, 31, 45};
   constexpr int kGridRows = 5;
-  WindowState saved = SaveWindowState();
+  int cursor_x = CursorColumn();
+  int cursor_y = CursorRow();
   SetWindow(1, 20, 61, 25);
   TextBackground(1);
   ClearWindow();
@@ -96,7 +97,8 @@ void CallStartMatches(const std::string& text) {
     WriteText(call);
     ++shown;
   }
-  TextColor(15);
+  // Back to the log window in white on green whatever was current before;
+  // the cursor returns to its column and row in that window.
   SelectLogWindow();
-  RestoreWindowState(saved);
+  MoveCursor(cursor_x, cursor_y);
 }
