@@ -18,7 +18,15 @@ class TickEngineTest : public ContestDirTest {
 };
 
 TEST_F(TickEngineTest, TenOfElevenTicksStepTheEngine) {
-  for (int i = 0; i < 22; ++i) TimerInterrupt();
+  for (int i = 0; i < 10; ++i)
+    TimerInterrupt();
+  EXPECT_EQ(Ticks.engine_steps, 10u);  // the first ten step the engine
+  EXPECT_EQ(Ticks.user_ticks, 0u);
+  TimerInterrupt();  // the eleventh is the user tick
+  EXPECT_EQ(Ticks.engine_steps, 10u);
+  EXPECT_EQ(Ticks.user_ticks, 1u);
+  for (int i = 11; i < 22; ++i)
+    TimerInterrupt();
   EXPECT_EQ(Ticks.engine_steps, 20u);
   EXPECT_EQ(Ticks.user_ticks, 2u);
 }
@@ -27,16 +35,19 @@ TEST(TickEngineClockTest, ClockTextFromTheTimeOfDayCount) {
   static const struct {
     uint32_t t;
     const char* text;
-  } cases[] = {{0, "00:00:00"},     {18, "00:00:00"}, {19, "00:00:01"},
-               {1092, "00:01:00"},  {65535, "01:00:00"},
-               {23 * 65535 + 59 * 1092 + 1091, "23:59:59"}};
-  for (const auto& c : cases) EXPECT_EQ(ClockText(c.t), c.text) << c.t;
+  } cases[] = {
+      {0, "00:00:00"},     {18, "00:00:00"},
+      {19, "00:00:01"},    {1092, "00:01:00"},
+      {65535, "01:00:00"}, {23 * 65535 + 59 * 1092 + 1091, "23:59:59"}};
+  for (const auto& c : cases)
+    EXPECT_EQ(ClockText(c.t), c.text) << c.t;
 }
 
 TEST_F(TickEngineTest, UserTickDrawsTheClockAndCountsWorkingTime) {
   wall_.now = UtcMicros(2026, 12, 22, 14, 5, 9);
   WorkingTime = 100;
-  for (int i = 0; i < 8; ++i) ClockTick();
+  for (int i = 0; i < 8; ++i)
+    ClockTick();
   EXPECT_EQ(CellsText(71, 1, 8), "        ");  // drawn on every 9th user tick
   ClockTick();
   EXPECT_EQ(CellsText(71, 1, 8), "14:05:09");
@@ -50,7 +61,8 @@ TEST_F(TickEngineTest, CqRepeatQueuesMessageOneWhenTheBufferIsEmpty) {
   Params.messages[1] = "CQ TEST SP9ABC";
   CqRepeat.on = true;
   CqRepeat.delay = 90;
-  for (int i = 0; i < 90; ++i) ClockTick();
+  for (int i = 0; i < 90; ++i)
+    ClockTick();
   EXPECT_EQ(SendBufferCopy(), "");
   ReplaceSendBuffer("TU");
   ClockTick();  // counter 91, but the buffer is busy
