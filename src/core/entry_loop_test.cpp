@@ -211,6 +211,30 @@ TEST_F(EntryLoopTest, CurrentRowStopsAtTheLastRow) {
   }
 }
 
+TEST_F(EntryLoopTest, CompletingOnTheLastRowScrollsTheLogWindow) {
+  static const struct {
+    int row;
+    int want_mark_row;  // window row of a line drawn on row 2 before
+    int want_logged_row;
+  } cases[] = {{8, 2, 8}, {9, 1, 8}};
+  for (const auto& c : cases) {
+    Fresh(kMaxLogCapacity);
+    MoveCursor(3, 2);
+    WriteText("MARK");
+    Log.current_row = c.row;
+    Type("SP9ABC\r\r\r001\rKR\r");
+    int y = kLogWindowY1 - 1;
+    EXPECT_EQ(CellsText(4, y + c.want_mark_row, 4), "MARK") << c.row;
+    EXPECT_EQ(CellsText(14, y + c.want_logged_row, 6), "SP9ABC") << c.row;
+    EXPECT_EQ(CellsText(54, y + c.want_logged_row, 4), "   0") << c.row;
+    // The new line below it, with its number and reports.
+    EXPECT_EQ(Log.current_row, 9) << c.row;
+    EXPECT_EQ(CellsText(4, y + 9, 5), "   2 ") << c.row;
+    EXPECT_EQ(CellsText(14, y + 9, 6), "      ") << c.row;
+    EXPECT_EQ(CellsText(33, y + 9, 7), "59  59 ") << c.row;
+  }
+}
+
 TEST_F(EntryLoopTest, StartingANewLineResetsTheReports) {
   Type("SP9ABC\r4\r\t\t");
   EXPECT_EQ(WaitingIn(), "call");

@@ -431,6 +431,9 @@ void OpenField(LineEditor* ed, const FieldDescriptor* field, int column,
   } else {
     ed->position = start;
   }
+  // Every variant blanks the field behind its text, so that a shorter text
+  // put in by the call database does not show the tail of the one it
+  // replaced.
   DrawText(ed, -1);
   // An empty report opens with the cursor at the field's start, wherever the
   // position is.

@@ -114,7 +114,9 @@ void EditingCursor();
 // F1 to F10 and Ins (key in PC form): queues the message.
 void MessageKey(int key);
 // Alt-W, Alt-F8, F11 on the new QSO: empties its call, number received,
-// exchange, time and date and its points, and blanks their cells.
+// exchange, time and date, sets its points to 0, blanks the number received
+// and exchange cells and shows the points as "   0". The call's cells are
+// left to the call field, which blanks them when it opens empty.
 void ClearEntryLine();
 // Lists below the log window the logged calls, other than the current QSO's,
 // that begin with text: up to 20 in 5 rows of 4 columns.
