@@ -255,6 +255,11 @@ TEST_F(FieldEditorTest, TypedTextIsDrawnInTheField) {
   Edit(kCallVariant, TextOf(&q.call), 1, Repeat(kKeyLeft, 9) + Keys("\b"));
   // Backspace redraws the whole width, so no character is left behind.
   EXPECT_EQ(CellsText(14, kLogWindowY1, 15), "SP9ABCDE       ");
+  // Del rewrites the text and one blank behind it; the cursor stays.
+  for (int key : Repeat(kKeyLeft, 7) + std::vector<int>{kKeyDel})
+    EditKey(&ed_, key);
+  EXPECT_EQ(CellsText(14, kLogWindowY1, 9), "S9ABCDE  ");
+  EXPECT_EQ(ed_.position, 2);
 }
 
 TEST_F(FieldEditorTest, AltIToggleInsertModeAndCursorShape) {
