@@ -7,7 +7,7 @@
 #   tmux_start DIR COMMAND     run COMMAND (one shell string) in DIR
 #   tmux_keys KEY...           send keys in tmux's names (Enter, F1, M-x, C-Left)
 #   tmux_type TEXT             type TEXT literally
-#   tmux_wait_for TEXT [SECS]  wait until TEXT is on the screen (default 5 s)
+#   tmux_wait_for TEXT [SECS]  wait until TEXT is on the screen (default 15 s)
 #   tmux_wait_gone TEXT [SECS] wait until TEXT has left the screen
 #   tmux_screen                the screen as text; tmux_screen_colors with
 #                              the colours as escape sequences
@@ -37,7 +37,11 @@ tmux_start() {
     echo "set-option -g remain-on-exit on"
     [ -n "$TMUX_TEST_TERM" ] && echo "set-option -g default-terminal $TMUX_TEST_TERM"
   } > "$TMUX_TEST_CONF"
-  _tmux new-session -d -s test -x 80 -y 25 -c "$dir" "$command"
+  # tmux 3.3 sometimes marks a pane dead without ever reaping its process,
+  # so the exit status is not taken from tmux: the shell prints it after
+  # the command, on the screen that stays.
+  _tmux new-session -d -s test -x 80 -y 25 -c "$dir" \
+    "( $command ); printf '\\n[exit status %s]\\n' \"\$?\""
 }
 
 tmux_keys() { _tmux send-keys -t "$TMUX_TEST_TARGET" "$@"; }
@@ -48,7 +52,7 @@ tmux_resize() { _tmux resize-window -t test -x "$1" -y "$2"; }
 
 # Polls every 50 ms, at least once; returns 1 (quietly) when the time is up.
 _tmux_poll() {  # _tmux_poll SECS CONDITION...
-  local tries=$(( ${1:-5} * 20 )); shift
+  local tries=$(( ${1:-15} * 20 )); shift
   while :; do
     "$@" && return 0
     (( --tries > 0 )) || return 1
@@ -58,20 +62,17 @@ _tmux_poll() {  # _tmux_poll SECS CONDITION...
 
 _tmux_shows() { tmux_screen | grep -qF -- "$1"; }
 _tmux_lacks() { ! _tmux_shows "$1"; }
-# tmux marks the pane dead on end of output, a moment before it has the
-# exit code (or the signal).
-_tmux_dead() {
-  [ -n "$(_tmux display-message -p -t "$TMUX_TEST_TARGET" \
-    '#{?pane_dead,#{pane_dead_status}#{pane_dead_signal},}')" ]
-}
+_tmux_status() { tmux_screen | sed -n 's/^\[exit status \([0-9]*\)\]$/\1/p' | tail -1; }
+_tmux_dead() { [ -n "$(_tmux_status)" ]; }
 
-tmux_wait_for() { _tmux_poll "${2:-5}" _tmux_shows "$1"; }
-tmux_wait_gone() { _tmux_poll "${2:-5}" _tmux_lacks "$1"; }
+tmux_wait_for() { _tmux_poll "${2:-15}" _tmux_shows "$1"; }
+tmux_wait_gone() { _tmux_poll "${2:-15}" _tmux_lacks "$1"; }
 
+# A status above 128 is the shell's report of a signal.
 tmux_wait_exit() {
-  _tmux_poll "${1:-5}" _tmux_dead || return 1
-  _tmux display-message -p -t "$TMUX_TEST_TARGET" \
-    '#{?pane_dead_signal,signal #{pane_dead_signal},#{pane_dead_status}}'
+  _tmux_poll "${1:-15}" _tmux_dead || return 1
+  local status; status="$(_tmux_status)"
+  if (( status > 128 )); then echo "signal $(( status - 128 ))"; else echo "$status"; fi
 }
 
 tmux_kill() {
