@@ -1,5 +1,7 @@
 #include "cw/tick_engine.h"
 
+#include <time.h>
+
 #include <atomic>
 #include <cstdio>
 
@@ -19,14 +21,26 @@ bool WorkingTimeCounting = true;
 
 namespace {
 
-// Set by the exit cleanup so a tick that is still running keys nothing
-// after the key line has been released; async-signal-safe.
+// Set by the exit cleanup so that no tick keys anything after the key line
+// has been released. The cleanup also waits (briefly, with nothing but
+// atomics and nanosleep, so it is safe in a signal handler) for a tick
+// that is under way to finish: otherwise its key-down could land after the
+// release. A tick that crashed never finishes, hence the bound.
 std::atomic<bool> ticks_silenced{false};
+std::atomic<bool> tick_under_way{false};
 
-void SilenceTicks() { ticks_silenced = true; }
+void SilenceTicks() {
+  ticks_silenced = true;
+  for (int i = 0; i < 200 && tick_under_way; ++i) {
+    timespec pause = {0, 100000};  // 0.1 ms, 20 ms at most
+    nanosleep(&pause, nullptr);
+  }
+}
 
 void ThreadTick() {
+  tick_under_way = true;
   if (!ticks_silenced) TimerInterrupt();
+  tick_under_way = false;
 }
 
 // TODO: the Morse engine's step comes with the keyer.
