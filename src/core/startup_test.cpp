@@ -250,3 +250,46 @@ TEST_F(StartupTest, NewContestFromTheFormToALoggedQsoAndBack) {
   EXPECT_EQ(Log.current_row, 2);
   EXPECT_EQ(Log.next_qso, 2);
 }
+
+// Hand-edited or damaged files: whatever bytes a .LOG or .PAR holds, start-up
+// either opens the contest or ends with a runtime error naming the file;
+// it never crashes (the sanitizer build runs this too).
+TEST_F(StartupTest, ArbitraryFileContentsNeverCrashStartUp) {
+  uint32_t seed = 12345;
+  auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<uint8_t>(seed >> 16);
+  };
+  cmd_.has_contest = true;
+  cmd_.contest = "FUZZ";
+  int opened = 0, refused = 0;
+  for (int round = 0; round < 30; ++round) {
+    std::string log(72 * (round % 7), '\0');
+    for (char& c : log) c = static_cast<char>(next());
+    std::string par;
+    for (int i = 0, n = next() % 600; i < n; ++i) {
+      uint8_t c = next();
+      par += static_cast<char>(round % 2 ? c : (c % 3 == 0 ? '\n' : c));
+    }
+    if (round % 3 == 0) par = ParFile("SP9ABC") + par;
+    ResetAllModules();
+    FilesSetDirectory(dir_);
+    ScreenInit(&console_, &sound_);
+    ClockInit(&wall_);
+    WriteFile("FUZZ.PAR", par);
+    WriteFile("FUZZ.LOG", log);
+    console_.PushKeys("\x1b");
+    int code = Run([&] { StartUp(cmd_); });
+    if (code == -2) {
+      ++opened;
+      EXPECT_EQ(Log.next_qso, static_cast<int>(log.size() / 72) + 1);
+    } else {
+      ++refused;
+      EXPECT_EQ(code, 106) << round;
+      EXPECT_NE(message_.find("FUZZ.PAR"), std::string::npos)
+          << round << ": " << message_;
+    }
+  }
+  EXPECT_GT(opened, 0);
+  EXPECT_GT(refused, 0);
+}
