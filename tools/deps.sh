@@ -14,4 +14,4 @@ ensure_packages() {
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
 }
 BUILD_PACKAGES=(g++ cmake make pkg-config libncurses-dev libasound2-dev)
-TEST_PACKAGES=(libgtest-dev tmux)
+TEST_PACKAGES=(libgtest-dev tmux procps ncurses-bin)
