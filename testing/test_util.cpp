@@ -36,6 +36,10 @@ int64_t UtcMicros(int year, int month, int day, int hour, int minute,
   return static_cast<int64_t>(timegm(&tm)) * 1000000;
 }
 
+void ThrowProgramExit(int code, const char* message) {
+  throw ProgramExit{code, message};
+}
+
 void ContestDirTest::SetUp() {
   const char* tmp = getenv("TMPDIR");
   std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") +

@@ -20,6 +20,14 @@ uint8_t CellAttr(int x, int y);
 int64_t UtcMicros(int year, int month, int day, int hour, int minute,
                   int second);
 
+// What a test's exit handler throws in place of ending the process.
+struct ProgramExit {
+  int code;
+  std::string message;
+};
+// An exit handler for SetExitHandler that throws ProgramExit.
+[[noreturn]] void ThrowProgramExit(int code, const char* message);
+
 class ContestDirTest : public ::testing::Test {
  protected:
   void SetUp() override;

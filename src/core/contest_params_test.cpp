@@ -17,15 +17,6 @@
 
 namespace {
 
-struct ProgramEnded {
-  int code;
-  std::string message;
-};
-
-[[noreturn]] void ThrowEnded(int code, const char* message) {
-  throw ProgramEnded{code, message};
-}
-
 constexpr uint16_t kCom1 = 0x3F8 + 4;
 constexpr uint16_t kCom2 = 0x2F8 + 4;
 constexpr uint16_t kLpt1 = 0x378 + 2;
@@ -63,7 +54,7 @@ class ContestParamsTest : public ContestDirTest {
     Ports.lpt_count = 1;
     Ports.lpt_base[1] = 0x378;
     Params.file_name = "TEST.PAR";
-    SetExitHandler(ThrowEnded);
+    SetExitHandler(ThrowProgramExit);
   }
   void TearDown() override {
     SetExitHandler(nullptr);
@@ -85,10 +76,10 @@ class ContestParamsTest : public ContestDirTest {
 
   // Runs f, which must end the program; returns how it ended.
   template <typename F>
-  ProgramEnded Ends(F f) {
+  ProgramExit Ends(F f) {
     try {
       f();
-    } catch (const ProgramEnded& e) {
+    } catch (const ProgramExit& e) {
       return e;
     }
     ADD_FAILURE() << "the program did not end";
@@ -160,7 +151,7 @@ TEST_F(ContestParamsTest, DefaultMessagesCutTo35) {
 TEST_F(ContestParamsTest, FormScreen) {
   CaptureWhenKeysRunOut();
   Type(kWholeForm);
-  ProgramEnded end = Ends([] { ContestForm(); });
+  ProgramExit end = Ends([] { ContestForm(); });
   EXPECT_EQ(Seen(1, 1, 2), "\xC9\xCD");
   EXPECT_EQ(frame_attr_, 0x01);  // blue on black
   EXPECT_EQ(label_attr_, 0x0F);  // white on black
@@ -211,7 +202,7 @@ TEST_F(ContestParamsTest, FormMovesBetweenFields) {
   for (const auto& c : cases) {
     ContestParamsReset();
     Type(c.keys + "\x1b");
-    ProgramEnded end = Ends([] { ContestForm(); });
+    ProgramExit end = Ends([] { ContestForm(); });
     EXPECT_EQ(end.code, 0) << c.what;
     EXPECT_EQ(Params.own_call, c.call) << c.what;
     EXPECT_EQ(Params.operator_name, c.operator_name) << c.what;
@@ -299,7 +290,7 @@ TEST_F(ContestParamsTest, EscEndsFormWithoutWriting) {
   };
   for (const char* script : scripts) {
     Type(script);
-    ProgramEnded end = Ends([] { ContestForm(); });
+    ProgramExit end = Ends([] { ContestForm(); });
     EXPECT_EQ(end.code, 0) << script;
     EXPECT_FALSE(Exists("TEST.PAR")) << script;
     EXPECT_EQ(console_.KeysLeft(), 0) << script;
@@ -509,7 +500,7 @@ TEST_F(ContestParamsTest, TextForNumberEndsWithError106) {
     lines[c.line - 1] = c.text;
     std::string data = Lines(lines);
     WriteFile("TEST.PAR", data);
-    ProgramEnded end = Ends([] { ReadParams(); });
+    ProgramExit end = Ends([] { ReadParams(); });
     std::string where = "line " + std::to_string(c.line);
     EXPECT_EQ(end.code, kErrInvalidNumber) << where;
     EXPECT_NE(end.message.find("TEST.PAR"), std::string::npos) << end.message;
@@ -520,14 +511,14 @@ TEST_F(ContestParamsTest, TextForNumberEndsWithError106) {
 }
 
 TEST_F(ContestParamsTest, FileErrorsEndTheProgram) {
-  ProgramEnded missing = Ends([] { ReadParams(); });
+  ProgramExit missing = Ends([] { ReadParams(); });
   EXPECT_EQ(missing.code, kErrFileNotFound);
   EXPECT_NE(missing.message.find("TEST.PAR"), std::string::npos);
 
   // A directory in the file's place cannot be replaced.
   ASSERT_EQ(mkdir(Path("TEST.PAR").c_str(), 0755), 0);
   WriteFile("TEST.PAR/KEEP", "x");
-  ProgramEnded unwritable = Ends([] { WriteParams(); });
+  ProgramExit unwritable = Ends([] { WriteParams(); });
   EXPECT_NE(unwritable.code, 0);
   EXPECT_NE(unwritable.message.find("TEST.PAR"), std::string::npos);
   EXPECT_EQ(ReadFile("TEST.PAR/KEEP"), "x");

@@ -17,15 +17,6 @@
 
 namespace {
 
-struct ProgramExit {
-  int code;
-  std::string message;
-};
-
-[[noreturn]] void ThrowExit(int code, const char* message) {
-  throw ProgramExit{code, message};
-}
-
 std::string ParFile(const std::string& call) {
   std::string lines[23] = {call,
                            "",
@@ -79,7 +70,7 @@ class StartupTest : public ContestDirTest {
  protected:
   void SetUp() override {
     ContestDirTest::SetUp();
-    SetExitHandler(ThrowExit);
+    SetExitHandler(ThrowProgramExit);
     console_.OnExhausted([] { throw ProgramExit{-1, "script ran out"}; });
     cmd_.ports.simulated = true;
   }
