@@ -7,8 +7,9 @@
 #include <filesystem>
 #include <string>
 
-#include "core/entry_loop.h"
-#include "core/qso_log.h"
+#include "app/entry_loop.h"
+#include "app/log_window.h"
+#include "contest/log_table.h"
 #include "platform/console_memory.h"
 #include "platform/files.h"
 #include "platform/program_clock.h"

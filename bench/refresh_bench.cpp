@@ -13,7 +13,8 @@
 #include <string>
 #include <thread>
 
-#include "core/qso_log.h"
+#include "app/log_window.h"
+#include "contest/log_table.h"
 #include "platform/console_linux.h"
 #include "platform/sound.h"
 #include "platform/text_screen.h"

@@ -7,8 +7,8 @@
 #include <fstream>
 #include <string>
 
-#include "core/qso_log.h"
-#include "core/startup.h"
+#include "contest/log_table.h"
+#include "app/startup.h"
 #include "cw/tick_engine.h"
 #include "platform/console_memory.h"
 #include "platform/files.h"

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "core/command_line.h"
-#include "core/startup.h"
+#include "app/command_line.h"
+#include "app/startup.h"
 #include "platform/console_linux.h"
 #include "platform/exit_path.h"
 #include "platform/program_clock.h"

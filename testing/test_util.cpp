@@ -9,7 +9,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "core/qso_log.h"
+#include "app/log_window.h"
+#include "contest/log_table.h"
 #include "platform/files.h"
 #include "platform/text_screen.h"
 #include "testing/module_resets.h"

@@ -1,17 +1,11 @@
 #include "cw/clock_dialog.h"
 
-#include <cstdio>
-
 #include "platform/program_clock.h"
 #include "platform/text_screen.h"
 #include "ui/line_editor.h"
 #include "ui/screen_toolkit.h"
 
 namespace {
-
-constexpr uint32_t kTicksPerHour = 65535;
-constexpr uint32_t kTicksPerMinute = 1092;
-constexpr char kHexDigits[] = "0123456789ABCDEF";
 
 // The number formed by the characters at pos and pos + 1 (fewer when the
 // text is shorter): leading blanks skipped, then an optional sign and
@@ -43,29 +37,6 @@ int FullYear(int y) {
 }
 
 }  // namespace
-
-std::string TwoHexDigits(uint8_t b) {
-  return {kHexDigits[b >> 4], kHexDigits[b & 0x0F]};
-}
-
-std::string RtcDateText() {
-  uint8_t day = 0, month = 0, year = 0;
-  RtcDate(&day, &month, &year);
-  return TwoHexDigits(day) + TwoHexDigits(month) + TwoHexDigits(year);
-}
-
-std::string ClockHHMM() {
-  uint32_t t = TimeOfDayTicks();
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%2u%2u", t / kTicksPerHour,
-                (t % kTicksPerHour) / kTicksPerMinute);
-  std::string text = buf;
-  for (char& c : text) {
-    if (c == ' ')
-      c = '0';
-  }
-  return text;
-}
 
 void ConfirmClock() {
   EditModified = false;

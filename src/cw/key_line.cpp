@@ -1,7 +1,5 @@
 #include "cw/key_line.h"
 
-#include "core/contest_params.h"
-#include "cw/morse_sender.h"
 #include "platform/ports.h"
 #include "platform/shared_lock.h"
 
@@ -64,11 +62,11 @@ void KeyLineReset() {
   Key = KeyLine{};
 }
 
-std::string SelectKeyLine() {
+std::string SelectKeyLine(uint16_t key_port) {
   // The tick keys through Key.key_port and the installed set: it must never
   // see the new register with the old set, nor the lines half set up.
   SharedGuard guard;
-  Key.key_port = Params.key_port;
+  Key.key_port = key_port;
   Install(kKeyLineNone, &kNoOps, "");
   for (int n = 1; n <= Ports.com_count; ++n) {
     if (Key.key_port == Ports.com_base[n] + 4) {
@@ -82,10 +80,8 @@ std::string SelectKeyLine() {
       Install(kKeyLineLpt, &kLptOps, "LPT" + std::to_string(n));
     }
   }
-  if (Key.kind != kKeyLineNone) {
+  if (Key.kind != kKeyLineNone)
     PttOff();
-    StopSending();
-  }
   return Key.name;
 }
 

@@ -25,9 +25,10 @@ struct KeyLine {
 extern KeyLine Key;
 
 void KeyLineReset();
-// Installs the operations for the port at Params.key_port, puts the lines
-// idle and returns the port's name ("" when no port matches).
-std::string SelectKeyLine();
+// Installs the operations for the port whose register is key_port, puts
+// the lines idle and returns the port's name ("" when no port matches). The
+// sender is not touched: SwitchKeyLine also stops it.
+std::string SelectKeyLine(uint16_t key_port);
 // Lets go of the selected port: COM bits 0, 1, 3 clear, LPT bits set.
 void ReleaseKeyLine();
 void KeyDown();

@@ -1,6 +1,6 @@
 #include "cw/key_line.h"
 
-#include "core/contest_params.h"
+#include "contest/contest_params.h"
 #include "cw/morse_sender.h"
 #include "platform/ports.h"
 #include "testing/test_util.h"
@@ -22,7 +22,7 @@ class KeyLineTest : public ContestDirTest {
 
 TEST_F(KeyLineTest, ComPortKeysDtrAndSwitchesRts) {
   Params.key_port = Ports.com_base[2] + 4;
-  EXPECT_EQ(SelectKeyLine(), "COM2");
+  EXPECT_EQ(SelectKeyLine(Params.key_port), "COM2");
   uint16_t reg = Key.key_port;
   EXPECT_EQ(ReadRegister(reg) & 0x0B, 0);
   KeyDown();
@@ -37,7 +37,7 @@ TEST_F(KeyLineTest, ComPortKeysDtrAndSwitchesRts) {
 
 TEST_F(KeyLineTest, LptPortLinesAreActiveLow) {
   Params.key_port = Ports.lpt_base[1] + 2;
-  EXPECT_EQ(SelectKeyLine(), "LPT1");
+  EXPECT_EQ(SelectKeyLine(Params.key_port), "LPT1");
   uint16_t reg = Key.key_port;
   EXPECT_EQ(ReadRegister(reg) & 0x0B, 0x0B);  // bits 0, 3 set; PTT off
   KeyDown();
@@ -52,7 +52,7 @@ TEST_F(KeyLineTest, LptPortLinesAreActiveLow) {
 
 TEST_F(KeyLineTest, UnknownPortDrivesNothing) {
   Params.key_port = 0x1234;
-  EXPECT_EQ(SelectKeyLine(), "");
+  EXPECT_EQ(SelectKeyLine(Params.key_port), "");
   KeyDown();
   PttOn();
   for (int n = 1; n <= Ports.com_count; ++n) {
@@ -83,7 +83,7 @@ TEST_F(KeyLineTest, OperationSetsChangeOnlyTheirBits) {
   };
   for (const auto& c : cases) {
     Params.key_port = c.lpt ? Ports.lpt_base[1] + 2 : Ports.com_base[1] + 4;
-    ASSERT_EQ(SelectKeyLine(), c.lpt ? "LPT1" : "COM1");
+    ASSERT_EQ(SelectKeyLine(Params.key_port), c.lpt ? "LPT1" : "COM1");
     for (int bit : {0, 1, 3}) {
       SetRegisterBit(Key.key_port, bit, (c.before >> bit) & 1);
     }

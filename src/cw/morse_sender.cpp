@@ -41,3 +41,11 @@ std::string SendBufferCopy() {
   SharedGuard guard;
   return Keyer.send_buffer;
 }
+
+std::string SwitchKeyLine(uint16_t key_port) {
+  SharedGuard guard;
+  std::string name = SelectKeyLine(key_port);
+  if (Key.kind != kKeyLineNone)
+    StopSending();
+  return name;
+}

@@ -1,6 +1,7 @@
 // The CW keyer's send buffer and state, shared with the tick.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 constexpr int kSendBufferCapacity = 255;
@@ -21,3 +22,6 @@ void StopSending();
 void AppendToSendBuffer(const std::string& text);
 void ReplaceSendBuffer(const std::string& text);
 std::string SendBufferCopy();
+// Selects the key line of key_port and, when there is one, stops any
+// sending on it, as one change seen by the tick; returns the port's name.
+std::string SwitchKeyLine(uint16_t key_port);

@@ -5,8 +5,9 @@
 #include <atomic>
 #include <cstdio>
 
-#include "core/band_mode.h"
-#include "core/contest_params.h"
+#include "contest/band_mode.h"
+#include "contest/settings.h"
+#include "contest/contest_params.h"
 #include "cw/cw_messages.h"
 #include "cw/key_line.h"
 #include "cw/morse_sender.h"
@@ -110,10 +111,10 @@ void ClockTick() {
 }
 
 std::string ClockText(uint32_t t) {
-  uint32_t hh = t / 65535;
-  uint32_t r = t % 65535;
-  uint32_t mm = r / 1092;
-  uint32_t s = r % 1092;
+  uint32_t hh = t / kTicksPerHour;
+  uint32_t r = t % kTicksPerHour;
+  uint32_t mm = r / kTicksPerMinute;
+  uint32_t s = r % kTicksPerMinute;
   int ss = static_cast<int>(s / 18.21);
   char buf[16];
   std::snprintf(buf, sizeof buf, "%2u:%2u:%2d", hh % 100, mm % 100, ss % 100);

@@ -1,7 +1,8 @@
 #include "cw/tick_engine.h"
 
-#include "core/band_mode.h"
-#include "core/contest_params.h"
+#include "contest/band_mode.h"
+#include "contest/settings.h"
+#include "contest/contest_params.h"
 #include "cw/cw_messages.h"
 #include "cw/key_line.h"
 #include "cw/morse_sender.h"
@@ -77,7 +78,7 @@ TEST_F(TickEngineTest, CapsLockSwitchesPttInSsbOnly) {
   sim.simulated = true;
   ASSERT_EQ(ReadPortList(sim), 0);
   Params.key_port = Ports.com_base[2] + 4;
-  EXPECT_EQ(SelectKeyLine(), "COM2");
+  EXPECT_EQ(SelectKeyLine(Params.key_port), "COM2");
   ClearCapsLockFlag();
   Current.current_mode = kModeSsb;
   console_.SetCapsLock(true);

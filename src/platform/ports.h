@@ -7,24 +7,7 @@
 #include <string>
 #include <vector>
 
-// One port's control lines. Serial: modem-control register, bit 0 DTR, bit 1
-// RTS (bit 3 OUT2 has no line and is only remembered). Parallel: the
-// control register's bits as the hardware sees them.
-struct PortDevice {
-  virtual ~PortDevice() = default;
-  // Sets or clears one bit. Returns 0, or an errno value when the line could
-  // not be changed (the bit is remembered all the same).
-  virtual int WriteBit(int bit, bool set) = 0;
-  // The register as last written.
-  virtual uint8_t Register() const = 0;
-  // Puts every line in its idle state without keying, if the device was
-  // ever used; async-signal-safe.
-  virtual void Release() = 0;
-  // The last failure to open the device or change a line ("" when the last
-  // attempt succeeded), e.g. "/dev/ttyUSB0: Permission denied (is the user
-  // in group dialout?)".
-  virtual std::string Error() const = 0;
-};
+#include "platform/port_devices.h"
 
 constexpr int kMaxComPorts = 7;
 constexpr int kMaxLptPorts = 3;

@@ -1,5 +1,6 @@
 #include "platform/program_clock.h"
 
+#include <cstdio>
 #include <ctime>
 
 #include "platform/shared_lock.h"
@@ -97,10 +98,10 @@ uint32_t TimeOfDayTicks() {
   int minutes = static_cast<int>(seconds / 60 % 60);
   int s = static_cast<int>(seconds % 60);
   int first = FirstTickOfSecond(s);
-  int next = s == 59 ? 1092 : FirstTickOfSecond(s + 1);
+  int next = s == 59 ? static_cast<int>(kTicksPerMinute) : FirstTickOfSecond(s + 1);
   int within = static_cast<int>(fraction * (next - first) / kMicrosPerSecond);
-  return static_cast<uint32_t>(hours) * 65535u +
-         static_cast<uint32_t>(minutes) * 1092u +
+  return static_cast<uint32_t>(hours) * kTicksPerHour +
+         static_cast<uint32_t>(minutes) * kTicksPerMinute +
          static_cast<uint32_t>(first + within);
 }
 
@@ -139,4 +140,31 @@ bool SetPcDate(int year, int month, int day) {
 
 void BiosWait(uint32_t microseconds) {
   Wait(static_cast<int>((static_cast<uint64_t>(microseconds) + 999) / 1000));
+}
+
+namespace {
+constexpr char kHexDigits[] = "0123456789ABCDEF";
+}  // namespace
+
+std::string TwoHexDigits(uint8_t b) {
+  return {kHexDigits[b >> 4], kHexDigits[b & 0x0F]};
+}
+
+std::string RtcDateText() {
+  uint8_t day = 0, month = 0, year = 0;
+  RtcDate(&day, &month, &year);
+  return TwoHexDigits(day) + TwoHexDigits(month) + TwoHexDigits(year);
+}
+
+std::string ClockHHMM() {
+  uint32_t t = TimeOfDayTicks();
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%2u%2u", t / kTicksPerHour,
+                (t % kTicksPerHour) / kTicksPerMinute);
+  std::string text = buf;
+  for (char& c : text) {
+    if (c == ' ')
+      c = '0';
+  }
+  return text;
 }

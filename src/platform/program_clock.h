@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 // The seam to the system's clock: microseconds since 1970 in UTC.
 struct WallClock {
@@ -38,6 +39,9 @@ int64_t ProgramNowMicros();
 // minute starts at ceil(s * 18.21) and the count moves on through the
 // second, never reaching the next second's first value (nor 1092).
 uint32_t TimeOfDayTicks();
+constexpr uint32_t kTicksPerHour = 65535;
+constexpr uint32_t kTicksPerMinute = 1092;
+
 // The real-time clock's date as BCD bytes: day, month, two-digit year.
 void RtcDate(uint8_t* day, uint8_t* month, uint8_t* year);
 // Sets the program clock's time of day (seconds 0) keeping its date, or its
@@ -49,3 +53,11 @@ bool SetPcDate(int year, int month, int day);
 // Returns after the given time, rounded up to whole milliseconds; the
 // screen is kept up to date meanwhile (it waits through the console).
 void BiosWait(uint32_t microseconds);
+
+// The stamps of a QSO, from the program clock.
+// The real-time clock's date as DDMMYY.
+std::string RtcDateText();
+// The two hexadecimal digits of b, high four bits first ("0"-"9", "A"-"F").
+std::string TwoHexDigits(uint8_t b);
+// The time of day as HHMM, from the time-of-day count.
+std::string ClockHHMM();

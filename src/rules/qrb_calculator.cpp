@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string>
 
-#include "core/contest_params.h"
+#include "contest/contest_params.h"
 #include "platform/text_screen.h"
 #include "rules/locator.h"
 #include "ui/line_editor.h"

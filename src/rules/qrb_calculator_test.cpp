@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "core/contest_params.h"
+#include "contest/contest_params.h"
 #include "platform/keys.h"
 #include "platform/text_screen.h"
 #include "rules/locator.h"

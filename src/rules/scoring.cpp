@@ -1,7 +1,7 @@
 #include "rules/scoring.h"
 
-#include "core/band_mode.h"
-#include "core/qso_log.h"
+#include "contest/band_mode.h"
+#include "contest/log_table.h"
 
 CounterTable Counters;
 
@@ -26,10 +26,6 @@ void RescoreLog() {
   // TODO: every QSO is scored again once the rules exist; until then the
   // stored points and multipliers stand, so nothing in the file changes.
   Counters = CounterTable{};
-  if (Log.next_qso > 1) {
-    int band = BandFromLabel(Slot(Log.next_qso - 1).band.Get());
-    if (band != 0) Current.current_band = band;
-  }
 }
 
 // TODO: the partial search window comes with the rules.

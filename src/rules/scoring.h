@@ -16,8 +16,7 @@ bool IsDuplicate(const std::string& call, const std::string& band_label,
                  const std::string& mode_letter);
 // Scores slot `current`: points, multiplier, number and totals.
 void ScoreQso(bool is_duplicate);
-// Scores every logged QSO again in order and rebuilds the totals; the
-// current band becomes that of the last QSO.
+// Scores every logged QSO again in order and rebuilds the totals.
 void RescoreLog();
 // Alt-P: lists the logged QSOs whose call contains the text.
 void PartialSearch(const std::string& text);

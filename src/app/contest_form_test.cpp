@@ -1,11 +1,13 @@
-#include "core/contest_params.h"
+#include "app/contest_form.h"
+#include "contest/contest_params.h"
+#include "contest/settings.h"
 
 #include <sys/stat.h>
 
 #include <string>
 #include <vector>
 
-#include "core/band_mode.h"
+#include "contest/band_mode.h"
 #include "platform/exit_path.h"
 #include "platform/files.h"
 #include "platform/keys.h"
@@ -231,13 +233,13 @@ TEST_F(ContestParamsTest, PointsFieldsRefuseNonNumbers) {
   };
   for (const auto& c : cases) {
     ContestParamsReset();
-    Rules.cw_points = 0;
-    Rules.ssb_points = 0;
+    Params.cw_points = 0;
+    Params.ssb_points = 0;
     // The locator field shows that both points fields were passed.
     Type("c\r\r\r\r" + c.keys + "jo90aa\x1b");
     Ends([] { ContestForm(); });
-    EXPECT_EQ(Rules.cw_points, c.cw) << c.what;
-    EXPECT_EQ(Rules.ssb_points, c.ssb) << c.what;
+    EXPECT_EQ(Params.cw_points, c.cw) << c.what;
+    EXPECT_EQ(Params.ssb_points, c.ssb) << c.what;
     EXPECT_EQ(Params.own_locator, "JO90AA") << c.what;
   }
 }
@@ -247,7 +249,7 @@ TEST_F(ContestParamsTest, RefusedPointsFieldIsCleared) {
   Type("c\r\r\r\rab\r");
   Ends([] { ContestForm(); });
   EXPECT_EQ(Seen(29, 13, 3), "   ");
-  EXPECT_EQ(Rules.cw_points, 0);
+  EXPECT_EQ(Params.cw_points, 0);
 }
 
 TEST_F(ContestParamsTest, LocatorAndNameMoves) {
@@ -302,7 +304,7 @@ TEST_F(ContestParamsTest, ArrowAtFinalQuestionStartsAgain) {
   ContestForm();
   EXPECT_EQ(Params.own_call, "QP9ABC");
   EXPECT_EQ(Params.operator_name, "JAN KOWALSKI");
-  EXPECT_EQ(Rules.cw_points, 6);
+  EXPECT_EQ(Params.cw_points, 6);
   EXPECT_EQ(Params.contest_name, "TEST VHF");
   std::vector<std::string> lines = SplitTextLines(ReadFile("TEST.PAR"));
   ASSERT_EQ(lines.size(), 23u);
@@ -362,8 +364,8 @@ TEST_F(ContestParamsTest, ReadsEveryLine) {
   EXPECT_EQ(Params.operator_name, "JAN KOWALSKI");
   EXPECT_EQ(Params.permanent_address, "UL. DLUGA 1");
   EXPECT_EQ(Params.field_address, "GORA");
-  EXPECT_EQ(Rules.cw_points, 2);
-  EXPECT_EQ(Rules.ssb_points, 1);
+  EXPECT_EQ(Params.cw_points, 2);
+  EXPECT_EQ(Params.ssb_points, 1);
   EXPECT_EQ(Params.key_port, kCom2);
   EXPECT_EQ(Params.own_locator, "JO90AB");
   EXPECT_EQ(Params.messages[1], std::string(35, 'M'));
@@ -446,6 +448,7 @@ TEST_F(ContestParamsTest, OwnLocatorChoosesStartingBand) {
     lines[8] = c.locator;
     WriteFile("TEST.PAR", Lines(lines));
     ReadParams();
+    ApplyContestParams();
     EXPECT_EQ(Current.current_band, c.band) << c.locator;
     EXPECT_EQ(Rules.multiplier_field, c.multiplier_field) << c.locator;
     EXPECT_EQ(Locator.own_position_valid, c.band == 8) << c.locator;
@@ -465,18 +468,18 @@ TEST_F(ContestParamsTest, WholeNumbers) {
     lines[5] = c.line;
     WriteFile("TEST.PAR", Lines(lines));
     ReadParams();
-    EXPECT_EQ(Rules.cw_points, c.points) << '"' << c.line << '"';
+    EXPECT_EQ(Params.cw_points, c.points) << '"' << c.line << '"';
   }
 }
 
 TEST_F(ContestParamsTest, ShortFileReadsEmptyAndZero) {
   WriteFile("TEST.PAR", "SP9ABC\nOWN\nOPERATOR\n\x1aIGNORED\r\n");
-  Rules.cw_points = 9;
+  Params.cw_points = 9;
   ReadParams();
   EXPECT_EQ(Params.own_call, "SP9ABC");
   EXPECT_EQ(Params.operator_name, "OPERATOR");
   EXPECT_EQ(Params.permanent_address, "");
-  EXPECT_EQ(Rules.cw_points, 0);
+  EXPECT_EQ(Params.cw_points, 0);
   EXPECT_EQ(Params.key_port, kCom1);
   EXPECT_EQ(Params.own_locator, "");
   EXPECT_EQ(Current.current_band, 2);

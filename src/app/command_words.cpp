@@ -1,8 +1,7 @@
-#include "core/command_words.h"
+#include "app/command_words.h"
 
-bool FixedPrefixOn = false;
 
-void CommandWordsReset() { FixedPrefixOn = false; }
+void CommandWordsReset() {}
 
 // TODO: the command words come with their own issue; until then no text
 // is a command.

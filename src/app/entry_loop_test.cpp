@@ -1,12 +1,13 @@
-#include "core/entry_loop.h"
+#include "app/entry_loop.h"
 
 #include <cstring>
 #include <string>
 
-#include "core/band_mode.h"
-#include "core/contest_params.h"
-#include "core/field_editor.h"
-#include "core/qso_log.h"
+#include "contest/band_mode.h"
+#include "contest/contest_params.h"
+#include "app/field_editor.h"
+#include "app/log_window.h"
+#include "contest/log_table.h"
 #include "cw/morse_sender.h"
 #include "platform/exit_path.h"
 #include "platform/keys.h"

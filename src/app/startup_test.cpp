@@ -1,12 +1,13 @@
-#include "core/startup.h"
+#include "app/startup.h"
 
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "core/band_mode.h"
-#include "core/contest_params.h"
-#include "core/qso_log.h"
+#include "contest/band_mode.h"
+#include "contest/contest_params.h"
+#include "app/log_window.h"
+#include "contest/log_table.h"
 #include "platform/exit_path.h"
 #include "platform/files.h"
 #include "platform/keys.h"

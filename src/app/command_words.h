@@ -9,8 +9,6 @@ enum CommandResult {
   kFixedPrefixSwitched = 2,
 };
 
-extern bool FixedPrefixOn;
-
 void CommandWordsReset();
 // Carries out the word if it is a command; returns a CommandResult.
 int DispatchCommandWord(const std::string& text);

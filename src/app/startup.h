@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "core/command_line.h"
+#include "app/command_line.h"
 
 struct Terminal;
 struct Sound;
@@ -15,7 +15,6 @@ struct Contest {
 };
 extern Contest ContestFiles;
 
-extern bool SidetoneOn;
 
 void StartupReset();
 // Runs the program on an initialised console: start-up, then the entry

@@ -1,4 +1,4 @@
-#include "ui/status_panel.h"
+#include "app/status_panel.h"
 
 // TODO: the panel and the help pages come with the status panel.
 void DrawStatusPanel(const std::string&) {}

@@ -1,11 +1,10 @@
-// The QSO record, the in-memory log table and the contest's .LOG file, and
-// the log window in which the log scrolls past the entry line.
+// The QSO record, the in-memory log table and the contest's .LOG file.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
-#include "core/counted_text.h"
+#include "contest/counted_text.h"
 
 #pragma pack(push, 1)
 struct QsoRecord {
@@ -39,11 +38,6 @@ struct LogTable {
 };
 extern LogTable Log;
 
-// Log window: screen columns 2-60, rows 10-18, white on green.
-constexpr int kLogWindowX1 = 2, kLogWindowY1 = 10;
-constexpr int kLogWindowX2 = 60, kLogWindowY2 = 18;
-constexpr int kLogRows = 9;
-
 // The record of slot n. REQUIRES: 1 <= n <= Log.capacity + 1; the slot
 // behind capacity is the entry line of a full log, which is never logged.
 QsoRecord& Slot(int n);
@@ -60,35 +54,19 @@ void BlankSlot(int n);
 // The slot number right-aligned in 4 characters.
 std::string SlotNumberText(int n);
 
-// Makes the log window current with white on green.
-void SelectLogWindow();
-// Draws the double frame from (1, 9) to (61, 19) and the column header.
-void DrawLogFrame();
-// Writes width + 1 blanks at (column, row) of the log window and then text.
-void ShowField(int column, int row, int width, const std::string& text);
-// Draws slot on window row; a slot outside 1 to capacity + 1 leaves the row
-// blank.
-void ShowLogLine(int slot, int row);
-enum LogAnchor { kAnchorTop, kAnchorBottom };
-// Rows 1 to 9 show slots current to current + 8 (top anchor) or current - 8
-// to current (bottom anchor); rows of slots that do not exist stay blank.
-void RedrawLogWindow(LogAnchor anchor);
-void StepCurrentUp();
-void StepCurrentDown();
-
 enum LoadLogResult {
   kLoadLogOk = 0,
   kLoadLogTooMany = 1,  // more records than capacity
   kLoadLogPartial = 2,  // length not a multiple of 72
 };
-// Reads the .LOG file into slots 1.. and sets next_qso and current; then
-// calls rescore (the scoring's RescoreLog, which also takes the current band
-// from the last QSO; may be null) and takes the current mode from the log.
+// Reads the .LOG file into slots 1.. and sets next_qso and current.
 // Returns a code; on failure *err says what is wrong and the table is
 // unchanged.
-int LoadLog(void (*rescore)(), std::string* err = nullptr);
-// Draws the last QSOs with the entry line below them.
-void ShowLastLines();
+int LoadLog(std::string* err = nullptr);
+// After loading (and re-scoring): the current band becomes that of the last
+// QSO and the current mode that of the last QSO with a mode; the entry
+// line's reports follow the mode.
+void TakeBandAndModeFromLog();
 // Writes one slot at its place in the .LOG file and flushes it; a failure
 // ends the program with its runtime error.
 void WriteLogRecord(int slot);

@@ -2,9 +2,10 @@
 // matching calls, which only the field editors use.
 #include <string>
 
-#include "core/contest_params.h"
-#include "core/field_editor.h"
-#include "core/qso_log.h"
+#include "contest/contest_params.h"
+#include "app/field_editor.h"
+#include "app/log_window.h"
+#include "contest/log_table.h"
 #include "cw/cw_messages.h"
 #include "cw/morse_sender.h"
 #include "platform/keys.h"

@@ -1,12 +1,15 @@
-#include "core/startup.h"
+#include "app/startup.h"
 
 #include <unistd.h>
 
-#include "core/band_mode.h"
-#include "core/contest_params.h"
-#include "core/entry_loop.h"
-#include "core/command_words.h"
-#include "core/qso_log.h"
+#include "contest/band_mode.h"
+#include "app/contest_form.h"
+#include "contest/contest_params.h"
+#include "contest/settings.h"
+#include "app/entry_loop.h"
+#include "app/command_words.h"
+#include "app/log_window.h"
+#include "contest/log_table.h"
 #include "cw/clock_dialog.h"
 #include "cw/key_line.h"
 #include "cw/keyboard_cw.h"
@@ -23,10 +26,9 @@
 #include "rules/statistics.h"
 #include "ui/file_picker.h"
 #include "ui/screen_toolkit.h"
-#include "ui/status_panel.h"
+#include "app/status_panel.h"
 
 Contest ContestFiles;
-bool SidetoneOn = false;
 
 namespace {
 
@@ -73,8 +75,10 @@ void SetContestNames(const std::string& base) {
 
 void LoadExistingLog() {
   std::string err;
-  int rc = LoadLog(RescoreLog, &err);
+  int rc = LoadLog(&err);
   if (rc == kLoadLogOk) {
+    RescoreLog();
+    TakeBandAndModeFromLog();
     ShowLastLines();
     return;
   }
@@ -86,7 +90,6 @@ void LoadExistingLog() {
 
 void StartupReset() {
   ContestFiles = Contest{};
-  SidetoneOn = false;
 }
 
 void StartUp(const CommandLine& cmd) {
@@ -118,6 +121,7 @@ void StartUp(const CommandLine& cmd) {
   TextColor(15);
   // 11: parameters, rules, log.
   ReadParams();
+  ApplyContestParams();
   if (FileExists(ContestFiles.cfg_name)) {
     ReadRulesFile();
   } else {
@@ -126,7 +130,7 @@ void StartUp(const CommandLine& cmd) {
   if (FileExists(ContestFiles.log_name)) LoadExistingLog();
   // 12-18: database, key line, panels, help, worked-before window.
   OpenCallDatabase();
-  std::string port_name = SelectKeyLine();
+  std::string port_name = SwitchKeyLine(Params.key_port);
   DrawStatusPanel(port_name);
   DrawStatistics(Log.next_qso);
   SidetoneOn = true;
@@ -164,6 +168,9 @@ void ConfirmExit() {
     NormalVideo();
     FullScreenWindow();
     ClearWindow();
+    // The rules may have changed the points; the .PAR keeps them.
+    Params.cw_points = Rules.cw_points;
+    Params.ssb_points = Rules.ssb_points;
     WriteParams();
     SaveLog();
     FreeLog();

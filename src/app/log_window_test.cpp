@@ -1,11 +1,7 @@
-#include "core/qso_log.h"
+#include "app/log_window.h"
 
-#include <cstddef>
-
-#include "core/band_mode.h"
-#include "platform/exit_path.h"
+#include "contest/log_table.h"
 #include "platform/text_screen.h"
-#include "rules/scoring.h"
 #include "testing/test_util.h"
 
 namespace {
@@ -37,67 +33,11 @@ std::string LogBytes(int count, const std::string& band = "3.5",
   return data;
 }
 
-class QsoLogTest : public LogWindowTest {};
+class LogWindowDrawTest : public LogWindowTest {};
 
 }  // namespace
 
-TEST(QsoRecordTest, LayoutMatchesTheFile) {
-  static const struct {
-    size_t offset, expected;
-    const char* field;
-  } cases[] = {
-      {offsetof(QsoRecord, number), 0, "number"},
-      {offsetof(QsoRecord, date), 5, "date"},
-      {offsetof(QsoRecord, time), 12, "time"},
-      {offsetof(QsoRecord, band), 17, "band"},
-      {offsetof(QsoRecord, call), 21, "call"},
-      {offsetof(QsoRecord, rst_sent), 36, "rst_sent"},
-      {offsetof(QsoRecord, rst_received), 40, "rst_received"},
-      {offsetof(QsoRecord, number_received), 44, "number_received"},
-      {offsetof(QsoRecord, exchange), 54, "exchange"},
-      {offsetof(QsoRecord, mode), 61, "mode"},
-      {offsetof(QsoRecord, multiplier), 63, "multiplier"},
-      {offsetof(QsoRecord, points), 70, "points"},
-  };
-  for (const auto& c : cases)
-    EXPECT_EQ(c.offset, c.expected) << c.field;
-  EXPECT_EQ(sizeof(QsoRecord), 72u);
-  QsoRecord q{};
-  q.points = 0x0102;
-  q.call.Set("SP9ABCDEFGHIJKLMNOP");  // cut at 14
-  const uint8_t* bytes = reinterpret_cast<const uint8_t*>(&q);
-  EXPECT_EQ(bytes[70], 0x02);  // little-endian
-  EXPECT_EQ(bytes[71], 0x01);
-  EXPECT_EQ(bytes[21], 14);
-  EXPECT_EQ(q.call.Get(), "SP9ABCDEFGHIJK");
-}
-
-TEST_F(QsoLogTest, AllocatedSlotsHoldTheirNumbers) {
-  EXPECT_EQ(Slot(1).number.Get(), "   1");
-  EXPECT_EQ(Slot(1000).number.Get(), "1000");
-  EXPECT_TRUE(Slot(7).call.Empty());
-  EXPECT_EQ(Log.next_qso, 1);
-  EXPECT_EQ(Log.current, 1);
-}
-
-TEST_F(QsoLogTest, LoadAndSaveRoundTripByteForByte) {
-  std::string original = LogBytes(12, "14 ", "C");
-  WriteFile("TEST.LOG", original);
-  Current.current_mode = kModeSsb;
-  ASSERT_EQ(LoadLog(RescoreLog), kLoadLogOk);
-  EXPECT_EQ(Log.next_qso, 13);
-  EXPECT_EQ(Current.current_band, 4);
-  EXPECT_EQ(Current.current_mode, kModeCw);
-  EXPECT_EQ(Slot(13).rst_sent.Get(), "599");
-  // Points are scored again on loading; write the stored ones back to
-  // compare the rest of the bytes.
-  for (int n = 1; n <= 12; ++n)
-    Slot(n).points = 3;
-  SaveLog();
-  EXPECT_EQ(ReadFile("TEST.LOG"), original);
-}
-
-TEST_F(QsoLogTest, ShowLastLinesPutsTheEntryLineBelowTheLog) {
+TEST_F(LogWindowDrawTest, ShowLastLinesPutsTheEntryLineBelowTheLog) {
   static const struct {
     int logged, entry_row, first_shown;
   } cases[] = {{0, 1, 1}, {6, 7, 1}, {7, 8, 1}, {30, 8, 24}};
@@ -108,7 +48,7 @@ TEST_F(QsoLogTest, ShowLastLinesPutsTheEntryLineBelowTheLog) {
     WriteFile("TEST.LOG", LogBytes(c.logged));
     SelectLogWindow();
     ClearWindow();
-    ASSERT_EQ(LoadLog(RescoreLog), kLoadLogOk);
+    ASSERT_EQ(LoadLog(), kLoadLogOk);
     ShowLastLines();
     EXPECT_EQ(Log.current_row, c.entry_row) << c.logged;
     EXPECT_EQ(Log.current, c.logged + 1) << c.logged;
@@ -120,7 +60,7 @@ TEST_F(QsoLogTest, ShowLastLinesPutsTheEntryLineBelowTheLog) {
   }
 }
 
-TEST_F(QsoLogTest, LogLineShowsFieldsAtTheirColumns) {
+TEST_F(LogWindowDrawTest, LogLineShowsFieldsAtTheirColumns) {
   Slot(1) = MakeQso(1, "SP9XYZ", "3.5", "S");
   Slot(1).multiplier.Set("KR");
   ShowLogLine(1, 1);
@@ -129,32 +69,14 @@ TEST_F(QsoLogTest, LogLineShowsFieldsAtTheirColumns) {
             "     1 1004 SP9XYZ         3.5 59  57  012 KR     S    3 * ");
 }
 
-TEST_F(QsoLogTest, DamagedLogIsRefusedAndLeftAlone) {
-  std::string partial = LogBytes(3) + "xyz";
-  WriteFile("TEST.LOG", partial);
-  std::string err;
-  EXPECT_EQ(LoadLog(RescoreLog, &err), kLoadLogPartial);
-  EXPECT_NE(err.find("byte 216"), std::string::npos) << err;
-  EXPECT_EQ(Log.next_qso, 1);
-  EXPECT_EQ(ReadFile("TEST.LOG"), partial);
-
-  QsoLogReset();
-  AllocateLog(5);
-  Log.file_name = "TEST.LOG";
-  WriteFile("TEST.LOG", LogBytes(6));
-  EXPECT_EQ(LoadLog(RescoreLog, &err), kLoadLogTooMany);
-  EXPECT_NE(err.find("byte 360"), std::string::npos) << err;
-  EXPECT_EQ(Log.next_qso, 1);
-}
-
-TEST_F(QsoLogTest, FullLogKeepsItsEntryLineWhenRedrawn) {
+TEST_F(LogWindowDrawTest, FullLogKeepsItsEntryLineWhenRedrawn) {
   QsoLogReset();
   AllocateLog(10);
   Log.file_name = "TEST.LOG";
   SelectLogWindow();
   ClearWindow();
   WriteFile("TEST.LOG", LogBytes(10));
-  ASSERT_EQ(LoadLog(RescoreLog), kLoadLogOk);
+  ASSERT_EQ(LoadLog(), kLoadLogOk);
   ShowLastLines();  // slots 4 to 11, the spare slot 11 the entry line
   for (int i = 0; i < 8; ++i)
     StepCurrentUp();  // redrawn from slot 3
@@ -174,22 +96,9 @@ TEST_F(QsoLogTest, FullLogKeepsItsEntryLineWhenRedrawn) {
   EXPECT_EQ(RowText(18).substr(1, 59), std::string(59, ' '));
 }
 
-TEST_F(QsoLogTest, RecordsAreWrittenInPlace) {
-  WriteFile("TEST.LOG", LogBytes(3));
-  ASSERT_EQ(LoadLog(RescoreLog), kLoadLogOk);
-  Slot(2).call.Set("SQ9NEW");
-  WriteLogRecord(2);
-  std::string data = ReadFile("TEST.LOG");
-  ASSERT_EQ(data.size(), 3u * 72);
-  EXPECT_EQ(data.substr(72 + 22, 6), "SQ9NEW");
-  Slot(4) = MakeQso(4, "SP4A", "3.5", "S");
-  WriteLogRecord(4);
-  EXPECT_EQ(ReadFile("TEST.LOG").size(), 4u * 72);
-}
-
-TEST_F(QsoLogTest, SteppingScrollsAtTheWindowEdges) {
+TEST_F(LogWindowDrawTest, SteppingScrollsAtTheWindowEdges) {
   WriteFile("TEST.LOG", LogBytes(20));
-  ASSERT_EQ(LoadLog(RescoreLog), kLoadLogOk);
+  ASSERT_EQ(LoadLog(), kLoadLogOk);
   ShowLastLines();  // entry line, slot 21, on row 8
   for (int i = 0; i < 8; ++i)
     StepCurrentUp();
@@ -207,7 +116,7 @@ TEST_F(QsoLogTest, SteppingScrollsAtTheWindowEdges) {
   EXPECT_EQ(CellsText(4, 18, 4), "  21");
 }
 
-TEST_F(QsoLogTest, FrameAndHeaderAsDrawnAtStartUp) {
+TEST_F(LogWindowDrawTest, FrameAndHeaderAsDrawnAtStartUp) {
   DrawLogFrame();
   EXPECT_EQ(RowText(9).substr(5, 54),
             "#\xCD\xCDUTC\xCD\xCD\xCD\xCDZNAK\xCD\xCD\xCD\xCD\xCD\xCD\xCD"

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/counted_text.h"
+#include "contest/counted_text.h"
 
 // What an editor returns to the entry loop.
 enum ExitCode {

@@ -1,4 +1,4 @@
-#include "core/log_navigation.h"
+#include "app/log_navigation.h"
 
 // TODO: the navigation keys come with their own issue.
 void ShowLogStart() {}

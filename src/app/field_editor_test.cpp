@@ -1,10 +1,11 @@
-#include "core/field_editor.h"
+#include "app/field_editor.h"
 
 #include <string>
 #include <vector>
 
-#include "core/contest_params.h"
-#include "core/qso_log.h"
+#include "contest/contest_params.h"
+#include "app/log_window.h"
+#include "contest/log_table.h"
 #include "cw/cw_messages.h"
 #include "cw/morse_sender.h"
 #include "platform/keys.h"

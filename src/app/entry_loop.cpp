@@ -1,15 +1,18 @@
-#include "core/entry_loop.h"
+#include "app/entry_loop.h"
 
 #include <cstdio>
 #include <string>
 
-#include "core/band_mode.h"
-#include "core/command_words.h"
-#include "core/contest_params.h"
-#include "core/field_editor.h"
-#include "core/qso_log.h"
+#include "contest/band_mode.h"
+#include "app/command_words.h"
+#include "contest/contest_params.h"
+#include "contest/settings.h"
+#include "app/field_editor.h"
+#include "app/log_window.h"
+#include "contest/log_table.h"
 #include "cw/clock_dialog.h"
 #include "cw/morse_sender.h"
+#include "platform/program_clock.h"
 #include "platform/text_screen.h"
 #include "rules/call_database.h"
 #include "rules/contest_rules.h"

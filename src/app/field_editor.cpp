@@ -1,13 +1,14 @@
-#include "core/field_editor.h"
+#include "app/field_editor.h"
 
 #include <cctype>
 #include <cstring>
 #include <string>
 
-#include "core/band_mode.h"
-#include "core/contest_params.h"
-#include "core/log_navigation.h"
-#include "core/qso_log.h"
+#include "contest/band_mode.h"
+#include "contest/contest_params.h"
+#include "app/log_navigation.h"
+#include "app/log_window.h"
+#include "contest/log_table.h"
 #include "cw/clock_dialog.h"
 #include "cw/cw_messages.h"
 #include "cw/keyboard_cw.h"
@@ -20,7 +21,7 @@
 #include "rules/call_database.h"
 #include "rules/scoring.h"
 #include "ui/screen_toolkit.h"
-#include "ui/status_panel.h"
+#include "app/status_panel.h"
 
 FieldEditorState Editors;
 

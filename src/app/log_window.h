@@ -1,0 +1,28 @@
+// The log window, in which the log scrolls past the entry line.
+#pragma once
+
+#include <string>
+
+// Log window: screen columns 2-60, rows 10-18, white on green.
+constexpr int kLogWindowX1 = 2, kLogWindowY1 = 10;
+constexpr int kLogWindowX2 = 60, kLogWindowY2 = 18;
+constexpr int kLogRows = 9;
+
+// Makes the log window current with white on green.
+void SelectLogWindow();
+// Draws the double frame from (1, 9) to (61, 19) and the column header.
+void DrawLogFrame();
+// Writes width + 1 blanks at (column, row) of the log window and then text.
+void ShowField(int column, int row, int width, const std::string& text);
+// Draws slot on window row; a slot outside 1 to capacity + 1 leaves the row
+// blank.
+void ShowLogLine(int slot, int row);
+enum LogAnchor { kAnchorTop, kAnchorBottom };
+// Rows 1 to 9 show slots current to current + 8 (top anchor) or current - 8
+// to current (bottom anchor); rows of slots that do not exist stay blank.
+void RedrawLogWindow(LogAnchor anchor);
+void StepCurrentUp();
+void StepCurrentDown();
+
+// Draws the last QSOs with the entry line below them.
+void ShowLastLines();

@@ -1,0 +1,144 @@
+#include "contest/contest_params.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/exit_path.h"
+#include "platform/files.h"
+#include "platform/ports.h"
+#include "contest/settings.h"
+
+ContestParams Params;
+
+namespace {
+
+constexpr int kParLines = 23;
+constexpr size_t kTextCapacity = 255;
+
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t';
+}
+
+// Line n (1-based) of the file; a file cut short reads as empty lines.
+std::string Line(const std::vector<std::string>& lines, int n) {
+  return n <= static_cast<int>(lines.size()) ? lines[n - 1] : std::string();
+}
+
+// The first number on a line, as a formatted read of an integer does it:
+// leading blanks skipped, the rest of the line ignored. A line of blanks
+// reads as 0 rather than taking the number of the next line, so that one
+// empty line cannot shift every later line of the file.
+bool ReadWholeNumber(const std::string& line, long* value) {
+  size_t i = 0;
+  while (i < line.size() && IsBlank(line[i]))
+    ++i;
+  if (i == line.size()) {
+    *value = 0;
+    return true;
+  }
+  bool negative = false;
+  if (line[i] == '+' || line[i] == '-')
+    negative = line[i++] == '-';
+  if (i == line.size() || line[i] < '0' || line[i] > '9')
+    return false;
+  long n = 0;
+  for (; i < line.size() && line[i] >= '0' && line[i] <= '9'; ++i) {
+    n = n * 10 + (line[i] - '0');
+    if (n > 0x7FFFFFFFL)
+      return false;
+  }
+  *value = negative ? -n : n;
+  return true;
+}
+
+std::string Cut(const std::string& text, size_t n) {
+  return text.substr(0, n);
+}
+
+long NumberLine(const std::vector<std::string>& lines, int n) {
+  long value = 0;
+  if (!ReadWholeNumber(Line(lines, n), &value)) {
+    RuntimeError(kErrInvalidNumber, Params.file_name,
+                 "line " + std::to_string(n) + ": a number was expected");
+  }
+  return value;
+}
+
+}  // namespace
+
+void ContestParamsReset() {
+  Params = ContestParams();
+}
+
+uint16_t MatchKeyPort(long stored) {
+  for (int n = 1; n <= Ports.com_count; ++n) {
+    if (stored == Ports.com_base[n] + 4)
+      return static_cast<uint16_t>(stored);
+  }
+  for (int n = 1; n <= Ports.lpt_count; ++n) {
+    if (stored == Ports.lpt_base[n] + 2)
+      return static_cast<uint16_t>(stored);
+  }
+  if (Ports.com_count > 0)
+    return static_cast<uint16_t>(Ports.com_base[1] + 4);
+  if (Ports.lpt_count > 0)
+    return static_cast<uint16_t>(Ports.lpt_base[1] + 2);
+  return 0;
+}
+
+void ReadParams() {
+  std::string data, err;
+  if (int code = ReadWholeFile(Params.file_name, &data, &err)) {
+    RuntimeError(code, Params.file_name, err);
+  }
+  std::vector<std::string> lines = SplitTextLines(data);
+  Params.key_port = 0;
+  Params.own_call = Cut(Line(lines, 1), kTextCapacity);
+  Params.own_exchange = Cut(Line(lines, 2), kTextCapacity);
+  Params.operator_name = Cut(Line(lines, 3), kTextCapacity);
+  Params.permanent_address = Cut(Line(lines, 4), kTextCapacity);
+  Params.field_address = Cut(Line(lines, 5), kTextCapacity);
+  Params.cw_points = static_cast<uint8_t>(NumberLine(lines, 6) & 0xFF);
+  Params.ssb_points = static_cast<uint8_t>(NumberLine(lines, 7) & 0xFF);
+  Params.key_port = MatchKeyPort(NumberLine(lines, 8));
+
+  Params.own_locator = Cut(Line(lines, 9), kLocatorLength);
+  for (int i = 1; i <= kMessageCount; ++i) {
+    Params.messages[i] = Cut(Line(lines, 9 + i), kMessageLength);
+  }
+  WorkingTime = static_cast<int32_t>(NumberLine(lines, 20));
+  QrqIncrement = static_cast<int>(NumberLine(lines, 21));
+  CallDatabaseOn = Cut(Line(lines, 22), 6) != "FALSE";
+  Params.contest_name = Cut(Line(lines, 23), kContestNameLength);
+}
+
+void WriteParams() {
+  std::vector<std::string> lines = {
+      Params.own_call,
+      Params.own_exchange,
+      Params.operator_name,
+      Params.permanent_address,
+      Params.field_address,
+      std::to_string(Params.cw_points),
+      std::to_string(Params.ssb_points),
+      std::to_string(Params.key_port),
+      Params.own_locator,
+  };
+  for (int i = 1; i <= kMessageCount; ++i)
+    lines.push_back(Params.messages[i]);
+  // The operating time and the speed increase start afresh on each run.
+  lines.push_back("0");
+  lines.push_back("0");
+  lines.push_back(CallDatabaseOn ? "TRUE" : "FALSE");
+  lines.push_back(Params.contest_name);
+
+  std::string data;
+  for (const std::string& line : lines)
+    data += line + "\r\n";
+  std::string err;
+  if (int code = ReplaceFile(Params.file_name, data, &err)) {
+    RuntimeError(code, Params.file_name, err);
+  }
+}
+

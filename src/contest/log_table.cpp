@@ -1,0 +1,131 @@
+#include "contest/log_table.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "contest/band_mode.h"
+#include "contest/settings.h"
+#include "platform/exit_path.h"
+#include "platform/files.h"
+
+LogTable Log;
+
+QsoRecord& Slot(int n) {
+  return Log.slots[n];
+}
+QsoRecord& CurrentQso() {
+  return Log.slots[Log.current];
+}
+
+std::string SlotNumberText(int n) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%4d", n);
+  return buf;
+}
+
+void BlankSlot(int n) {
+  std::memset(&Log.slots[n], 0, sizeof(QsoRecord));
+  Log.slots[n].number.Set(SlotNumberText(n));
+  if (FixedPrefixOn)
+    Log.slots[n].call.Set("SP");
+}
+
+void AllocateLog(int capacity) {
+  FreeLog();
+  if (capacity > kMaxLogCapacity)
+    capacity = kMaxLogCapacity;
+  if (capacity < 1)
+    capacity = 1;
+  // One spare slot beyond capacity stays blank, so that the entry line of
+  // a full log has a record to show without ever being logged.
+  Log.slots = new QsoRecord[capacity + 2];
+  Log.capacity = capacity;
+  for (int n = 0; n <= capacity + 1; ++n)
+    BlankSlot(n);
+  Log.next_qso = 1;
+  Log.current = 1;
+  Log.current_row = 1;
+}
+
+void FreeLog() {
+  delete[] Log.slots;
+  Log.slots = nullptr;
+  Log.capacity = 0;
+}
+
+void QsoLogReset() {
+  FreeLog();
+  Log = LogTable{};
+}
+
+int LoadLog(std::string* err) {
+  std::string data;
+  int rc = ReadWholeFile(Log.file_name, &data, err);
+  if (rc != kFileOk)
+    return rc;
+  size_t records = data.size() / kQsoRecordSize;
+  if (data.size() % kQsoRecordSize != 0) {
+    if (err) {
+      *err = "incomplete record at byte " +
+             std::to_string(records * kQsoRecordSize) + " (file length " +
+             std::to_string(data.size()) + " is not a multiple of 72)";
+    }
+    return kLoadLogPartial;
+  }
+  if (static_cast<int>(records) > Log.capacity) {
+    if (err) {
+      *err =
+          "record " + std::to_string(Log.capacity + 1) + " at byte " +
+          std::to_string(static_cast<size_t>(Log.capacity) * kQsoRecordSize) +
+          " is more than the log can take (" + std::to_string(Log.capacity) +
+          " QSOs)";
+    }
+    return kLoadLogTooMany;
+  }
+  for (size_t i = 0; i < records; ++i) {
+    std::memcpy(&Log.slots[i + 1], data.data() + i * kQsoRecordSize,
+                kQsoRecordSize);
+  }
+  Log.current = static_cast<int>(records);
+  Log.next_qso = Log.current + 1;
+  return kLoadLogOk;
+}
+
+void TakeBandAndModeFromLog() {
+  if (Log.next_qso > 1) {
+    int band = BandFromLabel(Slot(Log.next_qso - 1).band.Get());
+    if (band != 0)
+      Current.current_band = band;
+  }
+  for (int n = Log.next_qso - 1; n >= 1; --n) {
+    int mode = ModeFromLetter(Slot(n).mode.Get());
+    if (mode != 0) {
+      Current.current_mode = mode;
+      break;
+    }
+  }
+  QsoRecord& entry = Slot(Log.next_qso);
+  entry.rst_sent.Set(DefaultReport(Current.current_mode));
+  entry.rst_received.Set(DefaultReport(Current.current_mode));
+}
+
+void WriteLogRecord(int slot) {
+  std::string err;
+  int rc =
+      WriteAt(Log.file_name, static_cast<uint64_t>(slot - 1) * kQsoRecordSize,
+              std::string_view(reinterpret_cast<const char*>(&Log.slots[slot]),
+                               kQsoRecordSize),
+              &err);
+  if (rc != kFileOk)
+    RuntimeError(rc, Log.file_name, err);
+}
+
+void SaveLog() {
+  std::string data(reinterpret_cast<const char*>(&Log.slots[1]),
+                   static_cast<size_t>(Log.next_qso - 1) * kQsoRecordSize);
+  std::string err;
+  int rc = ReplaceFile(Log.file_name, data, &err);
+  if (rc != kFileOk)
+    RuntimeError(rc, Log.file_name, err);
+}

@@ -1,0 +1,129 @@
+#include "contest/log_table.h"
+
+#include <cstddef>
+
+#include "contest/band_mode.h"
+#include "platform/exit_path.h"
+#include "platform/text_screen.h"
+#include "testing/test_util.h"
+
+namespace {
+
+QsoRecord MakeQso(int n, const std::string& call, const std::string& band,
+                  const std::string& mode) {
+  QsoRecord q{};
+  q.number.Set(SlotNumberText(n));
+  q.date.Set("221226");
+  q.time.Set("1004");
+  q.band.Set(band);
+  q.call.Set(call);
+  q.rst_sent.Set(mode == "C" ? "599" : "59 ");
+  q.rst_received.Set(mode == "C" ? "579" : "57 ");
+  q.number_received.Set("012");
+  q.exchange.Set("KR");
+  q.mode.Set(mode);
+  q.points = 3;
+  return q;
+}
+
+std::string LogBytes(int count, const std::string& band = "3.5",
+                     const std::string& mode = "S") {
+  std::string data;
+  for (int n = 1; n <= count; ++n) {
+    QsoRecord q = MakeQso(n, "SP" + std::to_string(n) + "ABC", band, mode);
+    data.append(reinterpret_cast<const char*>(&q), sizeof q);
+  }
+  return data;
+}
+
+class QsoLogTest : public LogWindowTest {};
+
+}  // namespace
+
+TEST(QsoRecordTest, LayoutMatchesTheFile) {
+  static const struct {
+    size_t offset, expected;
+    const char* field;
+  } cases[] = {
+      {offsetof(QsoRecord, number), 0, "number"},
+      {offsetof(QsoRecord, date), 5, "date"},
+      {offsetof(QsoRecord, time), 12, "time"},
+      {offsetof(QsoRecord, band), 17, "band"},
+      {offsetof(QsoRecord, call), 21, "call"},
+      {offsetof(QsoRecord, rst_sent), 36, "rst_sent"},
+      {offsetof(QsoRecord, rst_received), 40, "rst_received"},
+      {offsetof(QsoRecord, number_received), 44, "number_received"},
+      {offsetof(QsoRecord, exchange), 54, "exchange"},
+      {offsetof(QsoRecord, mode), 61, "mode"},
+      {offsetof(QsoRecord, multiplier), 63, "multiplier"},
+      {offsetof(QsoRecord, points), 70, "points"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(c.offset, c.expected) << c.field;
+  EXPECT_EQ(sizeof(QsoRecord), 72u);
+  QsoRecord q{};
+  q.points = 0x0102;
+  q.call.Set("SP9ABCDEFGHIJKLMNOP");  // cut at 14
+  const uint8_t* bytes = reinterpret_cast<const uint8_t*>(&q);
+  EXPECT_EQ(bytes[70], 0x02);  // little-endian
+  EXPECT_EQ(bytes[71], 0x01);
+  EXPECT_EQ(bytes[21], 14);
+  EXPECT_EQ(q.call.Get(), "SP9ABCDEFGHIJK");
+}
+
+TEST_F(QsoLogTest, AllocatedSlotsHoldTheirNumbers) {
+  EXPECT_EQ(Slot(1).number.Get(), "   1");
+  EXPECT_EQ(Slot(1000).number.Get(), "1000");
+  EXPECT_TRUE(Slot(7).call.Empty());
+  EXPECT_EQ(Log.next_qso, 1);
+  EXPECT_EQ(Log.current, 1);
+}
+
+TEST_F(QsoLogTest, LoadAndSaveRoundTripByteForByte) {
+  std::string original = LogBytes(12, "14 ", "C");
+  WriteFile("TEST.LOG", original);
+  Current.current_mode = kModeSsb;
+  ASSERT_EQ(LoadLog(), kLoadLogOk);
+  TakeBandAndModeFromLog();
+  EXPECT_EQ(Log.next_qso, 13);
+  EXPECT_EQ(Current.current_band, 4);
+  EXPECT_EQ(Current.current_mode, kModeCw);
+  EXPECT_EQ(Slot(13).rst_sent.Get(), "599");
+  // Points are scored again on loading; write the stored ones back to
+  // compare the rest of the bytes.
+  for (int n = 1; n <= 12; ++n)
+    Slot(n).points = 3;
+  SaveLog();
+  EXPECT_EQ(ReadFile("TEST.LOG"), original);
+}
+
+TEST_F(QsoLogTest, DamagedLogIsRefusedAndLeftAlone) {
+  std::string partial = LogBytes(3) + "xyz";
+  WriteFile("TEST.LOG", partial);
+  std::string err;
+  EXPECT_EQ(LoadLog(&err), kLoadLogPartial);
+  EXPECT_NE(err.find("byte 216"), std::string::npos) << err;
+  EXPECT_EQ(Log.next_qso, 1);
+  EXPECT_EQ(ReadFile("TEST.LOG"), partial);
+
+  QsoLogReset();
+  AllocateLog(5);
+  Log.file_name = "TEST.LOG";
+  WriteFile("TEST.LOG", LogBytes(6));
+  EXPECT_EQ(LoadLog(&err), kLoadLogTooMany);
+  EXPECT_NE(err.find("byte 360"), std::string::npos) << err;
+  EXPECT_EQ(Log.next_qso, 1);
+}
+
+TEST_F(QsoLogTest, RecordsAreWrittenInPlace) {
+  WriteFile("TEST.LOG", LogBytes(3));
+  ASSERT_EQ(LoadLog(), kLoadLogOk);
+  Slot(2).call.Set("SQ9NEW");
+  WriteLogRecord(2);
+  std::string data = ReadFile("TEST.LOG");
+  ASSERT_EQ(data.size(), 3u * 72);
+  EXPECT_EQ(data.substr(72 + 22, 6), "SQ9NEW");
+  Slot(4) = MakeQso(4, "SP4A", "3.5", "S");
+  WriteLogRecord(4);
+  EXPECT_EQ(ReadFile("TEST.LOG").size(), 4u * 72);
+}
