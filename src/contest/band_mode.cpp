@@ -1,4 +1,4 @@
-#include "core/band_mode.h"
+#include "contest/band_mode.h"
 
 BandMode Current;
 
