@@ -14,4 +14,4 @@ ensure_packages() {
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
 }
 BUILD_PACKAGES=(g++ cmake make pkg-config libncurses-dev libasound2-dev)
-TEST_PACKAGES=(libgtest-dev tmux procps ncurses-bin)
+TEST_PACKAGES=(libgtest-dev libbenchmark-dev tmux procps ncurses-bin clang libclang-rt-dev)

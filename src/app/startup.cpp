@@ -147,7 +147,6 @@ void RunLogger(const CommandLine& cmd) {
   StartUp(cmd);
   ExitRequestHandler = ConfirmExit;
   QsoEntryLoop();
-  ExitProgram(0);  // the loop does not return; this keeps the promise
 }
 
 void ConfirmExit() {

@@ -13,7 +13,6 @@ ContestParams Params;
 
 namespace {
 
-constexpr int kParLines = 23;
 constexpr size_t kTextCapacity = 255;
 
 bool IsBlank(char c) {
