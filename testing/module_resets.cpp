@@ -16,7 +16,9 @@
 #include "platform/text_screen.h"
 #include "rules/contest_rules.h"
 #include "rules/locator.h"
+#include "rules/multipliers.h"
 #include "rules/scoring.h"
+#include "rules/statistics.h"
 #include "ui/line_editor.h"
 #include "ui/screen_toolkit.h"
 
@@ -32,6 +34,8 @@ void ResetAllModules() {
   LocatorReset();
   ContestRulesReset();
   ScoringReset();
+  MultipliersReset();
+  StatisticsReset();
   CwKeyerReset();
   CwMessagesReset();
   CommandWordsReset();

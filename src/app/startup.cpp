@@ -123,9 +123,10 @@ void StartUp(const CommandLine& cmd) {
   ReadParams();
   ApplyContestParams();
   if (FileExists(ContestFiles.cfg_name)) {
-    ReadRulesFile();
+    ReadRulesFile(ContestFiles.base_name);
   } else {
-    WriteRulesTemplate();
+    WriteRulesTemplate(ContestFiles.cfg_name, Rules.cw_points,
+                       Rules.ssb_points);
   }
   if (FileExists(ContestFiles.log_name)) LoadExistingLog();
   // 12-18: database, key line, panels, help, worked-before window.

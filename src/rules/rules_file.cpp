@@ -1,6 +1,8 @@
 #include "rules/rules_file.h"
 
-// TODO: the rules reader and its template come with the rules issue; until
-// then the default rules hold.
-void ReadRulesFile() {}
-void WriteRulesTemplate() {}
+// TODO: the reader and the template follow; until then the defaults hold.
+void ReadRulesFile(const std::string&) {}
+void ParseDistinguished(const std::string&) {}
+void LoadDxccTable(const std::string&) {}
+void LoadSpecialMultipliers() {}
+void WriteRulesTemplate(const std::string&, int, int) {}

@@ -5,28 +5,32 @@
 
 CounterTable Counters;
 
-void ScoringReset() { Counters = CounterTable{}; }
+namespace {
+void (*DupeReaction)() = nullptr;
+}
 
-// TODO: the duplicate check and the worked-before window come with the
-// rules; until then no QSO is a duplicate.
+void ScoringReset() {
+  Counters = CounterTable{};
+  DupeReaction = nullptr;
+}
+
+void SetDupeReaction(void (*reaction)()) { DupeReaction = reaction; }
+
+// TODO: the scoring rules follow.
+std::string NormalizeCall(const std::string& call) { return call; }
+bool MatchPattern(const std::string& call, const std::string& pattern) {
+  return call == pattern;
+}
 bool IsDuplicate(const std::string&, const std::string&, const std::string&) {
   return false;
 }
+bool SpecialStationPoints(const std::string&, int, int16_t*) { return false; }
 
-// TODO: points and multipliers come with the rules; until then a QSO
-// scores 0 and earns no multiplier.
 void ScoreQso(bool) {
   QsoRecord& q = CurrentQso();
-  q.points = 0;
-  q.multiplier.Set("");
   q.number.Set(SlotNumberText(Log.current));
 }
 
-void RescoreLog() {
-  // TODO: every QSO is scored again once the rules exist; until then the
-  // stored points and multipliers stand, so nothing in the file changes.
-  Counters = CounterTable{};
-}
+void RescoreLog() { Counters = CounterTable{}; }
 
-// TODO: the partial search window comes with the rules.
 void PartialSearch(const std::string&) {}

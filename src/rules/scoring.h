@@ -1,22 +1,46 @@
-// Duplicates, QSO points and the per-mode totals.
+// Duplicates, QSO points, the per-mode totals and the worked-before window.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
+struct QsoRecord;
+
+// One row per ModeIndex.
+struct ModeCounter {
+  uint16_t qso_count = 0;    // logged QSOs of the mode
+  int32_t points_total = 0;  // the sum of their points
+};
 struct CounterTable {
-  int qsos[4] = {};    // by ModeIndex 1-3
-  long points[4] = {};
+  ModeCounter modes[4];  // 1 SSB, 2 CW, 3 FM; 0 unused
 };
 extern CounterTable Counters;
 
 void ScoringReset();
-// Whether the call was worked before on the band (and mode); draws the
-// worked-before window below the log window.
+
+// What is done when a dupe is found: the app stops the keyer and queues the
+// dupe message. None by default.
+void SetDupeReaction(void (*reaction)());
+
+// The call as compared for duplicates: a "/" at position 2 to 4 is
+// dropped, one from position 5 on cuts the call there (portable suffixes).
+std::string NormalizeCall(const std::string& call);
+// The same length and at every position "*" or the same character.
+bool MatchPattern(const std::string& call, const std::string& pattern);
+// Whether the call was worked before on the band (and mode) among slots 1
+// to current - 1; redraws the worked-before window and runs the dupe
+// reaction for each duplicate.
 bool IsDuplicate(const std::string& call, const std::string& band_label,
                  const std::string& mode_letter);
-// Scores slot `current`: points, multiplier, number and totals.
+// Sets *points from the first special station matching the call; with no
+// match, under the Call, Exchange and None fields, to the ordinary points.
+// FM keeps *points either way. Returns whether a special station matched.
+bool SpecialStationPoints(const std::string& call, int mode, int16_t* points);
+// Scores slot `current` in the current band and mode: points, multiplier,
+// number and totals; a correction (current < next_qso) re-scores the log.
 void ScoreQso(bool is_duplicate);
-// Scores every logged QSO again in order and rebuilds the totals.
+// Scores every logged QSO again in order, rebuilds the multiplier lists and
+// the points totals; the current band becomes that of the last QSO.
 void RescoreLog();
-// Alt-P: lists the logged QSOs whose call contains the text.
-void PartialSearch(const std::string& text);
+// Alt-P: lists the logged QSOs whose call contains the fragment.
+void PartialSearch(const std::string& fragment);

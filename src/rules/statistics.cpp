@@ -1,4 +1,18 @@
 #include "rules/statistics.h"
 
-// TODO: the statistics column comes with its own issue.
+StatisticsState Statistics;
+
+namespace {
+int (*DatabaseLines)() = nullptr;
+}
+
+void StatisticsReset() {
+  Statistics = StatisticsState{};
+  DatabaseLines = nullptr;
+}
+
+void SetDatabaseLineCount(int (*line_count)()) { DatabaseLines = line_count; }
+
+// TODO: the column is drawn once the scoring lands.
 void DrawStatistics(int) {}
+void DrawBigLabel(int, int, const std::string&) {}
