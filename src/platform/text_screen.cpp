@@ -1,7 +1,6 @@
 #include "platform/text_screen.h"
 
 #include <atomic>
-#include <cstdio>
 #include <cstring>
 
 #include "platform/shared_lock.h"
@@ -184,12 +183,6 @@ void WriteChar(char c) {
 void WriteText(std::string_view text) {
   for (char c : text)
     WriteChar(c);
-}
-
-void WriteInt(long value, int width) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%*ld", width, value);
-  WriteText(buf);
 }
 
 void WriteLine(std::string_view text) {

@@ -67,7 +67,6 @@ void NormalVideo();
 // the window only.
 void WriteText(std::string_view text);
 void WriteChar(char c);
-void WriteInt(long value, int width = 0);
 void WriteLine(std::string_view text = {});
 
 // Cell operations relative to the window, clipped at its edges; the cursor

@@ -11,7 +11,8 @@ void LineEditorReset() {
 
 namespace {
 
-constexpr int kScanAltEsc = 10;  // the extended key that also ends with Esc
+// The extended key with scan code 10 ends an edit as Esc does.
+constexpr int kScanEndsAsEsc = 10;
 
 void ShowText(int x, int y, const std::string& text) {
   WriteStringAt(x, y, text, TextAttr());
@@ -64,7 +65,7 @@ int SimpleLineEditor(int x, int y, int width, std::string* text) {
         code = kEditUp;
       } else if (scan == kScanDown) {
         code = kEditDown;
-      } else if (scan == kScanAltEsc) {
+      } else if (scan == kScanEndsAsEsc) {
         code = kEditEsc;
       } else if (scan == kScanLeft) {
         if (p >= 2)
