@@ -32,15 +32,11 @@ const FieldDescriptor kFieldDescriptors[3] = {
 };
 
 std::string FieldText::Get() const {
-  int n = *length > capacity ? capacity : *length;
-  return std::string(chars, n);
+  return CountedGet(*length, chars, capacity);
 }
 
 void FieldText::Set(std::string_view value) {
-  size_t n =
-      value.size() > static_cast<size_t>(capacity) ? capacity : value.size();
-  std::memcpy(chars, value.data(), n);
-  *length = static_cast<uint8_t>(n);
+  *length = CountedSet(chars, capacity, value);
 }
 
 void FieldEditorReset() {
