@@ -11,6 +11,7 @@
 #include "contest/log_table.h"
 #include "cw/cw_messages.h"
 #include "cw/morse_sender.h"
+#include "export/printed_log.h"
 #include "platform/ports.h"
 #include "platform/program_clock.h"
 #include "platform/text_screen.h"
@@ -34,6 +35,7 @@ void ResetAllModules() {
   LocatorReset();
   ContestRulesReset();
   ScoringReset();
+  PrintedLogReset();
   MultipliersReset();
   StatisticsReset();
   CwKeyerReset();

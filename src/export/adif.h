@@ -1,0 +1,19 @@
+// The ADIF file of the contest (<BASE>.ADI) for import into general
+// logbook software.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// Writes <base_name>.ADI anew: the header line with the own call and
+// today's date, then one record per logged QSO. A failure ends the program
+// with the runtime error naming the file.
+void WriteAdif(const std::string& base_name);
+
+// "<tag:length>value " with the length in decimal.
+std::string AdifField(std::string_view tag, std::string_view value);
+// The ADIF band name of a log band label ("3.5" -> "80m"); "" for a label
+// outside the table, whose record then gets no band field.
+std::string AdifBand(std::string_view band_label);
+// "SSB", "CW", "FM" for "S", "C", "F"; any other letter unchanged.
+std::string AdifMode(std::string_view mode_letter);
