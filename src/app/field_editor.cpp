@@ -239,8 +239,9 @@ bool CallFieldKey(LineEditor* ed, int scan) {
   }
   switch (scan) {
     case kScanHome:
+      // The start of the call, editing on: the help page promises it, and
+      // ending the edit would put the cursor back behind the text.
       ed->position = 1;
-      ed->code = kExitBack;
       return true;
     case kScanEnd:
       ed->position = static_cast<int>(call.size()) + 1;
@@ -306,6 +307,10 @@ bool CallFieldKey(LineEditor* ed, int scan) {
 }
 
 void ExtendedKeyOf(LineEditor* ed, int scan) {
+  if (scan == kScanUnknownChar) {
+    RingBell();
+    return;
+  }
   if (IsCall(ed) && CallFieldKey(ed, scan))
     return;
   if (scan >= kScanF1 && scan <= kScanF1 + 9) {
@@ -401,8 +406,11 @@ void OrdinaryKey(LineEditor* ed, int key) {
       break;
   }
   char c = Accepted(ed->field, key);
-  if (c != 0)
+  if (c != 0) {
     TypeCharacter(ed, c);
+  } else if (key >= ' ') {
+    RingBell();  // a character the field cannot hold
+  }
 }
 
 }  // namespace

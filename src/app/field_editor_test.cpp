@@ -124,7 +124,7 @@ TEST_F(FieldEditorTest, KeysChangeTextPositionAndCode) {
        Repeat(kKeyLeft, 2) + Repeat(kKeyRight, 5), "AB", 3, kExitNone},
       {"End goes behind the call", kCallVariant, false, "AB", 1,
        Repeat(kKeyLeft, 2) + std::vector<int>{kKeyEnd}, "AB", 3, kExitNone},
-      {"Home: position 1 and code 1",
+      {"Home: position 1, editing goes on",
        kCallVariant,
        false,
        "SP9ABC",
@@ -132,7 +132,10 @@ TEST_F(FieldEditorTest, KeysChangeTextPositionAndCode) {
        {kKeyHome},
        "SP9ABC",
        1,
-       kExitBack},
+       kExitNone},
+      {"Home then a letter overwrites the first one", kCallVariant, false,
+       "SP9ABC", 1, std::vector<int>{kKeyHome} + Keys("D"), "DP9ABC", 2,
+       kExitNone},
       {"+ is no call character", kCallVariant, false, "SP", 1, Keys("+"), "SP",
        3, kExitNone},
       {"timing keys give no code in the call",
@@ -239,6 +242,32 @@ TEST_F(FieldEditorTest, KeysChangeTextPositionAndCode) {
     EXPECT_EQ(text.Get(), c.want_text) << c.name;
     EXPECT_EQ(ed_.position, c.want_position) << c.name;
     EXPECT_EQ(code, c.want_code) << c.name;
+  }
+}
+
+TEST_F(FieldEditorTest, CharactersTheFieldCannotHoldRingTheBell) {
+  static const struct {
+    FieldVariant variant;
+    std::vector<int> keys;
+    const char* want_text;
+    int want_bells;
+  } cases[] = {
+      {kCallVariant, Keys("sp9/p"), "SP9/P", 0},
+      {kCallVariant, Keys("sp,9-") + std::vector<int>{0x82}, "SP9", 3},
+      {kCallVariant, {'s', kKeyUnknownChar, 'p'}, "SP", 1},
+      {kReportVariant, Keys("5a9"), "59", 1},
+      {kExchangeVariant, Keys("kr/") + std::vector<int>{kKeyUnknownChar},
+       "KR", 2},
+  };
+  for (const auto& c : cases) {
+    QsoRecord q{};
+    FieldText text = c.variant == kCallVariant     ? TextOf(&q.call)
+                     : c.variant == kReportVariant ? TextOf(&q.rst_sent)
+                                                   : TextOf(&q.exchange);
+    int before = console_.bells();
+    Edit(c.variant, text, 1, c.keys);
+    EXPECT_EQ(text.Get(), c.want_text) << c.want_text;
+    EXPECT_EQ(console_.bells() - before, c.want_bells) << c.want_text;
   }
 }
 
@@ -429,7 +458,7 @@ TEST_F(FieldEditorTest, ExtendedKeysEndTheEditWithTheirCodes) {
     int want_code;
   } cases[] = {
       // The call field.
-      {kCallVariant, kNewQso, key(kScanHome), kExitBack},
+      {kCallVariant, kNewQso, key(kScanHome), kNone},
       {kCallVariant, kNewQso, key(kScanEnd), kNone},
       {kCallVariant, kNewQso, key(kScanAltS), kExitBack},
       {kCallVariant, kNewQso, key(kScanAltH), kExitBack},

@@ -464,6 +464,13 @@ void LinuxTerminal::Pause(int ms) {
   Serve(ms < 0 ? 0 : ms, false);
 }
 
+void LinuxTerminal::Bell() {
+  if (!open_)
+    return;
+  beep();
+  std::fflush(stdout);
+}
+
 void LinuxTerminal::ScreenChangedAsync() {
   int fd = event_fd_.load(std::memory_order_relaxed);
   if (fd < 0)

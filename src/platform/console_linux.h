@@ -41,6 +41,7 @@ class LinuxTerminal : public Terminal {
   bool WaitForKey(int timeout_ms) override;
   int TakeKey() override;
   void Pause(int ms) override;
+  void Bell() override;
   // Thread-safe and cheap: the state is read again at most every 20 ms.
   bool CapsLock() override;
   void ScreenChangedAsync() override;

@@ -22,11 +22,13 @@ class MemoryConsole : public Terminal {
   void OnExhausted(std::function<void()> handler) { exhausted_ = handler; }
   long paused_ms() const { return paused_ms_; }
   int refreshes() const { return refreshes_; }
+  int bells() const { return bells_; }
 
   void Refresh() override { ++refreshes_; }
   bool WaitForKey(int timeout_ms) override;
   int TakeKey() override;
   void Pause(int ms) override { paused_ms_ += ms; }
+  void Bell() override { ++bells_; }
   bool CapsLock() override { return caps_; }
   void ScreenChangedAsync() override {}
   void Restore() override {}
@@ -37,4 +39,5 @@ class MemoryConsole : public Terminal {
   bool caps_ = false;
   long paused_ms_ = 0;
   int refreshes_ = 0;
+  int bells_ = 0;
 };

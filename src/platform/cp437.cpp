@@ -57,3 +57,21 @@ int UnicodeToCp437(char32_t u) {
   }
   return -1;
 }
+
+char PolishBaseLetter(char32_t u) {
+  static constexpr struct {
+    char32_t lower, upper;
+    char base;
+  } kLetters[] = {
+      {0x0105, 0x0104, 'a'}, {0x0107, 0x0106, 'c'}, {0x0119, 0x0118, 'e'},
+      {0x0142, 0x0141, 'l'}, {0x0144, 0x0143, 'n'}, {0x00F3, 0x00D3, 'o'},
+      {0x015B, 0x015A, 's'}, {0x017A, 0x0179, 'z'}, {0x017C, 0x017B, 'z'},
+  };
+  for (const auto& letter : kLetters) {
+    if (u == letter.lower)
+      return letter.base;
+    if (u == letter.upper)
+      return static_cast<char>(letter.base - 'a' + 'A');
+  }
+  return 0;
+}

@@ -126,6 +126,18 @@ int PlainByte(int b) {
   return b;  // NUL (Ctrl-Space) gives 0, which is no key
 }
 
+// A typed character beyond ASCII: Polish letters as their base letters,
+// the rest of code page 437 as its byte, anything else as the unknown
+// character that the editors refuse audibly.
+int TypedChar(char32_t cp) {
+  if (cp < 0x80)
+    return 0;  // an overlong form of ASCII, garbage
+  if (char base = PolishBaseLetter(cp))
+    return base;
+  int pc = UnicodeToCp437(cp);
+  return pc >= 0x80 ? pc : kKeyUnknownChar;
+}
+
 // A character reported by code point with modifiers (xterm's
 // modifyOtherKeys and the CSI u form).
 int ModifiedChar(int c, int mods) {
@@ -144,8 +156,7 @@ int ModifiedChar(int c, int mods) {
     return ExtendedKey(kScanShiftTab);
   if (c < 0x80)
     return c;
-  int pc = UnicodeToCp437(static_cast<char32_t>(c));
-  return pc >= 0x80 ? pc : 0;
+  return TypedChar(static_cast<char32_t>(c));
 }
 
 // Splits "n;m;..." into up to max numbers, empty ones 0. Returns the count,
@@ -452,10 +463,7 @@ bool ParseUtf8(std::string_view s, bool final, Step* step) {
     }
     cp = (cp << 6) | (b & 0x3F);
   }
-  // ASCII arrives as bytes, so a code page byte below 0x80 here is an
-  // overlong form or a pictograph nobody types.
-  int pc = UnicodeToCp437(cp);
-  *step = {len, pc >= 0x80 ? pc : 0};
+  *step = {len, TypedChar(cp)};
   return true;
 }
 

@@ -313,6 +313,30 @@ TEST(KeyDecoderTest, Utf8SplitAcrossReads) {
   EXPECT_EQ(keys, (std::vector<int>{'x', 0x82}));
 }
 
+TEST(KeyDecoderTest, PolishLettersAreTypedAsTheirBaseLetters) {
+  // "Kraków, ul. Żółta 5" and every Polish letter, both cases.
+  EXPECT_EQ(Decode("Krak\xc3\xb3w \xc5\xbb\xc3\xb3\xc5\x82ta"),
+            (std::vector<int>{'K', 'r', 'a', 'k', 'o', 'w', ' ', 'Z', 'o', 'l',
+                              't', 'a'}));
+  std::vector<int> letters = Decode(
+      "\xc4\x85\xc4\x87\xc4\x99\xc5\x82\xc5\x84\xc3\xb3\xc5\x9b"
+      "\xc5\xba\xc5\xbc\xc4\x84\xc4\x86\xc4\x98\xc5\x81\xc5\x83"
+      "\xc3\x93\xc5\x9a\xc5\xb9\xc5\xbb");
+  std::string text(letters.begin(), letters.end());
+  EXPECT_EQ(text, "acelnoszzACELNOSZZ");
+  // The same through the unambiguous key reports.
+  EXPECT_EQ(Decode("\x1b[322u\x1b[27;2;260~"), (std::vector<int>{'l', 'A'}));
+}
+
+TEST(KeyDecoderTest, CharactersWithoutAPlaceAreReportedForTheBell) {
+  // Code page 437 letters stay as they are; the rest cannot be typed and is
+  // announced so that the editor can refuse it audibly.
+  EXPECT_EQ(Decode("\xc3\xa9"), std::vector<int>{0x82});
+  EXPECT_EQ(Decode("\xe2\x82\xac\xe2\x98\xba\xd0\x96"),
+            (std::vector<int>{kKeyUnknownChar, kKeyUnknownChar,
+                              kKeyUnknownChar}));
+}
+
 TEST(KeyDecoderTest, TimeoutEndsWhatIsPending) {
   static const struct {
     const char* bytes;
@@ -350,7 +374,6 @@ TEST(KeyDecoderTest, UnknownSequencesAreSwallowed) {
       "\x1bOz",              // SS3 with an unknown final
       "\x1b\x01",            // Alt-Ctrl-A has no PC key
       "\x1b\xc3\xa9",        // nor Alt with a non-ASCII letter
-      "\xe2\x98\xba",        // a pictograph nobody types
       "\xff",                // a stray 8-bit byte
       std::string(1, '\0'),  // Ctrl-Space
   };

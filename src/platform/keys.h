@@ -27,6 +27,9 @@ enum ScanCode {
   kScanAlt1 = 0x78,     // Alt-1 to Alt-0: 0x78 to 0x81
   kScanCtrlPgUp = 0x84,
   kScanF11 = 0x85, kScanF12 = 0x86,
+  // No PC key: a typed character that code page 437 cannot hold, which the
+  // editors refuse with the bell.
+  kScanUnknownChar = 0xFF,
 };
 
 constexpr int kKeyF1 = ExtendedKey(kScanF1);
@@ -41,4 +44,5 @@ constexpr int kKeyPgDn = ExtendedKey(kScanPgDn);
 constexpr int kKeyIns = ExtendedKey(kScanIns);
 constexpr int kKeyDel = ExtendedKey(kScanDel);
 constexpr int kKeyAltX = ExtendedKey(kScanAltX);
+constexpr int kKeyUnknownChar = ExtendedKey(kScanUnknownChar);
 constexpr int FunctionKey(int n) { return ExtendedKey(kScanF1 + n - 1); }

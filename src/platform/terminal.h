@@ -20,6 +20,8 @@ struct Terminal {
   virtual int TakeKey() = 0;
   // Lets ms milliseconds pass, keeping the device up to date.
   virtual void Pause(int ms) = 0;
+  // Rings the terminal's bell: a key was refused.
+  virtual void Bell() = 0;
   // The Caps Lock state, which switches PTT in SSB.
   virtual bool CapsLock() = 0;
   // Tells the device that a cell changed outside the main thread (the tick's

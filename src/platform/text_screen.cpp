@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstring>
 
+#include "platform/keys.h"
 #include "platform/shared_lock.h"
 
 TextScreen Screen;
@@ -323,25 +324,42 @@ int ReadKeyChar() {
   return key & 0xFF;
 }
 
-std::string ReadLine(int max_length) {
-  std::string line;
+namespace {
+
+bool ReadLineWithEcho(int max_length, bool esc_ends, std::string* line) {
+  line->clear();
   for (;;) {
     int c = ReadKeyChar();
     if (c == 0) {
-      ReadKeyChar();  // extended keys do nothing here
+      if (ReadKeyChar() == kScanUnknownChar)  // other extended keys do nothing
+        RingBell();
     } else if (c == '\r') {
       WriteLine();
-      return line;
+      return true;
+    } else if (c == 27 && esc_ends) {
+      return false;
     } else if (c == '\b') {
-      if (!line.empty()) {
-        line.pop_back();
+      if (!line->empty()) {
+        line->pop_back();
         WriteText("\b \b");
       }
-    } else if (c >= 32 && static_cast<int>(line.size()) < max_length) {
-      line += static_cast<char>(c);
+    } else if (c >= 32 && static_cast<int>(line->size()) < max_length) {
+      *line += static_cast<char>(c);
       WriteChar(static_cast<char>(c));
     }
   }
+}
+
+}  // namespace
+
+std::string ReadLine(int max_length) {
+  std::string line;
+  ReadLineWithEcho(max_length, false, &line);
+  return line;
+}
+
+bool ReadLineUnlessEsc(int max_length, std::string* line) {
+  return ReadLineWithEcho(max_length, true, line);
 }
 
 uint8_t KeyboardFlags() {
@@ -353,6 +371,11 @@ void ClearCapsLockFlag() {
   // The state of the lock cannot be changed from here, so the state found
   // now counts as "off" and the operator's next press turns it on.
   caps_baseline = Screen.terminal && Screen.terminal->CapsLock();
+}
+
+void RingBell() {
+  if (Screen.terminal)
+    Screen.terminal->Bell();
 }
 
 void StartTone(int hz) {

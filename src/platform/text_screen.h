@@ -106,11 +106,16 @@ bool KeyWaiting();
 int ReadKeyChar();
 // A line typed with echo and Backspace, at most max_length characters kept.
 std::string ReadLine(int max_length);
+// The same, but Esc ends it: returns false, *line holding what was typed.
+bool ReadLineUnlessEsc(int max_length, std::string* line);
 // Bit 6 is Caps Lock, read from the device at each call; safe from the tick.
 uint8_t KeyboardFlags();
 void ClearCapsLockFlag();
 
 // Speaker and time.
+// The terminal's bell, for a refused key; the speaker tone stays free for
+// the sidetone.
+void RingBell();
 void StartTone(int hz);
 void StopTone();
 void Wait(int ms);

@@ -52,6 +52,8 @@ int SimpleLineEditor(int x, int y, int width, std::string* text) {
       ShowText(x, y, *text);
       MoveCursor(x + p, y);
       ++p;
+    } else if (c > 126) {
+      RingBell();  // code page letters have no place in the plain files
     } else if (c == kKeyBackspace) {
       if (!text->empty())
         text->pop_back();
@@ -75,6 +77,8 @@ int SimpleLineEditor(int x, int y, int width, std::string* text) {
         if (p < width)
           ++p;
         MoveCursor(x + p - 1, y);
+      } else if (scan == kScanUnknownChar) {
+        RingBell();
       } else if (scan == kScanDel) {
         if (p <= len)
           text->erase(p - 1, 1);

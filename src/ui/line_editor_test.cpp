@@ -23,6 +23,16 @@ class LineEditorTest : public ContestDirTest {
 
 constexpr int kKeyAltEsc = ExtendedKey(10);
 
+TEST_F(LineEditorTest, CharactersOutsideAsciiRingTheBell) {
+  // The decoder has made Polish letters plain already; what is left has no
+  // place in the plain ASCII files.
+  std::string text;
+  Push({'k', 'r', 'a', 'k', 0xA2, kKeyUnknownChar, 'w', kKeyEnter});
+  EXPECT_EQ(SimpleLineEditor(3, 1, 20, &text), kEditEnter);
+  EXPECT_EQ(text, "KRAKW");
+  EXPECT_EQ(console_.bells(), 2);
+}
+
 TEST_F(LineEditorTest, KeysTable) {
   static const struct {
     const char* initial;
