@@ -166,7 +166,11 @@ int RunStep(int step, bool* points_ok) {
 
 // The final question: true accepts, false starts the form again.
 bool ConfirmForm() {
-  WriteAtCurrent(40, 25, "<ENTER> = akceptuj, \x19\x18 = od nowa...");
+  const std::string question = "<ENTER> = akceptuj, \x19\x18 = od nowa...";
+  WriteAtCurrent(40, 25, question);
+  // The key is awaited here, not in the last field: a letter typed to fix
+  // the name would otherwise accept the form unseen.
+  MoveCursor(40 + static_cast<int>(question.size()), 25);
   int key = ReadKeyCode();
   if (key == kKeyEsc) {
     ClearWindow();

@@ -95,6 +95,8 @@ class ContestParamsTest : public ContestDirTest {
         seen_[y] = RowText(y);
       frame_attr_ = CellAttr(1, 1);
       label_attr_ = CellAttr(5, 5);
+      cursor_x_ = Screen.window.x1 + CursorColumn() - 1;
+      cursor_y_ = Screen.window.y1 + CursorRow() - 1;
     });
   }
   std::string Seen(int x, int y, int count) const {
@@ -103,6 +105,7 @@ class ContestParamsTest : public ContestDirTest {
 
   std::string seen_[kScreenRows + 1];
   uint8_t frame_attr_ = 0, label_attr_ = 0;
+  int cursor_x_ = 0, cursor_y_ = 0;
 };
 
 // Every field, the port menu on its second line and the accepting key.
@@ -170,6 +173,9 @@ TEST_F(ContestParamsTest, FormScreen) {
   EXPECT_EQ(Seen(4, 24, 56),
             "Jezeli lokator jest poprawny to praca na UKF(1 pkt / km)");
   EXPECT_EQ(Seen(40, 25, 35), "<ENTER> = akceptuj, \x19\x18 = od nowa...");
+  // The final question waits with the cursor behind it.
+  EXPECT_EQ(cursor_x_, 75);
+  EXPECT_EQ(cursor_y_, 25);
   // Esc at the final question clears the screen and ends without writing.
   EXPECT_EQ(end.code, 0);
   EXPECT_FALSE(Exists("TEST.PAR"));

@@ -55,7 +55,15 @@ std::string AskBaseName() {
     MoveCursor(5, row);
     WriteText("Wpisz nazwe pliku zawodow (max. 8 znakow) : ");
     ClearToLineEnd();
-    name = ReadLine(255).substr(0, 8);
+    bool typed = ReadLineUnlessEsc(255, &name);
+    if (!typed) {
+      // Esc: no contest is chosen, so nothing may be created.
+      FullScreenWindow();
+      NormalVideo();
+      ClearWindow();
+      ExitProgram(0);
+    }
+    name = name.substr(0, 8);
     RestoreWindowState(list);
   } while (!IsValidFileName(name));
   CloseFramedWindow();

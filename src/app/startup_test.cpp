@@ -184,6 +184,15 @@ TEST_F(StartupTest, WithoutANameTheContestsAreListedAndAskedFor) {
   EXPECT_EQ(console_.KeysLeft(), 0);
 }
 
+TEST_F(StartupTest, EscAtTheNamePromptEndsCreatingNothing) {
+  WriteFile("OLD.PAR", ParFile("SP9ABC"));
+  console_.PushKeys("NEW\x1b");
+  EXPECT_EQ(Run([&] { StartUp(cmd_); }), 0) << message_;
+  EXPECT_EQ(MatchingNames("*"),
+            (std::vector<std::string>{".", "..", "OLD.PAR"}));
+  EXPECT_EQ(RowText(3), std::string(80, ' '));  // the list is gone
+}
+
 TEST_F(StartupTest, DamagedLogStopsWithAReadErrorAndIsLeftAlone) {
   WriteFile("TEST.PAR", ParFile("SP9ABC"));
   std::string damaged = LogBytes(2) + "abc";

@@ -1,5 +1,7 @@
 #include "ui/file_picker.h"
 
+#include <strings.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <vector>
@@ -15,6 +17,8 @@ constexpr int kMaxRows = 11;
 constexpr int kLastLine = 12;  // names fill lines 1-12: 60 to a page
 constexpr int kColumnWidth = 14;
 constexpr uint8_t kNameAttr = 14;  // yellow
+constexpr int kPromptColumn = 20;  // behind the free space
+constexpr char kNextPagePrompt[] = "Nacisnij dowolny klawisz - dalsze nazwy";
 
 // The base name as DOS showed it: upper case, and cut so that a long Linux
 // name cannot run into the next column.
@@ -35,49 +39,49 @@ std::string FreeSpaceText() {
   return buf;
 }
 
-// While a full page waits for its key the inside has no free line, so the
-// free space is shown over the window's bottom edge and the edge is put back
-// afterwards: the operator sees it on every page and no name is hidden.
-void WaitShowingFreeSpace(int x1, int x2, int bottom, uint8_t attr) {
-  WindowState inside = SaveWindowState();
-  std::string text = FreeSpaceText();
-  int last = std::min(x1 + 1 + static_cast<int>(text.size()), x2 - 1);
-  std::vector<uint8_t> edge;
-  if (x1 + 2 <= last) {
-    SetWindow(x1 + 2, bottom, last, bottom);
-    SaveWindowCells(&edge);
-    WriteStringAt(1, 1, text, attr);
-  }
-  ReadKeyCode();
-  if (!edge.empty())
-    RestoreWindowCells(edge);
-  RestoreWindowState(inside);
+// Names as an operator looks for them: DOS showed no case, so neither does
+// the order.
+bool BeforeIgnoringCase(const std::string& a, const std::string& b) {
+  int c = strcasecmp(a.c_str(), b.c_str());
+  return c != 0 ? c < 0 : a < b;
 }
 
 }  // namespace
 
 int ShowContestFiles(int x1, int y1, int x2, const std::string& pattern,
                      uint8_t title_attr, uint8_t frame_attr) {
-  std::vector<std::string> names = MatchingNames(pattern);
-  int count = static_cast<int>(names.size());
+  std::vector<std::string> entries = MatchingNames(pattern);
+  int count = static_cast<int>(entries.size());
+  std::vector<std::string> names;
+  for (const std::string& name : entries) {
+    if (!name.empty() && name[0] != '.')
+      names.push_back(name);
+  }
+  std::sort(names.begin(), names.end(), BeforeIgnoringCase);
   int rows = std::min((count + kNamesPerLine - 1) / kNamesPerLine, kMaxRows);
+  // Names that need the twelfth line get a window one line taller, so the
+  // free space and the page prompt have a line of their own inside the
+  // frame instead of covering names or the frame.
+  if (static_cast<int>(names.size()) > kMaxRows * kNamesPerLine)
+    rows = kLastLine;
   OpenFramedWindow(x1, y1, x2, y1 + rows + 2, " ARCHIVED CONTEST FILES ",
                    title_attr, frame_attr);
   ClearWindow();
   uint8_t free_attr = static_cast<uint8_t>(frame_attr + 2);
   int col = 0;
   int row = 1;
-  for (const std::string& name : names) {
-    if (name.empty() || name[0] == '.')
-      continue;
-    WriteStringAt(col * kColumnWidth + 3, row, ListedName(name), kNameAttr);
+  for (size_t i = 0; i < names.size(); ++i) {
+    WriteStringAt(col * kColumnWidth + 3, row, ListedName(names[i]),
+                  kNameAttr);
     if (++col < kNamesPerLine)
       continue;
     col = 0;
     if (row < kLastLine) {
       ++row;
-    } else {
-      WaitShowingFreeSpace(x1, x2, y1 + rows + 2, free_attr);
+    } else if (i + 1 < names.size()) {
+      WriteStringAt(2, rows + 1, FreeSpaceText(), free_attr);
+      WriteStringAt(kPromptColumn, rows + 1, kNextPagePrompt, free_attr);
+      ReadKeyCode();
       ClearWindow();
       row = 1;
     }

@@ -89,27 +89,27 @@ TEST_F(FilePickerTest, BaseNamesInUpperCaseDotEntriesNever) {
   std::string line = RowText(4);
   EXPECT_EQ(CellsText(NameColumn(0), 4, 6), "NOTPAR");
   EXPECT_EQ(CellsText(NameColumn(1), 4, 3), "OLD");
-  EXPECT_EQ(CellsText(NameColumn(2), 4, 6), "ZAWODY");
-  EXPECT_EQ(CellsText(NameColumn(3), 4, 3), "SP ");
+  EXPECT_EQ(CellsText(NameColumn(2), 4, 3), "SP ");
+  EXPECT_EQ(CellsText(NameColumn(3), 4, 6), "ZAWODY");
   EXPECT_EQ(CellsText(NameColumn(4), 4, 3), "   ");
   EXPECT_EQ(line.find('.'), std::string::npos) << line;
   EXPECT_EQ(CellsText(6, 5, 67), std::string(67, ' '));
   ExpectFreeSpaceAt(7, 6);
 }
 
-TEST_F(FilePickerTest, SixtyOneFilesWaitAfterAFullPage) {
+TEST_F(FilePickerTest, SixtyOneFilesWaitAfterAFullPageWithAPrompt) {
   MakeParFiles(61);
   std::string first_page[12];
-  std::string bottom;
+  std::string free_line;
   int waits = 0;
   console_.OnExhausted([&] {
     ++waits;
     for (int i = 0; i < 12; ++i)
       first_page[i] = RowText(4 + i);
-    bottom = RowText(16);
-    ExpectFreeSpaceAt(7, 16);  // over the bottom edge while waiting
+    free_line = RowText(16);
+    ExpectFreeSpaceAt(7, 16);  // inside the frame while waiting
   });
-  EXPECT_EQ(Show(), 17);
+  EXPECT_EQ(Show(), 18);
   EXPECT_EQ(waits, 1);
   // The full page: names C00 to C59, five to a line on all twelve lines.
   for (int i = 0; i < 60; ++i) {
@@ -117,18 +117,43 @@ TEST_F(FilePickerTest, SixtyOneFilesWaitAfterAFullPage) {
     std::snprintf(want, sizeof want, "C%02d", i);
     EXPECT_EQ(first_page[i / 5].substr(NameColumn(i % 5) - 1, 3), want) << i;
   }
-  EXPECT_EQ(bottom.substr(4, 1), "\xC8");
+  EXPECT_EQ(free_line.substr(4, 1), "\xBA");  // the frame is untouched
+  EXPECT_NE(free_line.find("Nacisnij dowolny klawisz - dalsze nazwy"),
+            std::string::npos)
+      << free_line;
   // The next page: C60 at the top of the cleared window, the free space on
-  // the last inside line and the bottom edge back as it was.
+  // the last inside line without the prompt, the bottom edge below it.
   EXPECT_EQ(CellsText(NameColumn(0), 4, 4), "C60 ");
   EXPECT_EQ(CellsText(NameColumn(1), 4, 3), "   ");
-  for (int y = 5; y <= 14; ++y) {
+  for (int y = 5; y <= 15; ++y) {
     EXPECT_EQ(CellsText(6, y, 67), std::string(67, ' ')) << y;
   }
-  ExpectFreeSpaceAt(7, 15);
-  EXPECT_EQ(CellsText(5, 16, 69), "\xC8" + std::string(67, '\xCD') + "\xBC");
+  ExpectFreeSpaceAt(7, 16);
+  EXPECT_EQ(CellsText(23, 16, 50), std::string(50, ' '));
+  EXPECT_EQ(CellsText(5, 17, 69), "\xC8" + std::string(67, '\xCD') + "\xBC");
   CloseFramedWindow();
-  EXPECT_EQ(RowText(16), std::string(80, ' '));
+  EXPECT_EQ(RowText(17), std::string(80, ' '));
+}
+
+TEST_F(FilePickerTest, TwelveLinesOfNamesKeepTheFreeSpaceLine) {
+  for (int n : {56, 60}) {
+    MakeParFiles(n);
+    EXPECT_EQ(Show(), 18) << n;
+    EXPECT_EQ(console_.KeysLeft(), 0);
+    EXPECT_EQ(CellsText(NameColumn(0), 15, 3), "C55") << n;
+    ExpectFreeSpaceAt(7, 16);
+    CloseFramedWindow();
+  }
+}
+
+TEST_F(FilePickerTest, NamesSortedWithoutRegardToCase) {
+  for (const char* name : {"beta.par", "ALFA.PAR", "Gamma.par", "delta.PAR"})
+    WriteFile(name, "x");
+  EXPECT_EQ(ShowContestFiles(5, 3, 73, "*.par", 11, 10), 7);
+  EXPECT_EQ(CellsText(NameColumn(0), 4, 4), "ALFA");
+  EXPECT_EQ(CellsText(NameColumn(1), 4, 4), "BETA");
+  EXPECT_EQ(CellsText(NameColumn(2), 4, 5), "DELTA");
+  EXPECT_EQ(CellsText(NameColumn(3), 4, 5), "GAMMA");
 }
 
 }  // namespace
