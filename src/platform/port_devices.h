@@ -6,35 +6,69 @@
 #include <memory>
 #include <string>
 
+struct termios;
+
 // One port's control lines. Serial: modem-control register, bit 0 DTR, bit 1
 // RTS (bit 3 OUT2 has no line and is only remembered). Parallel: the
 // control register's bits as the hardware sees them.
 struct PortDevice {
   virtual ~PortDevice() = default;
-  // Sets or clears one bit. Returns 0, or an errno value when the line could
-  // not be changed (the bit is remembered all the same).
+  // Sets or clears one bit. Returns 0, or an errno value of the device's
+  // last failure (the bit is remembered all the same). Called with the
+  // shared lock held.
   virtual int WriteBit(int bit, bool set) = 0;
   // The register as last written.
   virtual uint8_t Register() const = 0;
-  // Puts every line in its idle state without keying, if the device was
-  // ever used; async-signal-safe.
+  // Puts every line in its idle state without keying and gives back what
+  // opening changed, if the device was ever used; async-signal-safe.
   virtual void Release() = 0;
   // The last failure to open the device or change a line ("" when the last
   // attempt succeeded), e.g. "/dev/ttyUSB0: Permission denied (is the user
   // in group dialout?)".
   virtual std::string Error() const = 0;
+  // A limit of a device that works, e.g. the driver owning RTS; "" if none.
+  virtual std::string Warning() const { return ""; }
+  // Brings the device's lines up to the register, outside the shared lock
+  // (a USB adapter's control transfer takes up to a few milliseconds). Any
+  // thread; a call while another thread flushes leaves the work to it.
+  virtual void Flush() {}
+  // Main thread, now and then: opens again a device that failed or was
+  // unplugged, at most once a second, and brings its lines up to date.
+  virtual void Poll() {}
 };
 
-// A serial device (/dev/ttyS*, /dev/ttyUSB*, ...). Opened on the first
-// WriteBit with DTR and RTS cleared at once; bit 0 drives DTR, bit 1 RTS,
-// the other bits are only remembered. A device that cannot be opened or
-// fails is tried again at most once a second.
-std::unique_ptr<PortDevice> MakeSerialPort(const std::string& path);
+// The system calls of the real devices, a seam for tests: a pseudo-terminal
+// has no modem lines and there is no fake parallel port. Each returns 0
+// (Open: a descriptor) or -errno; Ioctl and Close are async-signal-safe.
+struct DeviceIo {
+  virtual ~DeviceIo() = default;
+  virtual int Open(const char* path, int flags) = 0;
+  virtual int Ioctl(int fd, unsigned long request, void* arg) = 0;
+  virtual int GetAttr(int fd, termios* t) = 0;
+  virtual int SetAttr(int fd, const termios* t) = 0;
+  virtual void Close(int fd) = 0;
+  // CLOCK_MONOTONIC in microseconds, for the retry interval.
+  virtual int64_t NowMicros() = 0;
+};
+// The real system calls.
+DeviceIo* SystemDeviceIo();
 
-// A parallel port through ppdev (/dev/parport*). Claimed on the first
-// WriteBit and put idle (bits 0, 1 and 3 set) before any bit changes; the
-// register starts at 0x0C, the value the kernel and the BIOS leave.
-std::unique_ptr<PortDevice> MakeParallelPort(const std::string& path);
+// A serial device (/dev/ttyS*, /dev/ttyUSB*, ...), opened on its first use
+// by the main thread without becoming the controlling terminal and without
+// blocking, DTR and RTS cleared at once. Only CLOCAL and HUPCL are set (the
+// last close, also the kernel's after a crash, drops both lines); the other
+// settings are left as found, for a rig-control program sharing the device,
+// and given back by Release. Bit 0 drives DTR, bit 1 RTS, the other bits
+// are only remembered; each line is changed with one TIOCMBIS or TIOCMBIC
+// and only when it really changes, in Flush.
+std::unique_ptr<PortDevice> MakeSerialPort(const std::string& path,
+                                           DeviceIo* io = nullptr);
+
+// A parallel port through ppdev (/dev/parport*). Claimed on the first use
+// and put idle (bits 0, 1 and 3 set) right after claiming; each bit change
+// is one PPFCONTROL. Release writes idle and lets go of the port.
+std::unique_ptr<PortDevice> MakeParallelPort(const std::string& path,
+                                             DeviceIo* io = nullptr);
 
 // A register in memory under the port's name ("COM1", "LPT1"). With
 // trace_fd >= 0 every change of a bit's value is written there as one line

@@ -2,25 +2,29 @@
 #include <linux/parport.h>
 #include <linux/ppdev.h>
 #include <sys/ioctl.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 
 #include "platform/port_devices.h"
+#include "platform/shared_lock.h"
+#include "platform/tick_thread.h"
 
 namespace {
 
 constexpr int64_t kRetryMicros = 1000000;
 
+// ppdev's calls take microseconds (a register write, no bus transfer), so
+// they are made at once under the shared lock, in the order of the changes.
 class ParallelPortDevice : public PortDevice {
  public:
-  explicit ParallelPortDevice(const std::string& path) : path_(path) {}
+  ParallelPortDevice(const std::string& path, DeviceIo* io)
+      : path_(path), io_(io) {}
   ~ParallelPortDevice() override {
     Release();
     int fd = fd_.exchange(-1);
     if (fd >= 0)
-      close(fd);
+      io_->Close(fd);
   }
 
   int WriteBit(int bit, bool set) override {
@@ -30,22 +34,27 @@ class ParallelPortDevice : public PortDevice {
       used_ = true;
       register_ = static_cast<uint8_t>(register_ | kParallelIdleBits);
     }
-    int e = Ready();
     uint8_t mask = static_cast<uint8_t>(1u << bit);
-    uint8_t value =
-        static_cast<uint8_t>(set ? register_ | mask : register_ & ~mask);
-    if (e != 0 || value == register_) {
-      register_ = value;
-      return e;
-    }
+    uint8_t old = register_;
+    uint8_t value = static_cast<uint8_t>(set ? old | mask : old & ~mask);
     register_ = value;
+    if (released_)
+      return last_errno_;
+    if (!claimed_) {
+      // Opening is left to the main thread; the tick only remembers.
+      if (!OnTickThread())
+        TryOpen();
+      return last_errno_;
+    }
+    if (value == old)
+      return 0;
     // PPFCONTROL changes only the masked bit inside the kernel, so no other
     // bit of the register can be lost between a read and a write.
     ppdev_frob_struct frob = {mask, static_cast<unsigned char>(set ? mask : 0)};
-    if (ioctl(fd_, PPFCONTROL, &frob) != 0)
-      return Fail(errno);
-    error_.clear();
-    return 0;
+    int r = io_->Ioctl(fd_, PPFCONTROL, &frob);
+    if (r != 0)
+      return Fail(-r);
+    return last_errno_ = 0;
   }
 
   uint8_t Register() const override { return register_; }
@@ -53,72 +62,95 @@ class ParallelPortDevice : public PortDevice {
   // ppdev leaves the register as it is at close and at a crash: write idle
   // and let go of the port. Only ioctls, safe in a signal handler.
   void Release() override {
+    released_ = true;
     int fd = fd_;
     if (fd < 0 || !claimed_)
       return;
     unsigned char idle =
         static_cast<unsigned char>(register_ | kParallelIdleBits);
-    ioctl(fd, PPWCONTROL, &idle);
+    io_->Ioctl(fd, PPWCONTROL, &idle);
     register_ = idle;
-    ioctl(fd, PPRELEASE);
+    io_->Ioctl(fd, PPRELEASE, nullptr);
     claimed_ = false;
   }
 
-  std::string Error() const override { return error_; }
+  std::string Error() const override {
+    int e = last_errno_;
+    if (e == 0)
+      return "";
+    std::string text = DeviceErrorText(path_, e, "lp");
+    if (e == ENXIO)
+      text += " (is the ppdev module loaded?)";
+    return text;
+  }
+
+  // Under the shared lock, so that no tick changes a bit between the
+  // claim and the write of the register.
+  void Poll() override {
+    SharedGuard guard;
+    if (used_ && !released_ && !claimed_)
+      TryOpen();
+  }
 
  private:
-  // Opens and claims the port when needed, then writes the register as the
-  // program last set it (PPCLAIM itself restores 0x0C). Returns 0 or errno.
-  int Ready() {
-    if (fd_ >= 0 && claimed_)
-      return 0;
-    int64_t now = MonotonicMicros();
+  // Opens and claims the port, at most once a second, then writes the
+  // register as the program last set it: PPCLAIM itself puts back 0x0C,
+  // whose clear bit 1 is PTT on. REQUIRES: the main thread.
+  void TryOpen() {
+    int64_t now = io_->NowMicros();
     if (now < next_try_us_)
-      return last_errno_;
+      return;
     next_try_us_ = now + kRetryMicros;
     if (fd_ < 0) {
-      int fd = open(path_.c_str(), O_RDWR | O_CLOEXEC);
-      if (fd < 0)
-        return Fail(errno);
+      int fd = io_->Open(path_.c_str(), O_RDWR | O_CLOEXEC);
+      if (fd < 0) {
+        Fail(-fd);
+        return;
+      }
       fd_ = fd;
     }
-    if (ioctl(fd_, PPCLAIM) != 0)
-      return Fail(errno);
-    claimed_ = true;
+    int r = io_->Ioctl(fd_, PPCLAIM, nullptr);
+    if (r != 0) {
+      Fail(-r);
+      return;
+    }
     unsigned char value = register_;
-    if (ioctl(fd_, PPWCONTROL, &value) != 0)
-      return Fail(errno);
-    error_.clear();
-    next_try_us_ = 0;
-    return last_errno_ = 0;
+    r = io_->Ioctl(fd_, PPWCONTROL, &value);
+    claimed_ = true;
+    if (r != 0) {
+      Fail(-r);
+      return;
+    }
+    last_errno_ = 0;
   }
 
   int Fail(int e) {
-    error_ = DeviceErrorText(path_, e, "lp");
-    if (e == ENXIO)
-      error_ += " (is the ppdev module loaded?)";
+    last_errno_ = e;
     if (e == EIO || e == ENODEV) {
-      // Gone: close so that a later use opens it afresh.
+      // Gone: close so that Poll opens it afresh.
       claimed_ = false;
       int fd = fd_.exchange(-1);
       if (fd >= 0)
-        close(fd);
+        io_->Close(fd);
     }
-    return last_errno_ = e;
+    return e;
   }
 
   std::string path_;
+  DeviceIo* io_;
   std::atomic<int> fd_{-1};
   std::atomic<bool> claimed_{false};
+  std::atomic<bool> released_{false};
   std::atomic<uint8_t> register_{kParallelPowerOnValue};
-  bool used_ = false;
+  std::atomic<bool> used_{false};
+  std::atomic<int> last_errno_{0};
   int64_t next_try_us_ = 0;
-  int last_errno_ = 0;
-  std::string error_;
 };
 
 }  // namespace
 
-std::unique_ptr<PortDevice> MakeParallelPort(const std::string& path) {
-  return std::make_unique<ParallelPortDevice>(path);
+std::unique_ptr<PortDevice> MakeParallelPort(const std::string& path,
+                                             DeviceIo* io) {
+  return std::make_unique<ParallelPortDevice>(path,
+                                              io ? io : SystemDeviceIo());
 }

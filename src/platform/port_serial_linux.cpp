@@ -1,88 +1,153 @@
-#include "platform/port_devices.h"
-
 #include <fcntl.h>
 #include <sys/ioctl.h>
 #include <termios.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <mutex>
+
+#include "platform/port_devices.h"
+#include "platform/tick_thread.h"
 
 namespace {
 
 constexpr int64_t kRetryMicros = 1000000;
+constexpr int kLines = TIOCM_DTR | TIOCM_RTS;
+// Set in last_errno_ for a device that answers as no serial port.
+constexpr int kNotSerial = -1;
+
+int WantedLines(uint8_t reg) {
+  return ((reg & 0x01) ? TIOCM_DTR : 0) | ((reg & 0x02) ? TIOCM_RTS : 0);
+}
 
 class SerialPortDevice : public PortDevice {
  public:
-  explicit SerialPortDevice(const std::string& path) : path_(path) {}
+  SerialPortDevice(const std::string& path, DeviceIo* io)
+      : path_(path), io_(io) {}
   ~SerialPortDevice() override {
     Release();
-    Close();
+    int fd = fd_.exchange(-1);
+    if (fd >= 0)
+      io_->Close(fd);
   }
 
   int WriteBit(int bit, bool set) override {
     uint8_t mask = static_cast<uint8_t>(1u << bit);
-    register_ =
-        static_cast<uint8_t>(set ? register_ | mask : register_ & ~mask);
-    if (fd_ < 0) {
-      int64_t now = MonotonicMicros();
-      if (now < next_open_us_)
-        return last_errno_;
-      int e = Open();
-      if (e != 0) {
-        next_open_us_ = now + kRetryMicros;
-        return last_errno_ = e;
-      }
-    }
-    return SyncLines();
+    uint8_t reg = register_;
+    register_ = static_cast<uint8_t>(set ? reg | mask : reg & ~mask);
+    used_ = true;
+    pending_.fetch_add(1);
+    return last_errno_;
   }
 
   uint8_t Register() const override { return register_; }
 
-  // Only an ioctl on a descriptor already open: safe in a signal handler.
+  // Only ioctls on a descriptor already open: safe in a signal handler. A
+  // flush under way on the tick thread could raise a line again after the
+  // first clear, so it is waited for (briefly) and the lines cleared again.
   void Release() override {
     register_ = static_cast<uint8_t>(register_ & ~0x03);
+    released_ = true;
     int fd = fd_;
     if (fd < 0)
       return;
-    int bits = TIOCM_DTR | TIOCM_RTS;
-    ioctl(fd, TIOCMBIC, &bits);
+    int bits = kLines;
+    io_->Ioctl(fd, TIOCMBIC, &bits);
+    if (flushing_) {
+      for (int i = 0; i < 200 && flushing_; ++i) {
+        timespec pause = {0, 100000};  // 20 ms at most
+        nanosleep(&pause, nullptr);
+      }
+      io_->Ioctl(fd, TIOCMBIC, &bits);
+    }
     lines_ = 0;
+    if (termios_saved_ && termios_changed_)
+      io_->SetAttr(fd, &saved_termios_);
   }
 
-  std::string Error() const override { return error_; }
+  std::string Error() const override {
+    int e = last_errno_;
+    if (e == 0)
+      return "";
+    if (e == kNotSerial)
+      return path_ + ": " + kNotSerialText;
+    return DeviceErrorText(path_, e, "dialout");
+  }
+
+  std::string Warning() const override {
+    return crtscts_ ? path_ + ": " + kCrtsctsText : "";
+  }
+
+  void Flush() override {
+    while (pending_.load() != applied_.load()) {
+      std::unique_lock<std::mutex> lock(flush_mutex_, std::try_to_lock);
+      if (!lock.owns_lock())
+        return;  // the holder looks at pending_ again after unlocking
+      flushing_ = true;
+      uint64_t target = pending_.load();
+      if (fd_ < 0 && !OnTickThread())
+        TryOpen();
+      if (fd_ >= 0 && !released_)
+        SyncLines();
+      applied_.store(target);
+      flushing_ = false;
+    }
+  }
+
+  void Poll() override {
+    if (!used_ || released_ || fd_ >= 0)
+      return;
+    pending_.fetch_add(1);
+    Flush();
+  }
 
  private:
+  static constexpr const char* kNotSerialText = "not a serial port";
+  static constexpr const char* kCrtsctsText =
+      "hardware flow control (CRTSCTS) is on, so the driver drives RTS and "
+      "PTT on RTS cannot work";
+
+  // REQUIRES: flush_mutex_ held. At most once a second.
+  void TryOpen() {
+    int64_t now = io_->NowMicros();
+    if (now < next_open_us_)
+      return;
+    next_open_us_ = now + kRetryMicros;
+    int e = Open();
+    last_errno_ = e;
+  }
+
+  // Returns 0 or the failure (kNotSerial, an errno value).
   int Open() {
-    int fd = open(path_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    int fd = io_->Open(path_.c_str(),
+                       O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
-      return Fail(errno);
+      return -fd;
     // The kernel raised DTR and RTS on open (unless the saved speed is B0):
     // drop them before anything else so the transmitter is not keyed.
-    int bits = TIOCM_DTR | TIOCM_RTS;
+    int bits = kLines;
     int status = 0;
-    if (ioctl(fd, TIOCMBIC, &bits) != 0 || ioctl(fd, TIOCMGET, &status) != 0) {
-      int e = errno;
-      close(fd);
-      if (e == ENOTTY || e == EINVAL) {
-        error_ = path_ + ": not a serial port";
-        return last_errno_ = e;
-      }
-      return Fail(e);
+    int r = io_->Ioctl(fd, TIOCMBIC, &bits);
+    if (r == 0)
+      r = io_->Ioctl(fd, TIOCMGET, &status);
+    if (r != 0) {
+      io_->Close(fd);
+      return r == -ENOTTY || r == -EINVAL ? kNotSerial : -r;
     }
-    ioctl(fd, TIOCEXCL);  // keep other programs off the key line
-    termios t;
-    if (tcgetattr(fd, &t) == 0) {
-      cfmakeraw(&t);
-      // HUPCL: the last close, also the kernel's after a crash, drops both
-      // lines. No CRTSCTS, else the driver drives RTS itself. B0 makes the
-      // next open of the port quiet as well; the lines still follow
-      // TIOCMBIS and TIOCMBIC.
-      t.c_cflag |= CLOCAL | CREAD | HUPCL;
-      t.c_cflag &= ~CRTSCTS;
-      cfsetispeed(&t, B0);
-      cfsetospeed(&t, B0);
-      tcsetattr(fd, TCSANOW, &t);
+    // Only the two flags the keying needs; speed, framing and flow control
+    // belong to whatever else talks on the data lines.
+    termios_saved_ = false;
+    termios_changed_ = false;
+    if (io_->GetAttr(fd, &saved_termios_) == 0) {
+      termios_saved_ = true;
+      crtscts_ = (saved_termios_.c_cflag & CRTSCTS) != 0;
+      termios t = saved_termios_;
+      t.c_cflag |= CLOCAL | HUPCL;
+      if (t.c_cflag != saved_termios_.c_cflag) {
+        termios_changed_ = io_->SetAttr(fd, &t) == 0;
+      }
     }
     lines_ = 0;
     fd_ = fd;
@@ -90,49 +155,61 @@ class SerialPortDevice : public PortDevice {
   }
 
   // Brings DTR and RTS to bits 0 and 1 of the register, calling the driver
-  // only for a line that really changes: on a USB adapter each call is a
-  // control transfer of up to a few milliseconds.
-  int SyncLines() {
-    int want = ((register_ & 0x01) ? TIOCM_DTR : 0) |
-               ((register_ & 0x02) ? TIOCM_RTS : 0);
+  // only for a line that really changes. REQUIRES: flush_mutex_ held.
+  void SyncLines() {
+    int want = WantedLines(register_);
     int raise = want & ~lines_;
     int drop = lines_ & ~want;
-    if ((raise != 0 && ioctl(fd_, TIOCMBIS, &raise) != 0) ||
-        (drop != 0 && ioctl(fd_, TIOCMBIC, &drop) != 0)) {
-      int e = errno;
-      // An unplugged adapter answers EIO or ENODEV for ever: let go of the
-      // descriptor so that a replugged one is opened again.
-      if (e == EIO || e == ENODEV)
-        Close();
-      return Fail(e);
+    int r = 0;
+    if (raise != 0) {
+      r = io_->Ioctl(fd_, TIOCMBIS, &raise);
+      if (r == 0)
+        lines_ |= raise;
     }
-    lines_ = want;
-    error_.clear();
-    return last_errno_ = 0;
-  }
-
-  int Fail(int e) {
-    error_ = DeviceErrorText(path_, e, "dialout");
-    return last_errno_ = e;
-  }
-
-  void Close() {
-    int fd = fd_.exchange(-1);
-    if (fd >= 0)
-      close(fd);
+    if (r == 0 && drop != 0) {
+      r = io_->Ioctl(fd_, TIOCMBIC, &drop);
+      if (r == 0)
+        lines_ &= ~drop;
+    }
+    if (r == 0) {
+      last_errno_ = 0;
+      return;
+    }
+    last_errno_ = -r;
+    // An unplugged adapter answers EIO or ENODEV for ever: let go of the
+    // descriptor so that Poll can open the adapter again once it is back.
+    if (r == -EIO || r == -ENODEV) {
+      int fd = fd_.exchange(-1);
+      if (fd >= 0)
+        io_->Close(fd);
+      next_open_us_ = io_->NowMicros() + kRetryMicros;
+    }
   }
 
   std::string path_;
+  DeviceIo* io_;
   std::atomic<int> fd_{-1};
   std::atomic<uint8_t> register_{0};
+  std::atomic<bool> used_{false};
+  std::atomic<bool> released_{false};
+  std::atomic<bool> flushing_{false};
+  std::atomic<int> last_errno_{0};
+  std::atomic<bool> crtscts_{false};
+  std::atomic<uint64_t> pending_{0};
+  std::atomic<uint64_t> applied_{0};
+  std::mutex flush_mutex_;
+  // Under flush_mutex_ (Release reads them last, from the exit path).
   int lines_ = 0;  // TIOCM_DTR and TIOCM_RTS as last set
   int64_t next_open_us_ = 0;
-  int last_errno_ = 0;
-  std::string error_;
+  bool termios_saved_ = false;
+  bool termios_changed_ = false;
+  termios saved_termios_{};
 };
 
 }  // namespace
 
-std::unique_ptr<PortDevice> MakeSerialPort(const std::string& path) {
-  return std::make_unique<SerialPortDevice>(path);
+std::unique_ptr<PortDevice> MakeSerialPort(const std::string& path,
+                                           DeviceIo* io) {
+  return std::make_unique<SerialPortDevice>(path,
+                                            io ? io : SystemDeviceIo());
 }

@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <ctime>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -44,11 +46,30 @@ static_assert(RegistersDistinct());
 // PortsReset: nothing is destroyed at exit, when a tick may still be using
 // them, and the release from a signal handler reads a plain array.
 struct PortsState {
-  PortDevice* com[kMaxComPorts + 1] = {};
-  PortDevice* lpt[kMaxLptPorts + 1] = {};
+  std::atomic<PortDevice*> com[kMaxComPorts + 1] = {};
+  std::atomic<PortDevice*> lpt[kMaxLptPorts + 1] = {};
   int trace_fd = -1;
+  DeviceIo* io = nullptr;
+  std::atomic<bool> dirty{false};      // a register changed since the flush
+  std::atomic<int> flushing{0};        // threads inside FlushAllPorts
 };
 PortsState State;
+
+// Runs after the outermost release of the shared lock by any thread.
+void FlushAllPorts() {
+  if (!State.dirty.exchange(false))
+    return;
+  ++State.flushing;
+  for (auto& slot : State.com) {
+    if (PortDevice* device = slot.load())
+      device->Flush();
+  }
+  for (auto& slot : State.lpt) {
+    if (PortDevice* device = slot.load())
+      device->Flush();
+  }
+  --State.flushing;
+}
 
 // The number after `prefix` in name, or -1 when name is not prefix+digits.
 long NameNumber(const std::string& name, const char* prefix) {
@@ -220,7 +241,7 @@ void MakeDevices() {
     std::unique_ptr<PortDevice> device =
         path.empty() ? MakeMemoryPort("COM" + std::to_string(n), false, -1,
                                       "COM" + std::to_string(n) + ": no device")
-                     : MakeSerialPort(path);
+                     : MakeSerialPort(path, State.io);
     State.com[n] = device.release();
   }
   for (int n = 1; n <= Ports.lpt_count; ++n) {
@@ -228,7 +249,7 @@ void MakeDevices() {
     std::unique_ptr<PortDevice> device =
         path.empty() ? MakeMemoryPort("LPT" + std::to_string(n), true, -1,
                                       "LPT" + std::to_string(n) + ": no device")
-                     : MakeParallelPort(path);
+                     : MakeParallelPort(path, State.io);
     State.lpt[n] = device.release();
   }
 }
@@ -265,6 +286,19 @@ PortDevice* DeviceAt(uint16_t reg) {
   return nullptr;
 }
 
+// The device path behind reg, "" when none.
+std::string DevicePathAt(uint16_t reg) {
+  for (int n = 1; n <= Ports.com_count; ++n) {
+    if (reg == Ports.com_base[n] + 4)
+      return Ports.com_device[n];
+  }
+  for (int n = 1; n <= Ports.lpt_count; ++n) {
+    if (reg == Ports.lpt_base[n] + 2)
+      return Ports.lpt_device[n];
+  }
+  return "";
+}
+
 }  // namespace
 
 const char* PortsResultText(int code) {
@@ -294,6 +328,7 @@ void OrderPortNames(const std::vector<std::string>& names,
 
 int ReadPortList(const PortOptions& options, std::string* err) {
   PortsReset();
+  State.io = options.io;
   int result = kPortsOk;
   if (options.simulated && (!options.com.empty() || !options.lpt.empty())) {
     result = Refuse(kPortsBadMapping,
@@ -317,37 +352,46 @@ int ReadPortList(const PortOptions& options, std::string* err) {
   for (int n = 1; n <= Ports.lpt_count; ++n)
     Ports.lpt_base[n] = kLptBases[n];
   AddExitCleanup(ReleaseAllPorts);
+  SetAfterUnlockHook(FlushAllPorts);
   return kPortsOk;
 }
 
 void PortsReset() {
-  SharedGuard guard;
-  for (PortDevice*& device : State.com) {
-    PortDevice* gone = device;
-    device = nullptr;
-    delete gone;
+  PortDevice* gone[kMaxComPorts + kMaxLptPorts + 2] = {};
+  int count = 0;
+  {
+    SharedGuard guard;
+    for (auto& slot : State.com)
+      gone[count++] = slot.exchange(nullptr);
+    for (auto& slot : State.lpt)
+      gone[count++] = slot.exchange(nullptr);
+    if (State.trace_fd >= 0)
+      close(State.trace_fd);
+    State.trace_fd = -1;
+    State.io = nullptr;
+    Ports = PortList{};
   }
-  for (PortDevice*& device : State.lpt) {
-    PortDevice* gone = device;
-    device = nullptr;
-    delete gone;
+  // A flush on another thread may still hold a device it loaded before.
+  while (State.flushing.load() != 0) {
+    timespec pause = {0, 100000};
+    nanosleep(&pause, nullptr);
   }
-  if (State.trace_fd >= 0)
-    close(State.trace_fd);
-  State.trace_fd = -1;
-  Ports = PortList{};
+  for (int i = 0; i < count; ++i)
+    delete gone[i];
 }
 
-// The lock is held across the driver call, even on a USB adapter (a control
-// transfer of 0.1 to 2 ms, made only when a line really changes): that is
-// well inside a 5 ms tick, and it keeps the line changes of the main
-// program and of the tick in the order they were made.
+// The register changes under the lock, so the line changes of the main
+// program and of the tick keep their order; the driver calls that follow
+// are made once the lock is let go (FlushAllPorts), so a USB adapter's
+// control transfer never holds up a tick waiting for the lock.
 void SetRegisterBit(uint16_t reg, int bit, bool set) {
   if (bit < 0 || bit > 7)
     return;
   SharedGuard guard;
-  if (PortDevice* device = DeviceAt(reg))
+  if (PortDevice* device = DeviceAt(reg)) {
     device->WriteBit(bit, set);
+    State.dirty = true;
+  }
 }
 
 uint8_t ReadRegister(uint16_t reg) {
@@ -362,13 +406,35 @@ std::string PortError(uint16_t reg) {
   return device ? device->Error() : "";
 }
 
+std::string PortWarning(uint16_t reg) {
+  SharedGuard guard;
+  PortDevice* device = DeviceAt(reg);
+  return device ? device->Warning() : "";
+}
+
+std::string PortDevicePath(uint16_t reg) {
+  SharedGuard guard;
+  return DevicePathAt(reg);
+}
+
+void PollPorts() {
+  for (auto& slot : State.com) {
+    if (PortDevice* device = slot.load())
+      device->Poll();
+  }
+  for (auto& slot : State.lpt) {
+    if (PortDevice* device = slot.load())
+      device->Poll();
+  }
+}
+
 void ReleaseAllPorts() {
-  for (PortDevice* device : State.com) {
-    if (device)
+  for (auto& slot : State.com) {
+    if (PortDevice* device = slot.load())
       device->Release();
   }
-  for (PortDevice* device : State.lpt) {
-    if (device)
+  for (auto& slot : State.lpt) {
+    if (PortDevice* device = slot.load())
       device->Release();
   }
 }

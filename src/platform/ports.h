@@ -27,6 +27,8 @@ extern PortList Ports;
 
 struct PortOptions {
   bool simulated = false;          // COM1, COM2 and LPT1 in memory
+  DeviceIo* io = nullptr;  // the real devices' calls (null: the system's);
+                           // must outlive the ports
   std::string trace_path;          // simulated ports: trace of line changes
   std::map<int, std::string> com;  // COM n mapped to a device
   std::map<int, std::string> lpt;  // LPT n mapped to a device
@@ -57,8 +59,16 @@ void PortsReset();
 void SetRegisterBit(uint16_t reg, int bit, bool set);
 // The register at `reg` as last written; 0 for no port.
 uint8_t ReadRegister(uint16_t reg);
-// The device's last failure to change a line, "" when none.
+// The device's last failure to open or change a line, "" when none.
 std::string PortError(uint16_t reg);
+// A limit of the device that works all the same ("" when none), e.g. a
+// serial port whose driver owns RTS (hardware flow control).
+std::string PortWarning(uint16_t reg);
+// The device behind `reg` ("/dev/ttyUSB0"); "" for one in memory or none.
+std::string PortDevicePath(uint16_t reg);
+// For the main thread, about once a second: opens again the devices that
+// failed or were unplugged, so keying resumes once an adapter is back.
+void PollPorts();
 // Puts every opened port in its idle state; async-signal-safe. Serial: DTR
 // and RTS cleared; parallel: bits 0, 1 and 3 set (key up, PTT off).
 void ReleaseAllPorts();

@@ -8,6 +8,15 @@
 // real-time tick thread is never stalled behind a preempted main thread.
 void LockShared();
 void UnlockShared();
+// Whether the calling thread holds the lock.
+bool SharedLockHeld();
+
+// Work that must follow a change made under the lock but must not be done
+// while holding it: hook runs on the thread that made the change, right
+// after its outermost UnlockShared. The ports use it for driver calls that
+// may block for milliseconds (a USB adapter's modem lines). Null removes
+// the hook. Set once at start-up, before other threads run.
+void SetAfterUnlockHook(void (*hook)());
 
 struct SharedGuard {
   SharedGuard() { LockShared(); }

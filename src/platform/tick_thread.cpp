@@ -14,6 +14,8 @@
 namespace {
 
 constexpr int64_t kNanosPerSecond = 1000000000;
+// One tick period, rounded down: a wake-up later than this is counted.
+constexpr int64_t kTickPeriodNanos = kTickNumerator / kTickDenominator;
 // A modest real-time priority: above every normal thread, below the
 // kernel's interrupt threads and the audio server's.
 constexpr int kRealtimePriority = 10;
@@ -28,8 +30,15 @@ struct TickThread {
   std::atomic<bool> running{false};
   std::atomic<bool> stop{false};
   std::atomic<bool> realtime{false};
+  std::atomic<int> refusal{0};
+  std::atomic<int64_t> t0_ns{0};
+  std::atomic<int64_t> ticks{0};
+  std::atomic<int64_t> late_wakeups{0};
+  std::atomic<int64_t> skipped_ticks{0};
+  std::atomic<int64_t> max_late_ns{0};
 };
 TickThread Tick;
+thread_local bool on_tick_thread = false;
 
 int64_t MonotonicNanos() {
   timespec ts;
@@ -37,8 +46,16 @@ int64_t MonotonicNanos() {
   return static_cast<int64_t>(ts.tv_sec) * kNanosPerSecond + ts.tv_nsec;
 }
 
+void CountLateness(int64_t late) {
+  if (late > kTickPeriodNanos)
+    Tick.late_wakeups.fetch_add(1, std::memory_order_relaxed);
+  if (late > Tick.max_late_ns.load(std::memory_order_relaxed))
+    Tick.max_late_ns.store(late, std::memory_order_relaxed);
+}
+
 void* RunTicks(void*) {
-  int64_t t0 = MonotonicNanos();
+  on_tick_thread = true;
+  int64_t t0 = Tick.t0_ns.load();
   int64_t n = 0;
   while (!Tick.stop.load(std::memory_order_acquire)) {
     int64_t deadline = TickDeadline(t0, ++n);
@@ -50,19 +67,25 @@ void* RunTicks(void*) {
     if (Tick.stop.load(std::memory_order_acquire))
       break;
     int64_t now = MonotonicNanos();
+    CountLateness(now - deadline);
     // Skip to the last tick due and stay on the original grid of deadlines.
-    if (now - deadline > kMaxLateNanos)
-      n = TickDue(t0, now);
+    if (now - deadline > kMaxLateNanos) {
+      int64_t due = TickDue(t0, now);
+      Tick.skipped_ticks.fetch_add(due - n, std::memory_order_relaxed);
+      n = due;
+    }
     LockShared();
     Tick.handler();
     UnlockShared();
+    Tick.ticks.fetch_add(1, std::memory_order_relaxed);
   }
   return nullptr;
 }
 
 // SCHED_FIFO needs CAP_SYS_NICE or an RLIMIT_RTPRIO above 0; an ordinary
-// user gets EPERM and the thread runs with normal scheduling.
-bool TryRealtime(pthread_t thread) {
+// user gets EPERM and the thread runs with normal scheduling. Returns 0 or
+// the refusal.
+int TryRealtime(pthread_t thread) {
   int priority = kRealtimePriority;
   rlimit limit;
   if (getrlimit(RLIMIT_RTPRIO, &limit) == 0 && limit.rlim_cur > 0 &&
@@ -71,32 +94,45 @@ bool TryRealtime(pthread_t thread) {
   }
   sched_param param{};
   param.sched_priority = priority;
-  return pthread_setschedparam(thread, SCHED_FIFO, &param) == 0;
+  return pthread_setschedparam(thread, SCHED_FIFO, &param);
 }
 
 }  // namespace
 
+// n * num / den as q * num + r * num / den with n = q * den + r: r * num
+// stays below 1193182 * 5957 * 10^9 < 2^63, and q * num is small for any
+// run shorter than centuries. 32-bit machines have no 128-bit integers.
 int64_t TickDeadline(int64_t t0_ns, int64_t n) {
-  __int128 offset =
-      static_cast<__int128>(n) * kTickNumerator / kTickDenominator;
-  return t0_ns + static_cast<int64_t>(offset);
+  int64_t q = n / kTickDenominator;
+  int64_t r = n % kTickDenominator;
+  return t0_ns + q * kTickNumerator + r * kTickNumerator / kTickDenominator;
 }
 
+// The largest n with n * num / den (rounded down) <= now - t0, that is
+// n * num < e * den with e = now - t0 + 1, so n = (e * den - 1) div num.
+// With e = a * num + b: e * den - 1 = a * den * num + (b * den - 1), and
+// b * den < 2^63 again.
 int64_t TickDue(int64_t t0_ns, int64_t now_ns) {
   if (now_ns < t0_ns)
     return -1;
-  // The largest n with n * num / den (rounded down) <= now - t0, that is
-  // n * num < (now - t0 + 1) * den.
-  __int128 elapsed = static_cast<__int128>(now_ns - t0_ns) + 1;
-  return static_cast<int64_t>((elapsed * kTickDenominator - 1) /
-                              kTickNumerator);
+  int64_t e = now_ns - t0_ns + 1;
+  int64_t a = e / kTickNumerator;
+  int64_t b = e % kTickNumerator;
+  if (b == 0)
+    return a * kTickDenominator - 1;
+  return a * kTickDenominator + (b * kTickDenominator - 1) / kTickNumerator;
 }
 
-int StartTickThread(void (*handler)()) {
+int StartTickThread(void (*handler)(), bool try_realtime) {
   if (Tick.running.load())
     return EBUSY;
   Tick.handler = handler;
   Tick.stop.store(false);
+  Tick.ticks.store(0);
+  Tick.late_wakeups.store(0);
+  Tick.skipped_ticks.store(0);
+  Tick.max_late_ns.store(0);
+  Tick.t0_ns.store(MonotonicNanos());
   // The thread starts with the asynchronous signals blocked, so that their
   // handlers and the main thread's interrupted waits see them; crash
   // signals stay deliverable so a fault in a tick still releases the lines.
@@ -110,7 +146,9 @@ int StartTickThread(void (*handler)()) {
   pthread_sigmask(SIG_SETMASK, &old, nullptr);
   if (result != 0)
     return result;
-  Tick.realtime.store(TryRealtime(Tick.thread));
+  int refusal = try_realtime ? TryRealtime(Tick.thread) : 0;
+  Tick.refusal.store(refusal);
+  Tick.realtime.store(try_realtime && refusal == 0);
   Tick.running.store(true);
   return 0;
 }
@@ -130,4 +168,22 @@ bool TickThreadRunning() {
 
 bool TickThreadRealtime() {
   return Tick.realtime.load();
+}
+
+int TickRealtimeRefusal() {
+  return Tick.refusal.load();
+}
+
+TickStats TickThreadStats() {
+  TickStats stats;
+  stats.t0_ns = Tick.t0_ns.load();
+  stats.ticks = Tick.ticks.load();
+  stats.late_wakeups = Tick.late_wakeups.load();
+  stats.skipped_ticks = Tick.skipped_ticks.load();
+  stats.max_late_ns = Tick.max_late_ns.load();
+  return stats;
+}
+
+bool OnTickThread() {
+  return on_tick_thread;
 }

@@ -5,25 +5,44 @@
 #include <cstdint>
 
 // 1193182 / 5957 ticks a second, as the reprogrammed PC timer gives.
-constexpr long long kTickNumerator = 5957LL * 1000000000LL;  // ns x 1193182
-constexpr long long kTickDenominator = 1193182LL;
+constexpr int64_t kTickNumerator = 5957LL * 1000000000LL;  // ns x 1193182
+constexpr int64_t kTickDenominator = 1193182LL;
 
 // CLOCK_MONOTONIC nanoseconds of tick n of a run that started at t0_ns:
-// t0_ns + n * 5957 * 10^9 / 1193182, exact in 128 bits, so no error adds up.
+// t0_ns + n * 5957 * 10^9 / 1193182 rounded down, exact (split so that no
+// product leaves 64 bits), so no error adds up. REQUIRES: n >= 0.
 int64_t TickDeadline(int64_t t0_ns, int64_t n);
-// The number of the last tick due at now_ns (the inverse of TickDeadline).
+// The number of the last tick due at now_ns (the inverse of TickDeadline);
+// -1 before t0_ns.
 int64_t TickDue(int64_t t0_ns, int64_t now_ns);
 
+// What the running (or last) tick thread did; read at any time.
+struct TickStats {
+  int64_t t0_ns = 0;          // CLOCK_MONOTONIC of tick 0
+  int64_t ticks = 0;          // handler calls
+  int64_t late_wakeups = 0;   // woke more than one tick period late
+  int64_t skipped_ticks = 0;  // dropped after a stall (see StartTickThread)
+  int64_t max_late_ns = 0;    // the latest wake-up
+};
+
 // Starts the thread; handler runs once per tick with the shared lock held.
-// Tries real-time scheduling first and falls back quietly. A thread that
-// wakes far behind its schedule (the process was stopped or starved) skips
-// the ticks it missed instead of running them in a burst. Signals other than
-// the crash signals are left to the other threads. Returns 0, EBUSY when a
-// thread runs already, or an errno value.
-int StartTickThread(void (*handler)());
+// With try_realtime, asks for real-time scheduling (SCHED_FIFO at a low
+// priority) and falls back quietly to normal scheduling when refused. A
+// thread that wakes far behind its schedule (the process was stopped or
+// starved) skips the ticks it missed instead of running them in a burst.
+// Signals other than the crash signals are left to the other threads.
+// Returns 0, EBUSY when a thread runs already, or an errno value.
+int StartTickThread(void (*handler)(), bool try_realtime = true);
 // Stops the thread and waits for it (at most one tick); nothing when none
 // runs. REQUIRES: the caller does not hold the shared lock.
 void StopTickThread();
 bool TickThreadRunning();
 // Whether the running thread got real-time (SCHED_FIFO) scheduling.
 bool TickThreadRealtime();
+// Why real-time scheduling was refused (an errno value, EPERM for an
+// ordinary user without an rtprio limit); 0 when granted or not asked.
+int TickRealtimeRefusal();
+TickStats TickThreadStats();
+// True on the tick thread: code shared with the main program uses it to
+// leave slow work (opening a device) to the main thread.
+bool OnTickThread();

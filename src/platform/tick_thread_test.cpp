@@ -19,7 +19,9 @@ TEST(TickThreadTest, DeadlinesFollowTheTimerExactly) {
   } cases[] = {
       {0, 0},
       {1, 4992532},              // 5957e9 / 1193182, rounded down
+      {1193181, 5956995007467},  // both sides of the 64-bit split
       {1193182, 5957000000000},  // exactly 5957 s: no error adds up
+      {1193183, 5957004992532},
       {2 * 1193182, 11914000000000},
       {63072000000, 314889014416912088},  // ten years: beyond 64-bit products
   };

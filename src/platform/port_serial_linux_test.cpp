@@ -1,0 +1,182 @@
+// The serial key line through the recording seam: which calls reach the
+// driver, and that nothing but DTR, RTS, CLOCAL and HUPCL is touched.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/ports.h"
+#include "testing/device_io_fake.h"
+#include "testing/test_util.h"
+
+namespace {
+
+constexpr uint16_t kCom1 = 0x3FC;
+using Calls = std::vector<std::string>;
+
+class SerialPortTest : public ContestDirTest {
+ protected:
+  void SetUp() override {
+    ContestDirTest::SetUp();
+    PortOptions options;
+    options.io = &io_;
+    options.com[1] = "/dev/null";  // a character device; the fake answers
+    std::string err;
+    ASSERT_EQ(ReadPortList(options, &err), kPortsOk) << err;
+  }
+  void TearDown() override {
+    PortsReset();
+    ContestDirTest::TearDown();
+  }
+  // Opens the port as the key-line selection does (PTT off).
+  void Select() {
+    SetRegisterBit(kCom1, 1, false);
+    io_.Take();
+  }
+  FakeDeviceIo io_;
+};
+
+TEST_F(SerialPortTest, OpeningDropsTheLinesAndSetsOnlyClocalAndHupcl) {
+  const tcflag_t found = io_.attr.c_cflag;
+  const termios before = io_.attr;
+  SetRegisterBit(kCom1, 1, false);
+  char text[64];
+  std::snprintf(text, sizeof text, "tcsetattr cflag %o",
+                found | CLOCAL | HUPCL);
+  // No TIOCEXCL, no TIOCMSET, nothing before the lines are dropped.
+  EXPECT_EQ(io_.Take(),
+            (Calls{"open", "TIOCMBIC DTR|RTS", "TIOCMGET", "tcgetattr", text}));
+  EXPECT_EQ(io_.open_flags & (O_NOCTTY | O_NONBLOCK | O_RDWR),
+            O_NOCTTY | O_NONBLOCK | O_RDWR);
+  EXPECT_EQ(io_.modem & (TIOCM_DTR | TIOCM_RTS), 0);
+  EXPECT_EQ(io_.attr.c_iflag, before.c_iflag);
+  EXPECT_EQ(io_.attr.c_lflag, before.c_lflag);
+  EXPECT_EQ(cfgetospeed(&io_.attr), B9600);
+  EXPECT_EQ(PortError(kCom1), "");
+  EXPECT_EQ(PortWarning(kCom1), "");
+
+  // At exit the lines go idle and the settings are given back as found.
+  SetRegisterBit(kCom1, 0, true);
+  io_.Take();
+  ReleaseAllPorts();
+  std::snprintf(text, sizeof text, "tcsetattr cflag %o", found);
+  EXPECT_EQ(io_.Take(), (Calls{"TIOCMBIC DTR|RTS", text}));
+  EXPECT_EQ(io_.attr.c_cflag, found);
+  // Nothing keys after the release.
+  SetRegisterBit(kCom1, 0, true);
+  EXPECT_EQ(io_.Take(), Calls{});
+}
+
+TEST_F(SerialPortTest, SettingsThatAlreadyFitAreNotWritten) {
+  io_.attr.c_cflag |= CLOCAL | HUPCL;
+  SetRegisterBit(kCom1, 1, false);
+  EXPECT_EQ(io_.Take(),
+            (Calls{"open", "TIOCMBIC DTR|RTS", "TIOCMGET", "tcgetattr"}));
+  ReleaseAllPorts();
+  EXPECT_EQ(io_.Take(), Calls{"TIOCMBIC DTR|RTS"});
+}
+
+TEST_F(SerialPortTest, OneDriverCallPerRealChangeOutsideTheLock) {
+  Select();
+  SetRegisterBit(kCom1, 0, true);   // key down
+  SetRegisterBit(kCom1, 0, true);   // no change
+  SetRegisterBit(kCom1, 1, true);   // PTT on
+  SetRegisterBit(kCom1, 3, true);   // OUT2: no line
+  SetRegisterBit(kCom1, 0, false);  // key up
+  SetRegisterBit(kCom1, 1, false);  // PTT off
+  SetRegisterBit(kCom1, 1, false);
+  EXPECT_EQ(io_.Take(), (Calls{"TIOCMBIS DTR", "TIOCMBIS RTS", "TIOCMBIC DTR",
+                               "TIOCMBIC RTS"}));
+  EXPECT_FALSE(io_.lock_held_in_call);
+  EXPECT_EQ(ReadRegister(kCom1), 0x08);
+}
+
+TEST_F(SerialPortTest, ChangesMadeUnderOneLockReachTheDriverTogether) {
+  Select();
+  {
+    SharedGuard guard;  // as a tick step: key down and PTT on
+    SetRegisterBit(kCom1, 0, true);
+    SetRegisterBit(kCom1, 1, true);
+    EXPECT_EQ(io_.Take(), Calls{});  // nothing while the lock is held
+  }
+  EXPECT_EQ(io_.Take(), Calls{"TIOCMBIS DTR|RTS"});
+}
+
+TEST_F(SerialPortTest, HardwareFlowControlIsKeptAndNoted) {
+  io_.attr.c_cflag |= CRTSCTS;
+  SetRegisterBit(kCom1, 1, false);
+  EXPECT_NE(io_.attr.c_cflag & CRTSCTS, 0u);
+  EXPECT_NE(PortWarning(kCom1).find("CRTSCTS"), std::string::npos);
+  EXPECT_EQ(PortError(kCom1), "");
+}
+
+TEST_F(SerialPortTest, FailuresToOpenNameTheDeviceAndTheFix) {
+  static const struct {
+    int open_error;
+    std::string ioctl_fail;
+    int ioctl_error;
+    std::string text;
+  } cases[] = {
+      {EACCES, "", 0, "/dev/null: Permission denied (is the user in group "
+                      "dialout?)"},
+      {ENOENT, "", 0, "/dev/null: No such file or directory (unplugged?)"},
+      {EBUSY, "", 0, "/dev/null: Device or resource busy (in use by another "
+                     "program)"},
+      {0, "TIOCMBIC", ENOTTY, "/dev/null: not a serial port"},
+      {0, "TIOCMGET", EINVAL, "/dev/null: not a serial port"},
+  };
+  for (const auto& c : cases) {
+    FakeDeviceIo io;
+    io.open_error = c.open_error;
+    if (!c.ioctl_fail.empty())
+      io.fail[c.ioctl_fail] = c.ioctl_error;
+    PortOptions options;
+    options.io = &io;
+    options.com[1] = "/dev/null";
+    ASSERT_EQ(ReadPortList(options), kPortsOk);
+    SetRegisterBit(kCom1, 1, false);
+    EXPECT_EQ(PortError(kCom1), c.text);
+    EXPECT_EQ(PortDevicePath(kCom1), "/dev/null");
+    // A descriptor that is no serial port is not kept.
+    if (!c.ioctl_fail.empty()) {
+      EXPECT_EQ(io.calls.back(), "close") << c.text;
+    }
+    PortsReset();
+  }
+}
+
+TEST_F(SerialPortTest, UnpluggedAdapterIsOpenedAgainWhenBack) {
+  Select();
+  SetRegisterBit(kCom1, 1, true);  // PTT on
+  io_.fail["TIOCMBIS"] = EIO;      // pulled out
+  SetRegisterBit(kCom1, 0, true);
+  EXPECT_EQ(io_.Take(), (Calls{"TIOCMBIS RTS", "TIOCMBIS DTR", "close"}));
+  EXPECT_EQ(PortError(kCom1), "/dev/null: Input/output error (unplugged?)");
+
+  // Keying goes on in the register only; the main thread's poll waits a
+  // second between attempts.
+  SetRegisterBit(kCom1, 0, false);
+  PollPorts();
+  EXPECT_EQ(io_.Take(), Calls{});
+  io_.now_us += 1000000;
+  io_.open_error = ENOENT;  // not back yet
+  PollPorts();
+  EXPECT_EQ(io_.Take(), Calls{"open"});
+  EXPECT_NE(PortError(kCom1), "");
+
+  // Back: opened as at start, then the lines as the program last set them.
+  io_.open_error = 0;
+  io_.fail.clear();
+  io_.modem = 0;
+  io_.now_us += 1000000;
+  PollPorts();
+  Calls calls = io_.Take();
+  ASSERT_GE(calls.size(), 3u);
+  EXPECT_EQ(calls[0], "open");
+  EXPECT_EQ(calls[1], "TIOCMBIC DTR|RTS");
+  EXPECT_EQ(calls.back(), "TIOCMBIS RTS");
+  EXPECT_EQ(PortError(kCom1), "");
+  EXPECT_EQ(io_.modem & (TIOCM_DTR | TIOCM_RTS), TIOCM_RTS);
+}
+
+}  // namespace
