@@ -9,6 +9,7 @@
 #include "app/entry_loop.h"
 #include "app/field_editor.h"
 #include "contest/log_table.h"
+#include "contest/settings.h"
 #include "cw/cw_messages.h"
 #include "cw/morse_sender.h"
 #include "export/printed_log.h"
@@ -32,6 +33,7 @@ void ResetAllModules() {
   BandModeReset();
   QsoLogReset();
   ContestParamsReset();
+  SettingsReset();
   LocatorReset();
   ContestRulesReset();
   ScoringReset();

@@ -14,6 +14,8 @@ for n in $(seq 1 12); do write_qso "$n" "SP${n}AA"; done > "$dir/TEST.LOG"
 cp "$dir/TEST.LOG" "$dir/original.log"
 
 tmux_start "$dir" "'$bin' test --sim-ports --no-sound"
+tmux_wait_for "P O M O C" || tmux_fail "no help pages at start-up"
+tmux_keys Escape
 tmux_wait_for "CZAS OK?" || tmux_fail "no clock dialog"
 tmux_keys Escape
 tmux_wait_gone "CZAS OK?" || tmux_fail "clock dialog stays"

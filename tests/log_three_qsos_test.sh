@@ -29,6 +29,8 @@ tmux_wait_for "CW PORT" || tmux_fail "no port menu"
 send Enter "ZAWODY TESTOWE" Enter
 tmux_wait_for "akceptuj" || tmux_fail "no final question"
 send Enter
+tmux_wait_for "P O M O C" || tmux_fail "no help pages at start-up"
+send "<Escape>"
 tmux_wait_for "CZAS OK?" || tmux_fail "no clock dialog"
 send "<Escape>"
 tmux_wait_gone "CZAS OK?" || tmux_fail "clock dialog stays"

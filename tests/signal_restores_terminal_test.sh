@@ -11,7 +11,7 @@ trap 'tmux_kill; rm -rf "$dir"' EXIT
 write_par "$dir/SIGTERM.PAR" SP9ABC
 tmux_start "$dir" "echo BEFORE; '$bin' sigterm --sim-ports --no-sound; \
 echo \"AFTER \$? \$(stty -a | grep -o -- '-\\?icanon' | head -1)\"; sleep 30"
-tmux_wait_for "CZAS OK?" || tmux_fail "the logger did not start"
+tmux_wait_for "P O M O C" || tmux_fail "the logger did not start"
 tmux_wait_gone "BEFORE" 1 || tmux_fail "the logger does not own the screen"
 pkill -TERM -f "^$bin sigterm --sim-ports" || tmux_fail "no process to signal"
 tmux_wait_for "AFTER" || tmux_fail "the logger did not end"

@@ -1,8 +1,340 @@
 #include "app/command_words.h"
 
+#include <cstring>
 
-void CommandWordsReset() {}
+#include "app/field_editor.h"
+#include "app/help_pages.h"
+#include "app/log_window.h"
+#include "app/status_panel.h"
+#include "contest/band_mode.h"
+#include "contest/contest_params.h"
+#include "contest/log_table.h"
+#include "contest/settings.h"
+#include "cw/clock_dialog.h"
+#include "cw/cw_messages.h"
+#include "cw/key_line.h"
+#include "cw/morse_sender.h"
+#include "platform/ports.h"
+#include "platform/shared_lock.h"
+#include "platform/text_screen.h"
+#include "rules/contest_rules.h"
+#include "rules/qrb_calculator.h"
+#include "ui/screen_toolkit.h"
 
-// TODO: the command words come with their own issue; until then no text
-// is a command.
-int DispatchCommandWord(const std::string&) { return kNoCommand; }
+CommandWordsState CommandWords;
+
+void CommandWordsReset() {
+  CommandWords = CommandWordsState{};
+}
+
+void CommandWordsInit(const std::string& base_name, void (*confirm_exit)()) {
+  CommandWords.base_name = base_name;
+  CommandWords.confirm_exit = confirm_exit;
+}
+
+namespace {
+
+constexpr int kMagenta = 5, kBrown = 6, kBlue = 1, kCyan = 3, kWhite = 15;
+constexpr int kNoticeLength = 35;
+constexpr int kMaxSidetoneDigits = 3, kMaxQrqDigits = 2;
+constexpr int kMaxCwSpeed = 60;
+constexpr int kDefaultCqDelay = 60;  // user ticks, about 3 s
+constexpr int kTicksPerSecond = 18;
+
+// The lower area below the log frame, shared by the listings.
+void SelectLowerArea() {
+  SetWindow(1, 20, 61, 25);
+  TextBackground(kBlue);
+  TextColor(kWhite);
+}
+
+// A number typed after a word: digits only, at least one.
+bool ParseNumber(const std::string& text, int* value) {
+  if (text.empty()) return false;
+  int v = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    v = v * 10 + (c - '0');
+  }
+  *value = v;
+  return true;
+}
+
+std::string Part(const std::string& text, size_t from, size_t count) {
+  return from < text.size() ? text.substr(from, count) : std::string();
+}
+
+// TODO: the keyer's speed; connected when the keyer exposes cw_speed.
+int KeyerSpeed() { return 32; }
+
+// --- the words, in the order they are tested ---
+
+int AdifWord(const std::string&) {
+  // TODO: WriteAdif() once the exports land.
+  ShowNotice("Conversion ready -> " + CommandWords.base_name + ".ADI !");
+  return kCommandDone;
+}
+
+int QrbWord(const std::string&) {
+  if (IsVhfBand(Current.current_band)) QrbCalculator();
+  return kCommandDone;
+}
+
+int MultipliersWord(const std::string&) {
+  SelectLowerArea();
+  // TODO: the current band's MultiplierLists entries once scoring lands.
+  WriteText(" ");
+  return kCommandDone;
+}
+
+int RulesWord(const std::string&) {
+  SelectLowerArea();
+  std::vector<std::string> lines = RulesListing();
+  for (size_t i = 0; i < lines.size(); ++i) {
+    WriteText(lines[i]);
+    if (i + 1 < lines.size()) WriteLine();
+  }
+  return kCommandDone;
+}
+
+int ClockWord(const std::string&) {
+  ConfirmClock();
+  return FixedPrefixOn ? kFixedPrefixSwitched : kCommandDone;
+}
+
+int ExitWord(const std::string&) {
+  if (CommandWords.confirm_exit != nullptr) CommandWords.confirm_exit();
+  return kCommandDone;
+}
+
+int DatabaseWord(const std::string&) {
+  CallDatabaseOn = !CallDatabaseOn;
+  SetWindow(62, 2, 80, 23);
+  TextBackground(kCyan);
+  TextColor(kWhite);
+  // TODO: the database's line count once the call database lands.
+  char text[16];
+  std::snprintf(text, sizeof text, "%5d", 0);
+  WriteAtCurrent(13, 22, CallDatabaseOn ? text : "  WYL");
+  return kCommandDone;
+}
+
+// COM n and LPT n: the old key line is let go first, so a refused number
+// leaves no transmitter keyed.
+int PortWord(const std::string& text, bool serial) {
+  ReleaseKeyLine();
+  const char* kind = serial ? "COM" : "LPT";
+  int count = serial ? Ports.com_count : Ports.lpt_count;
+  char digit = text.size() > 3 ? text[3] : '\0';
+  int n = digit - '0';
+  if (digit < '1' || digit > '9' || n > count) {
+    std::string shown = digit != '\0' ? std::string(1, digit) : "";
+    ShowMessageLine(std::string("  No ") + kind + shown + "on this machine...");
+    return kCommandDone;
+  }
+  uint16_t reg = serial ? static_cast<uint16_t>(Ports.com_base[n] + 4)
+                        : static_cast<uint16_t>(Ports.lpt_base[n] + 2);
+  SwitchKeyLine(reg);
+  Params.key_port = reg;  // kept in the .PAR at the exit
+  WriteStatusValue(kPanelLeftValue, 7, text);
+  return kCommandDone;
+}
+
+int ComWord(const std::string& text) { return PortWord(text, true); }
+int LptWord(const std::string& text) { return PortWord(text, false); }
+
+int CutNumbersWord(const std::string&) {
+  {
+    SharedGuard guard;  // the macros read it at send time
+    CutNumbers = !CutNumbers;
+  }
+  WriteStatusValue(kPanelRightValue, 7, CutNumbersText(CutNumbers));
+  return kCommandDone;
+}
+
+int SidetoneWord(const std::string& text) {
+  int hz = 0;
+  bool has_pitch = ParseNumber(Part(text, 3, kMaxSidetoneDigits), &hz);
+  {
+    SharedGuard guard;
+    SidetoneOn = !SidetoneOn;
+    // A pitch of 0 Hz is no tone; the old pitch stays.
+    if (has_pitch && hz > 0) SidetoneHz = hz;
+  }
+  if (!SidetoneOn) StopTone();
+  WriteStatusValue(kPanelRightValue, 5,
+                   SidetoneOn ? std::to_string(SidetoneHz) + " Hz  "
+                              : std::string("WYL   "));
+  return kCommandDone;
+}
+
+int QrqWord(const std::string& text) {
+  int increment = QrqIncrement;
+  ParseNumber(Part(text, 3, kMaxQrqDigits), &increment);
+  int speed = KeyerSpeed();
+  if (speed + increment > kMaxCwSpeed) increment = kMaxCwSpeed - speed;
+  {
+    SharedGuard guard;
+    QrqIncrement = increment;
+  }
+  WriteStatusValue(kPanelLeftValue, 8, std::to_string(increment) + " WPM ");
+  return kCommandDone;
+}
+
+int FixedPrefixWord(const std::string&) {
+  SharedGuard guard;  // the macros read the current QSO's call
+  FixedPrefixOn = !FixedPrefixOn;
+  for (int n = Log.next_qso; n <= Log.capacity; ++n)
+    Slot(n).call.Set(FixedPrefixOn ? "SP" : "");
+  return kFixedPrefixSwitched;
+}
+
+int HelpWord(const std::string&) {
+  HelpCommand(Editors.insert_mode);
+  return kCommandDone;
+}
+
+int PrintLogWord(const std::string&) {
+  // TODO: PrintLog() and WriteCabrillo() once the exports land.
+  const std::string& base = CommandWords.base_name;
+  ShowNotice("LOG ZAWODOW OK -> " + base + ".FIL i " + base + ".CBR");
+  return kCommandDone;
+}
+
+int CqRepeatWord(const std::string& text) {
+  int delay = CqRepeatDelayOf(text);
+  bool on;
+  {
+    // TODO: the keyer's own switch of the CQ repeat once it lands.
+    SharedGuard guard;
+    CqRepeat.on = !CqRepeat.on;
+    CqRepeat.delay = delay;
+    CqRepeat.counter = delay - 5;  // the first CQ follows within six ticks
+    if (CqRepeat.on) CqRepeat.paused = false;
+    on = CqRepeat.on;
+  }
+  WriteStatusValue(kPanelRightValue, 8, CqRepeatText(on, delay));
+  return kCommandDone;
+}
+
+int LvgWord(const std::string&) {
+  // TODO: WriteLvg() once the exports land.
+  ShowNotice("KONVERSJA GOTOWA -> " + CommandWords.base_name + ".LXT(.RES) !");
+  return kCommandDone;
+}
+
+int MemoryWord(const std::string&) {
+  int free_slots = Log.capacity - Log.next_qso + 1;
+  ShowMessageLine("  Dostepna pamiec dla " + std::to_string(free_slots) +
+                      " QSO`s",
+                  38);
+  return kCommandDone;
+}
+
+struct CommandWord {
+  const char* word;
+  bool prefix;  // only the word's own characters are compared
+  int (*run)(const std::string& text);
+};
+
+const CommandWord kCommandWords[] = {
+    {"ADIF", false, AdifWord},         {"QRB", false, QrbWord},
+    {"MNOZ", false, MultipliersWord},  {"CFG", false, RulesWord},
+    {"CZAS", false, ClockWord},        {"KONIEC", false, ExitWord},
+    {"DB", false, DatabaseWord},       {"COM", true, ComWord},
+    {"LPT", true, LptWord},            {"SKR", false, CutNumbersWord},
+    {"DZW", true, SidetoneWord},       {"QRQ", true, QrqWord},
+    {"FIXSP", false, FixedPrefixWord}, {"POMOC", false, HelpWord},
+    {"DRUKUJLOG", false, PrintLogWord}, {"CQCQ", true, CqRepeatWord},
+    {"LOG2LVG", false, LvgWord},       {"PAM", false, MemoryWord},
+};
+
+bool Matches(const CommandWord& w, const std::string& text) {
+  if (!w.prefix) return text == w.word;
+  return text.compare(0, std::strlen(w.word), w.word) == 0;
+}
+
+const char* MultiplierFieldName(int field) {
+  switch (field) {
+    case kMultCall: return "znak";
+    case kMultExchange: return "wymiana";
+    case kMultDxcc: return "dxcc";
+    case kMultSpecial: return "wymiana (mnozniki specjalne)";
+  }
+  return "";
+}
+
+}  // namespace
+
+int DispatchCommandWord(const std::string& text) {
+  for (const CommandWord& w : kCommandWords) {
+    if (!Matches(w, text)) continue;
+    int result = w.run(text);
+    SelectLogWindow();
+    return result;
+  }
+  return kNoCommand;
+}
+
+void ShowNotice(const std::string& text) {
+  std::string shown = text.substr(0, kNoticeLength);
+  for (char& c : shown) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  int width = static_cast<int>(shown.size()) + 2;
+  SetWindow(14, 20, 14 + width - 1, 20);
+  TextBackground(kMagenta);
+  TextColor(kWhite);
+  ClearWindow();
+  WriteAtCurrent(1, 1, " " + shown);
+  SelectLogWindow();
+}
+
+void ShowMessageLine(const std::string& text, int last_column) {
+  SetWindow(3, 25, last_column, 25);
+  TextBackground(kBrown);
+  TextColor(kWhite);
+  ClearWindow();
+  WriteAtCurrent(1, 1, text);
+  SelectLogWindow();
+}
+
+int CqRepeatDelayOf(const std::string& word) {
+  int seconds = 0;
+  if (!ParseNumber(Part(word, 4, 2), &seconds)) return kDefaultCqDelay;
+  int delay = seconds * kTicksPerSecond;
+  return delay > 0 ? delay : kDefaultCqDelay;
+}
+
+std::vector<std::string> RulesListing() {
+  auto n = [](long v) { return std::to_string(v); };
+  std::vector<std::string> lines;
+  lines.push_back(" PUNKTY_QSO CW/SSB =  " + n(Rules.cw_points) + "/" +
+                  n(Rules.ssb_points));
+  lines.push_back(std::string(" POWT_EMISJE       =  ") +
+                  (Rules.dupe_across_modes ? "niedozwolone" : "dozwolone"));
+  if (Rules.distinguished_on) {
+    std::string line = " WYROZNIK(i) = ";
+    // TODO: "z pliku wyroznika" when the rules say the list came from a file.
+    for (const std::string& d : Rules.distinguished) line += d + ",";
+    lines.push_back(line);
+  } else {
+    int field = Rules.multiplier_field;
+    lines.push_back(std::string(" POLE MNOZNIKA     =  ") +
+                    MultiplierFieldName(field));
+    if (field == kMultCall || field == kMultExchange || field == kMultSpecial) {
+      lines.push_back(" MNOZN.INDEX/LICZN.=  " + n(Rules.multiplier_start) +
+                      "/" + n(Rules.multiplier_length));
+    } else if (field == kMultDxcc) {
+      lines.push_back(" PREFIX.REJESTR.   =  " +
+                      n(static_cast<long>(Rules.dxcc_table.size())));
+    }
+  }
+  lines.push_back(std::string(" NUMER ODEBRANY    =  ") +
+                  (Rules.number_received_used ? "uzywany" : "nieuzywany"));
+  lines.push_back(std::string(" WPIS POLE WYMIANA =  ") +
+                  (Rules.exchange_required ? "konieczny" : "niekonieczny"));
+  lines.push_back(" STACJE SPECJALNE  =  " +
+                  n(static_cast<long>(Rules.special_stations.size())));
+  return lines;
+}

@@ -21,7 +21,7 @@
 #include "rules/call_database.h"
 #include "rules/scoring.h"
 #include "ui/screen_toolkit.h"
-#include "app/status_panel.h"
+#include "app/help_pages.h"
 
 FieldEditorState Editors;
 
@@ -292,7 +292,7 @@ bool CallFieldKey(LineEditor* ed, int scan) {
       SearchDatabase();
       return true;
     case kScanAltH:
-      HelpCommand();
+      HelpCommand(Editors.insert_mode);
       ed->code = kExitBack;
       return true;
     case kScanAltT:

@@ -140,9 +140,10 @@ void StartUp(const CommandLine& cmd) {
   // 12-18: database, key line, panels, help, worked-before window.
   OpenCallDatabase();
   std::string port_name = SwitchKeyLine(Params.key_port);
-  DrawStatusPanel(port_name);
+  DrawStatusPanel(port_name, ContestFiles.base_name);
   DrawStatistics(Log.next_qso);
   SidetoneOn = true;
+  CommandWordsInit(ContestFiles.base_name, ConfirmExit);
   DispatchCommandWord("POMOC");
   IsDuplicate("SP", "", "");
   SelectLogWindow();

@@ -101,7 +101,7 @@ TEST_F(StartupTest, ExistingContestShowsItsLastQsosAndIsWrittenBackWhole) {
   WriteFile("test.log", log);  // copied from DOS in lower case
   cmd_.has_contest = true;
   cmd_.contest = "TEST";
-  console_.PushKeys("\x1b");  // leave the clock as it is
+  console_.PushKeys("\x1b\x1b");  // close the help; leave the clock as it is
   ASSERT_EQ(Run([&] { StartUp(cmd_); }), -2) << message_;
   for (int row = 10; row <= 16; ++row) {
     EXPECT_EQ(CellsText(4, row, 4), SlotNumberText(row - 4)) << row;
@@ -122,7 +122,7 @@ TEST_F(StartupTest, ExitBoxAsksAndOtherKeysReturnToEditing) {
   WriteFile("TEST.LOG", LogBytes(3));
   cmd_.has_contest = true;
   cmd_.contest = "TEST";
-  console_.PushKeys("\x1b");
+  console_.PushKeys("\x1b\x1b");  // the help, the clock
   ASSERT_EQ(Run([&] { StartUp(cmd_); }), -2) << message_;
   // The box while it waits for the key.
   uint8_t before[kScreenBytes];
@@ -177,7 +177,7 @@ TEST_F(StartupTest, WithoutANameTheContestsAreListedAndAskedFor) {
   WriteFile("OLD.PAR", ParFile("SP9ABC"));
   console_.PushKeys("a.b\r");
   console_.PushKeys("old\r");
-  console_.PushKeys("\x1b");
+  console_.PushKeys("\x1b\x1b");  // the help, the clock
   ASSERT_EQ(Run([&] { StartUp(cmd_); }), -2) << message_;
   EXPECT_EQ(ContestFiles.par_name, "OLD.PAR");
   EXPECT_EQ(Params.own_call, "SP9ABC");
@@ -213,7 +213,7 @@ TEST_F(StartupTest, NewContestFromTheFormToALoggedQsoAndBack) {
   // The form: call, operator, two addresses, points, no locator, the port
   // menu's second line (COM2), contest name, accept.
   console_.PushKeys("sp9abc\rOP\rADDR\rFIELD\r1\r2\r\r\rTEST CONTEST\r\r");
-  console_.PushKeys("\x1b");  // the clock stays as it is
+  console_.PushKeys("\x1b\x1b");  // the help closed, the clock as it is
   // One QSO on 3.5 MHz SSB, then Alt-X and T.
   console_.PushKeys("sp5xyz\r\r\r7\rkr\r");
   console_.PushKey(kKeyAltX);
@@ -245,7 +245,7 @@ TEST_F(StartupTest, NewContestFromTheFormToALoggedQsoAndBack) {
   FilesSetDirectory(dir_);
   ScreenInit(&console_, &sound_);
   ClockInit(&wall_);
-  console_.PushKeys("\x1b");
+  console_.PushKeys("\x1b\x1b");  // the help, the clock
   ASSERT_EQ(Run([&] { StartUp(cmd_); }), -2) << message_;
   EXPECT_EQ(CellsText(14, 10, 6), "SP5XYZ");
   EXPECT_EQ(Log.current_row, 2);
@@ -279,7 +279,7 @@ TEST_F(StartupTest, ArbitraryFileContentsNeverCrashStartUp) {
     ClockInit(&wall_);
     WriteFile("FUZZ.PAR", par);
     WriteFile("FUZZ.LOG", log);
-    console_.PushKeys("\x1b");
+    console_.PushKeys("\x1b\x1b");  // the help, the clock
     int code = Run([&] { StartUp(cmd_); });
     if (code == -2) {
       ++opened;

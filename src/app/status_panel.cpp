@@ -1,5 +1,92 @@
 #include "app/status_panel.h"
 
-// TODO: the panel and the help pages come with the status panel.
-void DrawStatusPanel(const std::string&) {}
-void HelpCommand() {}
+#include "app/log_window.h"
+#include "contest/contest_params.h"
+#include "contest/settings.h"
+#include "cw/cw_messages.h"
+#include "platform/text_screen.h"
+#include "rules/contest_rules.h"
+#include "ui/screen_toolkit.h"
+
+namespace {
+
+constexpr int kCyan = 3, kRed = 4, kWhite = 15;
+
+// Cell writes that clip at the window's edge, so that a long value on the
+// panel's last row never scrolls it.
+void WriteAt(int x, int y, const std::string& text) {
+  WriteAtCurrent(x, y, text);
+}
+
+// TODO: read the keyer's cw_speed once the keyer exposes it.
+int PanelCwSpeed() { return 32; }
+
+void DrawClockLabelAndHint() {
+  TextBackground(kCyan);
+  TextColor(kWhite);
+  SetWindow(62, 1, 80, 1);
+  ClearWindow();
+  WriteAt(1, 1, " Czas -");
+  SetWindow(62, 24, 80, 25);
+  ClearWindow();
+  WriteAt(1, 1, "   Alt-H   POMOC");
+}
+
+std::string UpperCase(std::string text) {
+  for (char& c : text) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return text;
+}
+
+std::string Number(long value) {
+  return std::to_string(value);
+}
+
+}  // namespace
+
+std::string CutNumbersText(bool on) {
+  return on ? "WLACZ. " : "WYLACZ.";
+}
+
+std::string CqRepeatText(bool on, int delay_ticks) {
+  if (!on) return "WYLACZ      ";
+  // Rounded to the nearest second, halves up, as the delay is never
+  // negative here.
+  long seconds = (2L * delay_ticks + 18) / 36;
+  return "WLACZ/" + Number(seconds) + "s";
+}
+
+void DrawStatusPanel(const std::string& port_name,
+                     const std::string& base_name) {
+  DrawClockLabelAndHint();
+  TextBackground(kRed);
+  SetWindow(kPanelX1, kPanelY1, kPanelX2, kPanelY2);
+  ClearWindow();
+  DrawDoubleFrame(5, 1, 54, 3, kWhite);
+  WriteAt(12, 2,
+          std::string("Z A W O D Y   Z E L M O N T   ver ") + kProgramVersion);
+  TextColor(kWhite);
+  const std::string locator =
+      Params.own_locator.empty() ? "?" : Params.own_locator;
+  WriteAt(5, 4, "P L I K    :  " + UpperCase(base_name));
+  WriteAt(5, 5, "Z N A K    :  " + Params.own_call + " ");
+  WriteAt(5, 6, "LOKATOR    :  " + locator);
+  WriteAt(5, 7, "PORT CW    :  " + port_name);
+  WriteAt(5, 8, "CW AKCEL.  :  " + Number(QrqIncrement) + " WPM");
+  WriteAt(33, 4, "PUNK.CW/SSB: " + Number(Rules.cw_points) + "/" +
+                     Number(Rules.ssb_points));
+  WriteAt(33, 5, "TON CW     : " + Number(SidetoneHz) + " Hz");
+  WriteAt(33, 6, "SZYBK.CW   : " + Number(PanelCwSpeed()) + " WPM");
+  WriteAt(33, 7, "SKROTY CW  : " + CutNumbersText(CutNumbers));
+  WriteAt(33, 8, "PETLA F1   : " + CqRepeatText(CqRepeat.on, CqRepeat.delay));
+  SelectLogWindow();
+}
+
+void WriteStatusValue(int x, int y, const std::string& text) {
+  TextBackground(kRed);
+  TextColor(kWhite);
+  SetWindow(kPanelX1, kPanelY1, kPanelX2, kPanelY2);
+  WriteAt(x, y, text);
+  SelectLogWindow();
+}

@@ -1,8 +1,27 @@
-// The status panel, the clock label and the help hint; the help screen.
+// The status panel in the top left (contest file, own station, keyer
+// settings), the clock label and the help hint in the right column.
 #pragma once
 
 #include <string>
 
-void DrawStatusPanel(const std::string& port_name);
-// "POMOC" and Alt-H: the help screen, then the editing cursor again.
-void HelpCommand();
+// The status panel's window: screen columns 2-60, rows 1-8, white on red.
+constexpr int kPanelX1 = 2, kPanelY1 = 1, kPanelX2 = 60, kPanelY2 = 8;
+// Panel columns of the values of the left and the right half.
+constexpr int kPanelLeftValue = 19, kPanelRightValue = 46;
+constexpr char kProgramVersion[] = "2.52";
+
+// Draws the clock label, the help hint and the status panel with every
+// value; port_name is the key line's ("COM2", "LPT1" or ""), base_name the
+// contest's. Ends with the log window current in white on green.
+void DrawStatusPanel(const std::string& port_name,
+                     const std::string& base_name);
+// Writes text at window position (x, y) of the status panel in white on red,
+// without clearing, then makes the log window current again.
+void WriteStatusValue(int x, int y, const std::string& text);
+
+// The values as the panel writes them.
+// "WLACZ. " or "WYLACZ.".
+std::string CutNumbersText(bool on);
+// "WLACZ/" + the delay in whole seconds (user ticks / 18, rounded) + "s",
+// or "WYLACZ      " when off.
+std::string CqRepeatText(bool on, int delay_ticks);
