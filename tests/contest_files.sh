@@ -16,8 +16,8 @@ _counted() {  # _counted N TEXT
   head -c $(( n - ${#text} )) /dev/zero
 }
 
-# A 72-byte QSO record.
-write_qso() {  # write_qso NUMBER CALL  (appends to stdout)
+# A 72-byte QSO record on 3.5 SSB holding POINTS (0 to 255, default 0).
+write_qso() {  # write_qso NUMBER CALL [POINTS]  (appends to stdout)
   _counted 4 "$(printf %4d "$1")"
   _counted 6 221226
   _counted 4 1000
@@ -29,5 +29,5 @@ write_qso() {  # write_qso NUMBER CALL  (appends to stdout)
   _counted 6 KR
   _counted 1 S
   _counted 6 ""
-  head -c 2 /dev/zero
+  printf "\\x$(printf %02x "${3:-0}")\\x00"
 }

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # An existing contest opened in a real terminal shows its last QSOs above
-# the entry line, and Alt-X with T writes the same log back.
+# the entry line, and Alt-X with T writes the log back, re-scored by the
+# contest's rules (the .PAR's 2 SSB points, no rules file yet).
 
 bin="$(realpath "$1")"
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -11,7 +12,7 @@ trap 'tmux_kill; rm -rf "$dir"' EXIT
 
 write_par "$dir/TEST.PAR" SP9ABC
 for n in $(seq 1 12); do write_qso "$n" "SP${n}AA"; done > "$dir/TEST.LOG"
-cp "$dir/TEST.LOG" "$dir/original.log"
+for n in $(seq 1 12); do write_qso "$n" "SP${n}AA" 2; done > "$dir/rescored.log"
 
 tmux_start "$dir" "'$bin' test --sim-ports --no-sound"
 tmux_wait_for "P O M O C" || tmux_fail "no help pages at start-up"
@@ -32,6 +33,6 @@ tmux_wait_for "Jestes pewien" || tmux_fail "no exit box"
 tmux_type T
 code="$(tmux_wait_exit)" || tmux_fail "the program did not end"
 [ "$code" = 0 ] || tmux_fail "exit code $code"
-cmp "$dir/original.log" "$dir/TEST.LOG" || tmux_fail "the log changed"
+cmp "$dir/rescored.log" "$dir/TEST.LOG" || tmux_fail "the log is not the re-scored one"
 [ "$(wc -l < "$dir/TEST.PAR")" = 23 ] || tmux_fail "the .PAR is not 23 lines"
 echo "existing contest: ok"

@@ -90,13 +90,15 @@ void StartOfLine() {
 void CallEntered() {
   QsoRecord& q = CurrentQso();
   std::string call = q.call.Get();
-  if (!HasDigit(call))
-    Notice(kNoDigitNotice);
   if (NewQso()) {
     q.band.Set(BandLabel(Current.current_band));
     q.mode.Set(ModeLetter(Current.current_mode));
   }
   Editors.is_duplicate = IsDuplicate(call, q.band.Get(), q.mode.Get());
+  // After the worked-before window, which shares its rows, so that the
+  // warning is not wiped out at once.
+  if (!HasDigit(call))
+    Notice(kNoDigitNotice);
   if (!Editors.is_duplicate && CallDatabaseOn) {
     int band = BandFromLabel(q.band.Get());
     bool hf = band >= 1 && band <= 6;
@@ -326,6 +328,13 @@ EntryStep RunStep(EntryStep step) {
 }
 
 }  // namespace
+
+void StopKeyerForDupe() {
+  if (SendBufferCopy().empty())
+    return;
+  StopSending();
+  ReplaceSendBuffer("  " + Params.messages[9]);
+}
 
 void RunEntryLine() {
   StartOfLine();

@@ -306,10 +306,12 @@ TEST_F(EntryLoopTest, CallWithoutADigitIsWarnedAbout) {
   SelectLogWindow();
   Type("SPABC\r");
   EXPECT_EQ(WaitingIn(), "sent");
-  EXPECT_EQ(CellsText(17, 23, 34), " znak powinien zawierac cyfre..ABC");
+  // The notice is written over the worked-before window, which the dupe
+  // check has just redrawn, so it stays in view.
+  EXPECT_EQ(CellsText(17, 23, 34), " znak powinien zawierac cyfre..   ");
   EXPECT_EQ(CellAttr(17, 23), 0x5F);
   EXPECT_EQ(CellAttr(47, 23), 0x5F);
-  EXPECT_EQ(CellAttr(48, 23), 0x1F) << "the notice's window is not cleared";
+  EXPECT_EQ(CellAttr(48, 23), 0x1B) << "the notice's window is not cleared";
   EXPECT_EQ(sound_.calls, (std::vector<int>{600, 0}));
   EXPECT_EQ(console_.paused_ms(), 500);
   EXPECT_EQ(CurrentQso().call.Get(), "SPABC");

@@ -109,6 +109,7 @@ void StartUp(const CommandLine& cmd) {
   NormalVideo();
   ClearWindow();
   ScoringReset();
+  SetDupeReaction(StopKeyerForDupe);
   // 4-6: ports, multipliers, the log table, CW timing.
   std::string err;
   if (ReadPortList(cmd.ports, &err) != 0) Fatal(2, "zelmont: " + err);

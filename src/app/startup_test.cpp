@@ -48,7 +48,9 @@ std::string ParFile(const std::string& call) {
   return text;
 }
 
-std::string LogBytes(int count) {
+// Records 1 to count on 3.5 SSB, each holding `points` (its own number
+// when points is 0).
+std::string LogBytes(int count, int points = 0) {
   std::string data;
   for (int n = 1; n <= count; ++n) {
     QsoRecord q{};
@@ -61,7 +63,7 @@ std::string LogBytes(int count) {
     q.rst_received.Set("59 ");
     q.number_received.Set("001");
     q.mode.Set("S");
-    q.points = static_cast<int16_t>(n);
+    q.points = static_cast<int16_t>(points != 0 ? points : n);
     data.append(reinterpret_cast<const char*>(&q), sizeof q);
   }
   return data;
@@ -112,7 +114,8 @@ TEST_F(StartupTest, ExistingContestShowsItsLastQsosAndIsWrittenBackWhole) {
 
   console_.PushKeys("t");
   EXPECT_EQ(Run([] { ConfirmExit(); }), 0);
-  EXPECT_EQ(ReadFile("test.log"), log);
+  // Loading re-scored the stored points with the parameters' 2 SSB points.
+  EXPECT_EQ(ReadFile("test.log"), LogBytes(12, 2));
   EXPECT_FALSE(Exists("TEST.LOG"));
   EXPECT_EQ(ReadFile("TEST.PAR").substr(0, 8), "SP9ABC\r\n");
 }

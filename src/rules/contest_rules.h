@@ -28,7 +28,8 @@ constexpr int kPatternLength = 14;
 constexpr int kSpecialNameLength = 6;
 constexpr int kDxccPointsLength = 2;
 constexpr int kDxccNameLength = 5;
-constexpr int kDxccPrefixLength = 5;
+constexpr int kDxccPrefixLength = 5;    // as the reader fills it
+constexpr int kDxccPrefixCapacity = 6;
 constexpr int kMaxMultiplierLength = 6;
 
 // A station with points of its own.

@@ -1,29 +1,179 @@
 #include "rules/multipliers.h"
 
 #include "contest/log_table.h"
+#include "platform/text_screen.h"
+#include "rules/contest_rules.h"
+#include "rules/rules_text.h"
+#include "rules/call_match.h"
+#include "ui/screen_toolkit.h"
 
 MultiplierLists Multipliers;
+
+namespace {
+
+constexpr char kUnknownPrefix[] = " - prefix nierozpoznany!";
+constexpr size_t kNoticeLength = 35;
+
+BandMultipliers* BandList(int band) {
+  if (band < 1 || band > kBandCount) return nullptr;
+  return &Multipliers.bands[band];
+}
+
+// The multiplier characters of a field by the rules' start and length.
+std::string MultiplierPart(const std::string& text) {
+  size_t start = Rules.multiplier_start >= 1 ? Rules.multiplier_start - 1 : 0;
+  if (start >= text.size()) return "";
+  size_t length = Rules.multiplier_length;
+  if (length > kMaxMultiplierLength) length = kMaxMultiplierLength;
+  return text.substr(start, length);
+}
+
+bool IsSpecialMultiplierName(const std::string& part) {
+  for (const SpecialMultiplier& m : Rules.special_multipliers) {
+    if (m.name == part) return true;
+  }
+  return false;
+}
+
+// A distinguished string is credited every time; a full list credits none.
+std::string DistinguishedMultiplier(const std::string& text,
+                                    BandMultipliers* list) {
+  std::string result;
+  for (const std::string& d : Rules.distinguished) {
+    if (d != text || list->count >= kMaxMultipliersPerBand) continue;
+    ++list->count;
+    list->entries[list->count - 1] = text;
+    result = text;
+  }
+  return result;
+}
+
+void ShowUnknownPrefix(const std::string& call) {
+  WindowState saved = SaveWindowState();
+  std::string text = ("  " + call + kUnknownPrefix).substr(0, kNoticeLength);
+  SetWindow(21, 20, 24 + static_cast<int>(text.size()), 20);
+  TextBackground(5);
+  TextColor(15);
+  ClearWindow();
+  WriteText(text);
+  Beep(400, 300);
+  RestoreWindowState(saved);
+  TextBackground(2);
+  TextColor(15);
+}
+
+}  // namespace
 
 void MultipliersReset() { ClearMultipliers(); }
 
 void ClearMultipliers() {
   for (BandMultipliers& b : Multipliers.bands) {
-    for (std::string& e : b.entries) e.clear();
+    for (std::string& e : b.entries) {
+      if (e.empty()) break;  // the lists have no gaps
+      e.clear();
+    }
     b.count = 0;
   }
 }
 
 int MultiplierEntryCount(int band) {
-  if (band < 1 || band > kBandCount) return 0;
-  const BandMultipliers& b = Multipliers.bands[band];
+  const BandMultipliers* list = BandList(band);
+  if (list == nullptr) return 0;
   int n = 0;
-  while (n < kMaxMultipliersPerBand && !b.entries[n].empty()) ++n;
+  while (n < kMaxMultipliersPerBand && !list->entries[n].empty()) ++n;
   return n;
 }
 
-// TODO: the multiplier rules follow; until then no QSO earns one.
-void ExtractMultiplier(QsoRecord*, int, bool, bool) {}
-std::string NewMultiplier(const std::string&, int) { return ""; }
-void SpecialMultiplierPoints(const std::string&, int, int16_t*) {}
-DxccMatch LookupDxcc(const QsoRecord&, bool) { return DxccMatch{}; }
-bool IsNewDxcc(const QsoRecord&, const std::string&, bool) { return false; }
+void ExtractMultiplier(QsoRecord* r, int mode, bool is_special,
+                       bool show_notice) {
+  int band = BandFromLabel(r->band.Get());
+  switch (Rules.multiplier_field) {
+    case kMultCall:
+      r->multiplier.Set(NewMultiplier(r->call.Get(), band));
+      break;
+    case kMultExchange:
+      r->multiplier.Set(NewMultiplier(r->exchange.Get(), band));
+      break;
+    case kMultSpecial:
+      r->multiplier.Set(NewMultiplier(r->exchange.Get(), band));
+      SpecialMultiplierPoints(r->multiplier.Get(), mode, &r->points);
+      break;
+    case kMultDxcc: {
+      DxccMatch country = LookupDxcc(*r, show_notice);
+      if (!is_special) r->points = static_cast<int16_t>(country.points);
+      bool is_new = IsNewDxcc(*r, country.name, true);
+      r->multiplier.Set(is_new ? country.name : "");
+      break;
+    }
+    case kMultNone:
+      break;
+  }
+}
+
+std::string NewMultiplier(const std::string& text, int band) {
+  BandMultipliers* list = BandList(band);
+  if (list == nullptr) return "";
+  if (Rules.distinguished_on) return DistinguishedMultiplier(text, list);
+  std::string part = MultiplierPart(text);
+  if (Rules.multiplier_field == kMultSpecial && !IsSpecialMultiplierName(part))
+    return "";
+  // An empty part stops at the first empty entry as if equal: never new.
+  for (std::string& entry : list->entries) {
+    if (entry.empty()) {
+      if (part.empty()) return "";
+      entry = part;
+      return part;
+    }
+    if (entry == part) return "";
+  }
+  return "";  // a full list credits no further multiplier
+}
+
+void SpecialMultiplierPoints(const std::string& multiplier, int mode,
+                             int16_t* points) {
+  bool found = false;
+  for (const SpecialMultiplier& m : Rules.special_multipliers) {
+    if (m.name != multiplier) continue;
+    found = true;
+    if (mode == kModeCw) *points = m.cw_points;
+    if (mode == kModeSsb || mode == kModeFm) *points = m.ssb_points;
+  }
+  if (found) return;
+  if (mode == kModeCw) *points = Rules.cw_points;
+  if (mode == kModeSsb || mode == kModeFm) *points = Rules.ssb_points;
+}
+
+DxccMatch LookupDxcc(const QsoRecord& r, bool show_notice) {
+  std::string call = r.call.Get();
+  std::string candidate = call;
+  // A prefix holds at most 6 characters; longer candidates match nothing.
+  if (candidate.size() > kDxccPrefixCapacity)
+    candidate.resize(kDxccPrefixCapacity);
+  for (; !candidate.empty(); candidate.pop_back()) {
+    for (const DxccEntry& e : Rules.dxcc_table) {
+      if (!MatchPattern(candidate, e.prefix)) continue;
+      DxccMatch match;
+      match.name = e.name;
+      match.points = static_cast<int>(PascalNumberOrZero(e.points));
+      return match;
+    }
+  }
+  if (show_notice) ShowUnknownPrefix(call);
+  return DxccMatch{};
+}
+
+bool IsNewDxcc(const QsoRecord& r, const std::string& name, bool record) {
+  BandMultipliers* list = BandList(BandFromLabel(r.band.Get()));
+  if (list == nullptr) return false;
+  for (std::string& entry : list->entries) {
+    if (entry == name) return false;  // an empty name meets the first gap
+    if (entry.empty()) {
+      if (record) {
+        ++list->count;
+        entry = name;
+      }
+      return true;
+    }
+  }
+  return false;  // a full list credits no further multiplier
+}

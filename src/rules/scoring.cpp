@@ -1,13 +1,135 @@
 #include "rules/scoring.h"
 
+#include <cstdio>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
 #include "contest/band_mode.h"
 #include "contest/log_table.h"
+#include "platform/text_screen.h"
+#include "rules/contest_rules.h"
+#include "rules/locator.h"
+#include "rules/multipliers.h"
+#include "ui/screen_toolkit.h"
 
 CounterTable Counters;
 
 namespace {
+
 void (*DupeReaction)() = nullptr;
+
+void RunDupeReaction() {
+  if (DupeReaction != nullptr) DupeReaction();
 }
+
+constexpr int kMarkColumn = 58;  // the multiplier mark on the entry line
+
+bool IsHf(int band) { return band < 7; }
+
+// "SSB", "CW " or "FM "; blanks for a damaged letter.
+std::string ModeText(const std::string& letter) {
+  switch (ModeFromLetter(letter)) {
+    case kModeSsb:
+      return "SSB";
+    case kModeCw:
+      return "CW ";
+    case kModeFm:
+      return "FM ";
+    default:
+      return "   ";
+  }
+}
+
+// The ordinary points of the mode; FM counts as SSB, an unknown mode keeps
+// what the record holds.
+void OrdinaryPoints(int mode, int16_t* points) {
+  if (mode == kModeCw) *points = Rules.cw_points;
+  if (mode == kModeSsb || mode == kModeFm) *points = Rules.ssb_points;
+}
+
+// Step 1 of scoring: special stations on HF, the distance on VHF. Returns
+// whether a special station matched.
+bool ScorePoints(QsoRecord* r, int band, int mode) {
+  if (IsHf(band)) return SpecialStationPoints(r->call.Get(), mode, &r->points);
+  std::string exchange = r->exchange.Get();
+  // Without a valid own locator there is no distance to give.
+  if (IsValidLocator(exchange) && Locator.own_position_valid) {
+    r->points = static_cast<int16_t>(DistanceToLocator(exchange));
+  } else {
+    OrdinaryPoints(mode, &r->points);
+  }
+  return false;
+}
+
+// Steps 1 to 3 of scoring: points, the duplicate verdict, the multiplier.
+void ScoreRecord(QsoRecord* r, int band, int mode, bool duplicate,
+                 bool show_notice) {
+  bool is_special = ScorePoints(r, band, mode);
+  if (duplicate) {
+    r->points = 0;
+    r->multiplier.Set("");
+    return;
+  }
+  ExtractMultiplier(r, mode, is_special, show_notice);
+}
+
+void ShowMultiplierMark(const QsoRecord& r) {
+  WindowState saved = SaveWindowState();
+  MoveCursor(kMarkColumn, Log.current_row);
+  WriteChar(r.multiplier.Empty() ? ' ' : '*');
+  RestoreWindowState(saved);
+}
+
+bool DupeRuleHolds(const QsoRecord& earlier, const std::string& band_label,
+                   const std::string& mode_letter, bool hf) {
+  if (earlier.band.Get() != band_label) return false;
+  if (!hf) return true;
+  return Rules.dupe_across_modes || earlier.mode.Get() == mode_letter;
+}
+
+// The window's line for an earlier QSO: the mode text again before the
+// exchange on VHF, the multiplier mark at the end.
+std::string WorkedBeforeLine(const QsoRecord& r, bool hf) {
+  std::string mode = ModeText(r.mode.Get());
+  std::string line = r.number.Get() + " " + r.time.Get() + " " + r.call.Get() +
+                     " " + mode + " " + r.rst_sent.Get() + " " +
+                     r.rst_received.Get() + " " + r.number_received.Get() + " ";
+  if (!hf) line += mode + " ";
+  char points[16];
+  std::snprintf(points, sizeof points, "%2d", r.points);
+  line += r.exchange.Get() + " " + points;
+  if (!r.multiplier.Empty()) line += " *";
+  return line;
+}
+
+void OpenWorkedBefore(bool hf) {
+  SetWindow(kWorkedX1, kWorkedY1, kWorkedX2, kWorkedY2);
+  TextBackground(1);
+  TextColor(11);
+  ClearWindow();
+  if (hf) {
+    for (int band = 1; band <= 6; ++band) {
+      MoveCursor(1, band);
+      WriteText(BandLabel(band));
+    }
+  } else {
+    for (int mode = kModeSsb; mode <= kModeFm; ++mode) {
+      MoveCursor(1, mode + 1);
+      WriteText(ModeText(ModeLetter(mode)));
+    }
+  }
+}
+
+// Writes the text from the cursor, cut before the window's last column so
+// that a long line never wraps onto the next row or scrolls the window.
+void WriteClipped(const std::string& text) {
+  int room = WindowWidth() - CursorColumn();
+  if (room <= 0) return;
+  WriteText(text.substr(0, static_cast<size_t>(room)));
+}
+
+}  // namespace
 
 void ScoringReset() {
   Counters = CounterTable{};
@@ -16,21 +138,160 @@ void ScoringReset() {
 
 void SetDupeReaction(void (*reaction)()) { DupeReaction = reaction; }
 
-// TODO: the scoring rules follow.
-std::string NormalizeCall(const std::string& call) { return call; }
-bool MatchPattern(const std::string& call, const std::string& pattern) {
-  return call == pattern;
-}
-bool IsDuplicate(const std::string&, const std::string&, const std::string&) {
+bool SpecialStationPoints(const std::string& call, int mode, int16_t* points) {
+  for (const SpecialStation& s : Rules.special_stations) {
+    if (!MatchPattern(call, s.pattern)) continue;
+    if (mode == kModeCw) *points = s.cw_points;
+    if (mode == kModeSsb) *points = s.ssb_points;
+    return true;
+  }
+  // The Dxcc and SpecialMultipliers fields set the points themselves; a
+  // contest without multipliers still counts the ordinary points.
+  if (Rules.multiplier_field == kMultCall ||
+      Rules.multiplier_field == kMultExchange ||
+      Rules.multiplier_field == kMultNone) {
+    if (mode == kModeCw) *points = Rules.cw_points;
+    if (mode == kModeSsb) *points = Rules.ssb_points;
+  }
   return false;
 }
-bool SpecialStationPoints(const std::string&, int, int16_t*) { return false; }
 
-void ScoreQso(bool) {
-  QsoRecord& q = CurrentQso();
-  q.number.Set(SlotNumberText(Log.current));
+void ScoreQso(bool is_duplicate) {
+  QsoRecord& r = CurrentQso();
+  int mode = Current.current_mode;
+  ScoreRecord(&r, Current.current_band, mode, is_duplicate, true);
+  r.number.Set(SlotNumberText(Log.current));
+  if (Log.current == Log.next_qso) {
+    if (mode >= kModeSsb && mode <= kModeFm)
+      Counters.modes[mode].points_total += r.points;
+  } else {
+    // A correction can make a later QSO a duplicate of this one, or free
+    // it; the whole log is scored again.
+    RescoreLog();
+  }
+  ShowMultiplierMark(r);
 }
 
-void RescoreLog() { Counters = CounterTable{}; }
+void RescoreLog() {
+  ClearMultipliers();
+  for (ModeCounter& c : Counters.modes) c.points_total = 0;
+  // Earlier slots by normalised call, so each QSO is compared only with
+  // the QSOs of the same station.
+  std::unordered_map<std::string, std::vector<int>> by_call;
+  int last_band = 0;
+  for (int i = 1; i < Log.next_qso; ++i) {
+    QsoRecord& r = Slot(i);
+    int mode = ModeFromLetter(r.mode.Get());
+    int band = BandFromLabel(r.band.Get());
+    std::string band_label = r.band.Get(), mode_letter = r.mode.Get();
+    std::vector<int>& earlier = by_call[NormalizeCall(r.call.Get())];
+    bool duplicate = false;
+    for (int j : earlier) {
+      if (DupeRuleHolds(Slot(j), band_label, mode_letter, IsHf(band))) {
+        duplicate = true;
+        break;
+      }
+    }
+    earlier.push_back(i);
+    ScoreRecord(&r, band, mode, duplicate, false);
+    if (mode >= kModeSsb && mode <= kModeFm)
+      Counters.modes[mode].points_total += r.points;
+    last_band = band;
+  }
+  if (last_band != 0) Current.current_band = last_band;
+  RecountLog(Log.next_qso);
+}
 
-void PartialSearch(const std::string&) {}
+int RecountLog(int next_qso) {
+  for (ModeCounter& c : Counters.modes) c = ModeCounter{};
+  for (int b = 1; b <= kBandCount; ++b) Multipliers.bands[b].count = 0;
+  int highest = 0;
+  for (int i = 1; i < next_qso; ++i) {
+    const QsoRecord& r = Slot(i);
+    int band = BandFromLabel(r.band.Get());
+    if (!r.multiplier.Empty() && band != 0) ++Multipliers.bands[band].count;
+    int mode = ModeFromLetter(r.mode.Get());
+    if (mode != 0) {
+      ++Counters.modes[mode].qso_count;
+      Counters.modes[mode].points_total += r.points;
+    }
+    if (r.points > highest) highest = r.points;
+  }
+  return highest;
+}
+
+bool IsDuplicate(const std::string& call, const std::string& band_label,
+                 const std::string& mode_letter) {
+  WindowState saved = SaveWindowState();
+  bool hf = IsHf(Current.current_band);
+  OpenWorkedBefore(hf);
+  std::string key = NormalizeCall(call);
+  bool found = false;
+  for (int i = 1; i < Log.current; ++i) {
+    const QsoRecord& r = Slot(i);
+    if (NormalizeCall(r.call.Get()) != key) continue;
+    if (!hf && r.band.Get() != band_label) continue;
+    bool duplicate = DupeRuleHolds(r, band_label, mode_letter, hf);
+    if (duplicate) {
+      if (!found) RunDupeReaction();
+      found = true;
+      TextColor(12);
+    } else if (!found) {
+      TextColor(15);
+    }
+    // The row of the QSO's band on HF, of its mode on VHF; a damaged band
+    // or mode has no row.
+    int row = hf ? BandFromLabel(r.band.Get())
+                 : ModeFromLetter(r.mode.Get()) + 1;
+    if (hf ? (row < 1 || row > 6) : row < 2) continue;
+    MoveCursor(6, row);
+    ClearToLineEnd();
+    WriteClipped(WorkedBeforeLine(r, hf));
+  }
+  RestoreWindowState(saved);
+  TextBackground(2);
+  TextColor(15);
+  if (found) {
+    MoveCursor(13, Log.current_row);
+    TextColor(12);
+    WriteText(call);
+    TextColor(15);
+    MoveCursor(saved.cursor_x, saved.cursor_y);
+  }
+  return found;
+}
+
+void PartialSearch(const std::string& fragment) {
+  WindowState saved = SaveWindowState();
+  SetWindow(kWorkedX1, kWorkedY1, kWorkedX2, kWorkedY2);
+  ClearWindow();
+  int listed = 0;
+  for (int i = 1; i < Log.next_qso && !fragment.empty(); ++i) {
+    const QsoRecord& r = Slot(i);
+    std::string call = r.call.Get();
+    size_t at = call.find(fragment);
+    if (at == std::string::npos) continue;
+    TextColor(15);
+    WriteClipped(" " + r.number.Get() + "  " + r.time.Get() + " ");
+    WriteClipped(call.substr(0, at));
+    TextColor(11);
+    WriteClipped(fragment);
+    TextColor(15);
+    WriteClipped(call.substr(at + fragment.size()));
+    WriteClipped(" " + r.rst_sent.Get() + " " + r.rst_received.Get() + " " +
+                 r.number_received.Get() + " " + ModeText(r.mode.Get()) +
+                 " " + std::to_string(r.points));
+    if (++listed % 5 == 0) {
+      int key = ReadKeyChar();
+      if (key == 0) ReadKeyChar();  // an extended key is one key
+      if (key == 27) break;
+      ClearWindow();
+    } else {
+      WriteLine();
+    }
+  }
+  CursorNormal();
+  RestoreWindowState(saved);
+  TextBackground(2);
+  TextColor(15);
+}

@@ -4,7 +4,13 @@
 #include <cstdint>
 #include <string>
 
+#include "rules/call_match.h"
+
 struct QsoRecord;
+
+// The lower area below the log window that the worked-before window, the
+// partial search, the database lookup and the command listings share.
+constexpr int kWorkedX1 = 1, kWorkedY1 = 20, kWorkedX2 = 61, kWorkedY2 = 25;
 
 // One row per ModeIndex.
 struct ModeCounter {
@@ -22,11 +28,6 @@ void ScoringReset();
 // dupe message. None by default.
 void SetDupeReaction(void (*reaction)());
 
-// The call as compared for duplicates: a "/" at position 2 to 4 is
-// dropped, one from position 5 on cuts the call there (portable suffixes).
-std::string NormalizeCall(const std::string& call);
-// The same length and at every position "*" or the same character.
-bool MatchPattern(const std::string& call, const std::string& pattern);
 // Whether the call was worked before on the band (and mode) among slots 1
 // to current - 1; redraws the worked-before window and runs the dupe
 // reaction for each duplicate.
@@ -42,5 +43,9 @@ void ScoreQso(bool is_duplicate);
 // Scores every logged QSO again in order, rebuilds the multiplier lists and
 // the points totals; the current band becomes that of the last QSO.
 void RescoreLog();
+// Recounts slots 1 to next_qso - 1: each mode's QSOs and points, and each
+// band's multiplier count as the QSOs of the band with a multiplier.
+// Returns the highest points of any QSO (the longest distance on VHF).
+int RecountLog(int next_qso);
 // Alt-P: lists the logged QSOs whose call contains the fragment.
 void PartialSearch(const std::string& fragment);
