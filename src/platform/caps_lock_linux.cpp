@@ -1,31 +1,19 @@
-// The Caps Lock half of the Linux terminal: the state comes from the
-// console's keyboard flags, the keyboard LEDs in sysfs or X11, in that
-// order, and is read from the tick thread.
+#include "platform/caps_lock.h"
+
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <glob.h>
 #include <linux/kd.h>
+#include <signal.h>
 #include <sys/ioctl.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <cstdlib>
 
-#include "platform/console_linux.h"
-
 namespace {
 
-constexpr int64_t kCapsRereadNs = 20 * 1000000;
-
-int64_t NowNs() {
-  timespec ts;
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return ts.tv_sec * 1000000000LL + ts.tv_nsec;
-}
-
-}  // namespace
-
-namespace {
+constexpr long kPollNs = 20 * 1000000;
 
 // Xlib's XkbStateRec, of which only locked_mods is read.
 struct XkbState {
@@ -47,33 +35,72 @@ int IgnoreXError(void*, void*) {
 
 }  // namespace
 
-void LinuxTerminal::FindCapsSource() {
-  std::lock_guard<std::mutex> lock(caps_mutex_);
-  caps_source_ = kCapsNone;
+CapsLockReader::~CapsLockReader() {
+  Stop();
+}
+
+CapsSource CapsLockReader::Start(int tty_fd) {
+  if (source_ != kCapsNone)
+    return source_;
+  tty_fd_ = tty_fd;
+  CapsSource source = kCapsToggle;
   char kb_type;
-  if (ioctl(0, KDGKBTYPE, &kb_type) == 0) {
-    caps_source_ = kCapsConsole;
-    return;
-  }
   glob_t found;
-  if (glob("/sys/class/leds/input*::capslock/brightness", 0, nullptr, &found) ==
-      0) {
+  if (ioctl(tty_fd, KDGKBTYPE, &kb_type) == 0) {
+    source = kCapsConsole;
+  } else if (glob("/sys/class/leds/input*::capslock/brightness", 0, nullptr,
+                  &found) == 0) {
     for (size_t i = 0; i < found.gl_pathc; ++i) {
       int fd = open(found.gl_pathv[i], O_RDONLY | O_CLOEXEC);
       if (fd >= 0)
         led_fds_.push_back(fd);
     }
     globfree(&found);
-    if (!led_fds_.empty()) {
-      caps_source_ = kCapsSysfs;
-      return;
-    }
+    if (!led_fds_.empty())
+      source = kCapsSysfs;
   }
-  if (std::getenv("DISPLAY") && OpenX11())
-    caps_source_ = kCapsX11;
+  if (source == kCapsToggle && std::getenv("DISPLAY") && OpenX11())
+    source = kCapsX11;
+  source_ = source;
+  if (source == kCapsToggle)
+    return source;
+  on_ = Read();
+  stop_ = false;
+  // The reader needs no signals: they stay with the main thread.
+  sigset_t all, old;
+  sigfillset(&all);
+  pthread_sigmask(SIG_SETMASK, &all, &old);
+  thread_started_ = pthread_create(&thread_, nullptr, Run, this) == 0;
+  pthread_sigmask(SIG_SETMASK, &old, nullptr);
+  return source;
 }
 
-bool LinuxTerminal::OpenX11() {
+void CapsLockReader::Stop() {
+  if (thread_started_) {
+    stop_ = true;
+    pthread_join(thread_, nullptr);
+    thread_started_ = false;
+  }
+  CloseSources();
+  source_ = kCapsNone;
+}
+
+void CapsLockReader::Toggle() {
+  if (source_ == kCapsToggle)
+    on_ = !on_;
+}
+
+void* CapsLockReader::Run(void* self) {
+  auto* reader = static_cast<CapsLockReader*>(self);
+  while (!reader->stop_.load()) {
+    timespec pause = {0, kPollNs};
+    nanosleep(&pause, nullptr);
+    reader->on_.store(reader->Read(), std::memory_order_relaxed);
+  }
+  return nullptr;
+}
+
+bool CapsLockReader::OpenX11() {
   if (!x11_lib_)
     x11_lib_ = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
   if (!x11_lib_)
@@ -102,11 +129,12 @@ bool LinuxTerminal::OpenX11() {
   return query(x11_display_, &opcode, &event, &error, &major, &minor) != 0;
 }
 
-bool LinuxTerminal::ReadCapsLock() {
-  switch (caps_source_) {
+bool CapsLockReader::Read() {
+  switch (source_.load()) {
     case kCapsConsole: {
       char flags = 0;
-      return ioctl(0, KDGKBLED, &flags) == 0 && (flags & K_CAPSLOCK) != 0;
+      return ioctl(tty_fd_, KDGKBLED, &flags) == 0 &&
+             (flags & K_CAPSLOCK) != 0;
     }
     case kCapsSysfs:
       for (int fd : led_fds_) {
@@ -122,28 +150,13 @@ bool LinuxTerminal::ReadCapsLock() {
              (state.locked_mods & kLockMask) != 0;
     }
     case kCapsNone:
+    case kCapsToggle:
       break;
   }
-  return false;
+  return on_;
 }
 
-bool LinuxTerminal::CapsLock() {
-  if (caps_source_ == kCapsNone)
-    return false;
-  std::unique_lock<std::mutex> lock(caps_mutex_, std::try_to_lock);
-  if (!lock.owns_lock())
-    return caps_;
-  int64_t now = NowNs();
-  if (caps_read_ns_ != 0 && now - caps_read_ns_ < kCapsRereadNs)
-    return caps_;
-  caps_read_ns_ = now;
-  caps_ = ReadCapsLock();
-  return caps_;
-}
-
-void LinuxTerminal::CloseCapsSources() {
-  std::lock_guard<std::mutex> lock(caps_mutex_);
-  caps_source_ = kCapsNone;
+void CapsLockReader::CloseSources() {
   for (int fd : led_fds_)
     close(fd);
   led_fds_.clear();

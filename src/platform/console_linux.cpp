@@ -24,6 +24,8 @@
 namespace {
 
 constexpr int64_t kMsNs = 1000000;
+// Where the toggled Caps Lock is shown: row 1, over the clock's label.
+constexpr int kCapsMarkColumn = 62;
 constexpr int kExitTextMax = 512;
 // xterm's "meta sends escape": Alt-letter as ESC + letter, not as a
 // letter with its high bit set.
@@ -114,7 +116,7 @@ const char* TerminalResultText(int code) {
 
 LinuxTerminal::~LinuxTerminal() {
   Restore();
-  CloseCapsSources();
+  caps_.Stop();
   int fd = event_fd_.exchange(-1);
   if (fd >= 0)
     close(fd);
@@ -201,7 +203,7 @@ int LinuxTerminal::Open(std::string* err) {
   HandleResize();
   G.armed = true;
   AddExitCleanup(&LinuxTerminal::RestoreFromExitPath);
-  FindCapsSource();
+  caps_.Start(0);
   return kTerminalOk;
 }
 
@@ -320,6 +322,14 @@ void LinuxTerminal::DrawTooSmall() {
 void LinuxTerminal::DrawCells() {
   uint8_t cells[kScreenBytes];
   CopyScreenBuffer(cells);
+  if (caps_.Source() == kCapsToggle && caps_.On()) {
+    // The toggled Caps Lock has no LED: show it over the clock's label.
+    static const char kMark[] = "CAPS";
+    for (int i = 0; i < 4; ++i) {
+      cells[(kCapsMarkColumn - 1 + i) * 2] = static_cast<uint8_t>(kMark[i]);
+      cells[(kCapsMarkColumn - 1 + i) * 2 + 1] = 0xCF;
+    }
+  }
   constexpr int kRowBytes = kScreenColumns * 2;
   for (int y = 0; y < kScreenRows; ++y) {
     const uint8_t* row = cells + y * kRowBytes;
@@ -378,6 +388,19 @@ void LinuxTerminal::Refresh() {
   }
 }
 
+// Without a source of the Caps Lock state, F12 stands for the Caps Lock
+// key and is not passed on.
+void LinuxTerminal::QueueKeys(const std::vector<int>& keys) {
+  for (int key : keys) {
+    if (key == ExtendedKey(kCapsToggleScan) && caps_.Source() == kCapsToggle) {
+      caps_.Toggle();
+      full_redraw_ = true;
+    } else {
+      keys_.push_back(key);
+    }
+  }
+}
+
 void LinuxTerminal::ReadInput(bool hung_up) {
   char buf[256];
   ssize_t n = read(0, buf, sizeof buf);
@@ -385,7 +408,7 @@ void LinuxTerminal::ReadInput(bool hung_up) {
     std::vector<int> keys;
     DecodeBytes(&decoder_, std::string_view(buf, static_cast<size_t>(n)),
                 &keys);
-    keys_.insert(keys_.end(), keys.begin(), keys.end());
+    QueueKeys(keys);
     last_input_ns_ = MonotonicNs();
   } else if (hung_up || (n < 0 && errno != EAGAIN && errno != EINTR)) {
     input_closed_ = true;  // the terminal went away; SIGHUP follows
@@ -432,7 +455,7 @@ void LinuxTerminal::Serve(int timeout_ms, bool until_key) {
         now - last_input_ns_ >= kEscTimeoutMs * kMsNs) {
       std::vector<int> keys;
       DecoderTimeout(&decoder_, &keys);
-      keys_.insert(keys_.end(), keys.begin(), keys.end());
+      QueueKeys(keys);
     }
     if (until_key && !keys_.empty())
       return;

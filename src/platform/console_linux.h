@@ -7,10 +7,10 @@
 #include <atomic>
 #include <cstdint>
 #include <deque>
-#include <mutex>
 #include <string>
 #include <vector>
 
+#include "platform/caps_lock.h"
 #include "platform/key_decoder.h"
 #include "platform/terminal.h"
 #include "platform/terminal_colors.h"
@@ -42,29 +42,29 @@ class LinuxTerminal : public Terminal {
   int TakeKey() override;
   void Pause(int ms) override;
   void Bell() override;
-  // Thread-safe and cheap: the state is read again at most every 20 ms.
-  bool CapsLock() override;
+  // Lock-free: the state is read on a thread of its own every 20 ms.
+  bool CapsLock() override { return caps_.On(); }
   void ScreenChangedAsync() override;
   // Ends ncurses and puts back the cursor, the keys' modes and the tty
   // settings. For the main thread; the exit cleanup and signal handlers
   // use RestoreFromExitPath, which Open registers.
   void Restore() override;
 
-  // False when no source of the Caps Lock state was found; CapsLock() then
-  // always answers false.
-  bool CapsLockKnown() const { return caps_source_ != kCapsNone; }
+  // Where the Caps Lock state comes from; kCapsToggle when no source was
+  // found and F12 toggles it instead (shown in the top right corner).
+  CapsSource CapsLockSource() const { return caps_.Source(); }
 
   // Puts the open terminal back with write(2) and tcsetattr only, so it is
   // safe in a signal handler. Does nothing when none is open or it ran.
   static void RestoreFromExitPath();
 
  private:
-  enum CapsSource { kCapsNone, kCapsConsole, kCapsSysfs, kCapsX11 };
   enum CursorShape { kCursorUnknown, kCursorHidden, kCursorBlock, kCursorLine };
 
   bool StartCurses();
   void Serve(int timeout_ms, bool until_key);
   void ReadInput(bool hung_up);
+  void QueueKeys(const std::vector<int>& keys);
   void HandleResize();
   void DrawTooSmall();
   void DrawCells();
@@ -72,10 +72,6 @@ class LinuxTerminal : public Terminal {
   void SetupColors();
   void PrepareCursorShapes();
   void BuildExitSequence();
-  void FindCapsSource();
-  void CloseCapsSources();
-  bool OpenX11();
-  bool ReadCapsLock();
 
   bool open_ = false;
   void* screen_ = nullptr;  // the ncurses SCREEN
@@ -92,14 +88,5 @@ class LinuxTerminal : public Terminal {
   CursorShape cursor_shape_ = kCursorUnknown;
   std::string shape_block_, shape_line_, shape_reset_;
 
-  // Caps Lock, read from the tick thread under caps_mutex_.
-  std::atomic<CapsSource> caps_source_{kCapsNone};
-  std::mutex caps_mutex_;
-  std::atomic<bool> caps_{false};
-  int64_t caps_read_ns_ = 0;
-  std::vector<int> led_fds_;
-  void* x11_lib_ = nullptr;
-  void* x11_display_ = nullptr;
-  int (*xkb_get_state_)(void*, unsigned, void*) = nullptr;
-  int (*x_close_display_)(void*) = nullptr;
+  CapsLockReader caps_;
 };

@@ -35,7 +35,7 @@ TEST(LinuxTerminalTest, RefusesWhatIsNoTerminal) {
   EXPECT_EQ(err, TerminalResultText(kTerminalNotTty));
   // Nothing was taken over, so there is nothing to give back, and no key.
   EXPECT_FALSE(terminal.WaitForKey(0));
-  EXPECT_FALSE(terminal.CapsLockKnown());
+  EXPECT_EQ(terminal.CapsLockSource(), kCapsNone);
   EXPECT_FALSE(terminal.CapsLock());
   terminal.Restore();
   LinuxTerminal::RestoreFromExitPath();

@@ -2,6 +2,7 @@
 // instead of passing, and the screen is read straight from the text screen.
 #pragma once
 
+#include <atomic>
 #include <deque>
 #include <functional>
 #include <string_view>
@@ -36,7 +37,7 @@ class MemoryConsole : public Terminal {
  private:
   std::deque<int> keys_;
   std::function<void()> exhausted_;
-  bool caps_ = false;
+  std::atomic<bool> caps_{false};  // read by the tick thread
   long paused_ms_ = 0;
   int refreshes_ = 0;
   int bells_ = 0;
