@@ -11,7 +11,7 @@
 #include "app/log_window.h"
 #include "contest/log_table.h"
 #include "platform/console_memory.h"
-#include "platform/files.h"
+#include "platform/files_linux.h"
 #include "platform/program_clock.h"
 #include "platform/sound.h"
 #include "platform/text_screen.h"
@@ -30,6 +30,7 @@ class BenchContest {
         std::string(tmp && *tmp ? tmp : "/tmp") + "/zelmont-bench-XXXXXX";
     dir_ = mkdtemp(pattern.data()) ? pattern : "";
     ResetAllModules();
+    FilesInit(&files_);
     FilesSetDirectory(dir_);
     ScreenInit(&console_, &sound_);
     wall_.now = 1798884000LL * 1000000;  // 2027-01-02 10:00 UTC
@@ -49,6 +50,7 @@ class BenchContest {
     std::error_code ec;
     if (!dir_.empty())
       std::filesystem::remove_all(dir_, ec);
+    FilesReset();
     FilesSetDirectory(".");
   }
 
@@ -74,6 +76,7 @@ class BenchContest {
 
  private:
   std::string dir_;
+  LinuxFiles files_;
   MemoryConsole console_;
   SilentSound sound_;
   FixedWallClock wall_;

@@ -11,7 +11,7 @@
 #include "app/startup.h"
 #include "cw/tick_engine.h"
 #include "platform/console_memory.h"
-#include "platform/files.h"
+#include "platform/files_linux.h"
 #include "platform/program_clock.h"
 #include "platform/sound.h"
 #include "platform/text_screen.h"
@@ -44,12 +44,14 @@ void BM_StartUpWithFullLog(benchmark::State& state) {
   MemoryConsole console;
   SilentSound sound;
   FixedWallClock wall;
+  LinuxFiles files;
   CommandLine cmd;
   cmd.has_contest = true;
   cmd.contest = "BENCH";
   cmd.ports.simulated = true;
   for (auto _ : state) {
     ResetAllModules();
+    FilesInit(&files);
     FilesSetDirectory(dir);
     ScreenInit(&console, &sound);
     ClockInit(&wall);

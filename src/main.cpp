@@ -8,6 +8,7 @@
 #include "app/startup.h"
 #include "platform/console_linux.h"
 #include "platform/exit_path.h"
+#include "platform/files_linux.h"
 #include "platform/program_clock.h"
 #include "platform/sound.h"
 #include "platform/text_screen.h"
@@ -25,6 +26,8 @@ int main(int argc, char** argv) {
     return 0;
   }
   InstallSignalCleanup();
+  LinuxFiles files;
+  FilesInit(&files);
   SystemWallClock system_clock;
   ClockInit(&system_clock);
   SilentSound silent;

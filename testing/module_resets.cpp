@@ -13,6 +13,7 @@
 #include "cw/cw_messages.h"
 #include "cw/morse_sender.h"
 #include "export/printed_log.h"
+#include "platform/files.h"
 #include "platform/ports.h"
 #include "platform/program_clock.h"
 #include "platform/text_screen.h"
@@ -30,6 +31,7 @@ void ResetAllModules() {
   LineEditorReset();
   ProgramClockReset();
   PortsReset();
+  FilesReset();
   BandModeReset();
   QsoLogReset();
   ContestParamsReset();

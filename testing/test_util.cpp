@@ -49,6 +49,7 @@ void ContestDirTest::SetUp() {
   ASSERT_NE(made, nullptr);
   dir_ = made;
   ResetAllModules();
+  FilesInit(&files_);
   FilesSetDirectory(dir_);
   ScreenInit(&console_, &sound_);
   wall_.now = UtcMicros(2026, 12, 22, 10, 0, 0);
@@ -58,6 +59,7 @@ void ContestDirTest::SetUp() {
 void ContestDirTest::TearDown() {
   std::error_code ec;
   std::filesystem::remove_all(dir_, ec);
+  FilesReset();
   FilesSetDirectory(".");
 }
 

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "platform/console_memory.h"
+#include "platform/files_linux.h"
 #include "platform/program_clock.h"
 #include "platform/sound.h"
 
@@ -40,6 +41,7 @@ class ContestDirTest : public ::testing::Test {
   std::string Path(const std::string& name) const { return dir_ + "/" + name; }
 
   std::string dir_;
+  LinuxFiles files_;
   MemoryConsole console_;
   RecordingSound sound_;
   FixedWallClock wall_;

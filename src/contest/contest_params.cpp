@@ -13,7 +13,9 @@ ContestParams Params;
 
 namespace {
 
+constexpr size_t kParLines = 23;
 constexpr size_t kTextCapacity = 255;
+constexpr int64_t kMaxParBytes = 1 << 20;
 
 bool IsBlank(char c) {
   return c == ' ' || c == '\t';
@@ -87,11 +89,21 @@ uint16_t MatchKeyPort(long stored) {
 }
 
 void ReadParams() {
-  std::string data, err;
-  if (int code = ReadWholeFile(Params.file_name, &data, &err)) {
+  std::string err;
+  // Far more than 23 lines of 255 characters: anything larger is no
+  // parameters file, and is refused before it is read.
+  int64_t size = FileSize(Params.file_name);
+  if (size > kMaxParBytes) {
+    RuntimeError(kErrRead, Params.file_name,
+                 std::to_string(size) + " bytes is too long for a " +
+                     "parameters file (at most " +
+                     std::to_string(kMaxParBytes) + ")");
+  }
+  std::vector<std::string> lines;
+  if (int code = ReadTextLines(Params.file_name, kParLines, kTextCapacity,
+                               &lines, &err)) {
     RuntimeError(code, Params.file_name, err);
   }
-  std::vector<std::string> lines = SplitTextLines(data);
   Params.key_port = 0;
   Params.own_call = Cut(Line(lines, 1), kTextCapacity);
   Params.own_exchange = Cut(Line(lines, 2), kTextCapacity);

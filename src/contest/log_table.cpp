@@ -60,20 +60,21 @@ void QsoLogReset() {
 }
 
 int LoadLog(std::string* err) {
-  std::string data;
-  int rc = ReadWholeFile(Log.file_name, &data, err);
-  if (rc != kFileOk)
-    return rc;
-  size_t records = data.size() / kQsoRecordSize;
-  if (data.size() % kQsoRecordSize != 0) {
+  // The length is checked before anything is read, so a huge file costs
+  // nothing and a damaged one is refused whole.
+  int64_t size = FileSize(Log.file_name);
+  size_t bytes = size > 0 ? static_cast<size_t>(size) : 0;
+  size_t records = bytes / kQsoRecordSize;
+  if (bytes % kQsoRecordSize != 0 &&
+      records <= static_cast<size_t>(Log.capacity)) {
     if (err) {
       *err = "incomplete record at byte " +
              std::to_string(records * kQsoRecordSize) + " (file length " +
-             std::to_string(data.size()) + " is not a multiple of 72)";
+             std::to_string(bytes) + " is not a multiple of 72)";
     }
     return kLoadLogPartial;
   }
-  if (static_cast<int>(records) > Log.capacity) {
+  if (records > static_cast<size_t>(Log.capacity)) {
     if (err) {
       *err =
           "record " + std::to_string(Log.capacity + 1) + " at byte " +
@@ -82,6 +83,15 @@ int LoadLog(std::string* err) {
           " QSOs)";
     }
     return kLoadLogTooMany;
+  }
+  std::string data;
+  int rc = ReadWholeFile(Log.file_name, bytes, &data, err);
+  if (rc != kFileOk)
+    return rc;
+  if (data.size() != bytes) {  // changed while it was read
+    if (err)
+      *err = "the file changed while it was read";
+    return kLoadLogPartial;
   }
   for (size_t i = 0; i < records; ++i) {
     std::memcpy(&Log.slots[i + 1], data.data() + i * kQsoRecordSize,
@@ -112,8 +122,8 @@ void TakeBandAndModeFromLog() {
 
 void WriteLogRecord(int slot) {
   std::string err;
-  int rc =
-      WriteAt(Log.file_name, static_cast<uint64_t>(slot - 1) * kQsoRecordSize,
+  int rc = WriteFileAt(
+      Log.file_name, static_cast<uint64_t>(slot - 1) * kQsoRecordSize,
               std::string_view(reinterpret_cast<const char*>(&Log.slots[slot]),
                                kQsoRecordSize),
               &err);

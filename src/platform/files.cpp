@@ -1,25 +1,100 @@
 #include "platform/files.h"
 
-#include <dirent.h>
-#include <fcntl.h>
 #include <strings.h>
-#include <sys/stat.h>
-#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
+#include <cctype>
+#include <csignal>
 #include <cstring>
 
 #include "platform/exit_path.h"
 
 namespace {
 
-std::string directory = ".";
+constexpr size_t kMaxPath = 4096;
+constexpr size_t kChunk = 65536;
+constexpr int kTempTries = 100;
 
-int Fail(int err, bool writing, const char* op, std::string* out) {
-  if (out) *out = std::string(op) + ": " + std::strerror(err);
-  return RuntimeCodeForErrno(err, writing);
+// The state of the files module. The two paths are kept in plain buffers
+// because the exit cleanup reads them from a signal handler.
+struct FilesState {
+  Files* files = nullptr;
+  std::string directory = ".";
+  unsigned temp_counter = 0;
+  char temp_path[kMaxPath] = {};
+  volatile sig_atomic_t temp_pending = 0;
+  char lock_path[kMaxPath] = {};
+  volatile sig_atomic_t lock_held = 0;
+  int lock_handle = -1;
+};
+FilesState FilesModule;
+
+// Splits text into lines as it arrives, chunk by chunk, so a file is never
+// held whole: CR LF, LF and CR each end a line, a Ctrl-Z ends the text.
+struct LineSplitter {
+  LineSplitter(std::vector<std::string>* out, size_t most_lines,
+               size_t most_length)
+      : lines(out), max_lines(most_lines), max_length(most_length) {}
+  std::vector<std::string>* lines;
+  size_t max_lines;
+  size_t max_length;
+  std::string line;
+  bool in_line = false;
+  bool after_cr = false;
+  bool done = false;
+
+  void EndLine() {
+    lines->push_back(line);
+    line.clear();
+    in_line = false;
+    if (lines->size() >= max_lines) done = true;
+  }
+  void Feed(std::string_view chunk) {
+    for (char c : chunk) {
+      if (done) return;
+      if (after_cr) {
+        after_cr = false;
+        if (c == '\n') continue;
+      }
+      if (c == '\x1a') {
+        if (in_line) EndLine();
+        done = true;
+      } else if (c == '\r' || c == '\n') {
+        EndLine();
+        after_cr = c == '\r';
+      } else {
+        in_line = true;
+        if (line.size() < max_length) line += c;
+      }
+    }
+  }
+  void Finish() {
+    if (!done && in_line) EndLine();
+  }
+};
+
+// The path as the messages show it: relative to the contest directory.
+std::string Shown(const std::string& path) {
+  const std::string& dir = FilesModule.directory;
+  if (path.size() > dir.size() + 1 && path.compare(0, dir.size(), dir) == 0 &&
+      path[dir.size()] == '/') {
+    return path.substr(dir.size() + 1);
+  }
+  return path;
+}
+
+int Failed(int code, const char* op, const std::string& path,
+           const std::string& detail, std::string* err) {
+  if (err) *err = std::string(op) + " " + Shown(path) + ": " + detail;
+  return code;
+}
+
+std::string FolderOf(const std::string& path) {
+  size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
 }
 
 bool WildMatch(const char* pat, const char* name) {
@@ -39,178 +114,333 @@ bool WildMatch(const char* pat, const char* name) {
   return !*name;
 }
 
-int WriteAll(int fd, std::string_view data) {
-  size_t done = 0;
-  while (done < data.size()) {
-    ssize_t n = write(fd, data.data() + done, data.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    done += n;
+// Refuses what is not a regular file before anything opens it: a FIFO
+// would block the open, a device would be read without end.
+int CheckKind(const std::string& path, const FileStatus& st,
+              std::string* err) {
+  switch (st.kind) {
+    case kKindMissing:
+      return Failed(kErrFileNotFound, "open", path, "not found", err);
+    case kKindRegular:
+      return kFileOk;
+    case kKindDirectory:
+      return Failed(kErrAccessDenied, "open", path, "is a directory", err);
+    default:
+      return Failed(kErrAccessDenied, "open", path, st.what, err);
   }
-  return 0;
+}
+
+void CopyPath(char* buf, const std::string& path) {
+  size_t n = std::min(path.size(), kMaxPath - 1);
+  std::memcpy(buf, path.data(), n);
+  buf[n] = '\0';
+}
+
+void FilesExitCleanup() {
+  Files* files = FilesModule.files;
+  if (!files) return;
+  if (FilesModule.temp_pending) {
+    FilesModule.temp_pending = 0;
+    files->Remove(FilesModule.temp_path);
+  }
+  if (FilesModule.lock_held) {
+    // Removed while still held, so a copy that opened it meanwhile sees
+    // that its file is gone and takes a new one.
+    FilesModule.lock_held = 0;
+    files->Remove(FilesModule.lock_path);
+  }
+}
+
+// Creates a temporary file of this process's own beside target.
+int CreateTemp(const std::string& target, uint32_t mode, int* handle,
+               std::string* err) {
+  Files* files = FilesModule.files;
+  int rc = kFileOk;
+  for (int i = 0; i < kTempTries; ++i) {
+    std::string tmp = target + "." + std::to_string(getpid()) + "-" +
+                      std::to_string(++FilesModule.temp_counter) + ".tmp";
+    // Marked before it exists, so a signal between the two cannot leave it.
+    CopyPath(FilesModule.temp_path, tmp);
+    FilesModule.temp_pending = 1;
+    std::string detail;
+    rc = files->Open(tmp, kOpenWrite | kOpenCreate | kOpenExclusive, mode,
+                     handle, &detail);
+    if (rc == kFileOk) return kFileOk;
+    FilesModule.temp_pending = 0;
+    if (rc != kFileExists) return Failed(rc, "create", tmp, detail, err);
+  }
+  return Failed(kErrWrite, "create", target + ".*.tmp",
+                "no free temporary name", err);
+}
+
+int WriteAtEnd(std::string_view name, const uint64_t* offset,
+               std::string_view data, std::string* err) {
+  Files* files = FilesModule.files;
+  std::string path = ContestPath(name);
+  FileStatus st;
+  files->Status(path, &st);
+  if (st.kind != kKindMissing && st.kind != kKindRegular) {
+    return CheckKind(path, st, err);
+  }
+  int handle = -1;
+  std::string detail;
+  int rc = files->Open(path, kOpenWrite | kOpenCreate, 0666, &handle, &detail);
+  if (rc != kFileOk) return Failed(rc, "open", path, detail, err);
+  uint64_t old_size = static_cast<uint64_t>(st.size);
+  rc = files->WriteAt(handle, offset ? *offset : old_size, data, &detail);
+  if (rc != kFileOk) {
+    // Part of the data may be on the disk: cut it off, so the file keeps
+    // only whole records.
+    files->Truncate(handle, old_size, nullptr);
+    files->Flush(handle, nullptr);
+    files->Close(handle, nullptr);
+    return Failed(rc, "write", path, detail, err);
+  }
+  rc = files->Flush(handle, &detail);
+  if (rc != kFileOk) {
+    files->Truncate(handle, old_size, nullptr);
+    files->Close(handle, nullptr);
+    return Failed(rc, "write", path, detail, err);
+  }
+  rc = files->Close(handle, &detail);
+  return rc == kFileOk ? kFileOk : Failed(rc, "close", path, detail, err);
 }
 
 }  // namespace
 
-void FilesSetDirectory(const std::string& dir) { directory = dir; }
-const std::string& FilesDirectory() { return directory; }
-
-int RuntimeCodeForErrno(int err, bool writing) {
-  switch (err) {
-    case ENOENT:
-      return kErrFileNotFound;
-    case ENOTDIR:
-      return kErrPathNotFound;
-    case EACCES:
-    case EPERM:
-    case EROFS:
-    case EISDIR:
-      return kErrAccessDenied;
-    default:
-      return writing ? kErrWrite : kErrRead;
-  }
+void FilesInit(Files* files) {
+  FilesModule.files = files;
+  AddExitCleanup(FilesExitCleanup);
 }
+
+void FilesReset() {
+  if (FilesModule.files && FilesModule.lock_handle >= 0) {
+    FilesModule.files->Close(FilesModule.lock_handle, nullptr);
+  }
+  FilesModule.lock_held = 0;
+  FilesModule.temp_pending = 0;
+  FilesModule.lock_handle = -1;
+}
+
+void FilesSetDirectory(const std::string& dir) { FilesModule.directory = dir; }
+const std::string& FilesDirectory() { return FilesModule.directory; }
 
 std::string ContestPath(std::string_view name) {
   std::string wanted(name);
-  if (DIR* d = opendir(directory.c_str())) {
-    std::string exact;
-    while (dirent* e = readdir(d)) {
-      if (strcasecmp(e->d_name, wanted.c_str()) == 0) {
-        exact = e->d_name;
-        if (exact == wanted) break;  // an exact match wins over a case match
+  std::string exact;
+  for (const std::string& entry :
+       FilesModule.files->List(FilesModule.directory)) {
+    if (strcasecmp(entry.c_str(), wanted.c_str()) == 0) {
+      if (entry == wanted) {  // an exact match wins over a case match
+        exact = entry;
+        break;
       }
+      if (exact.empty()) exact = entry;
     }
-    closedir(d);
-    if (!exact.empty()) wanted = exact;
   }
-  return directory + "/" + wanted;
+  if (!exact.empty()) wanted = exact;
+  return FilesModule.directory + "/" + wanted;
+}
+
+void ContestFileStatus(std::string_view name, FileStatus* st) {
+  FilesModule.files->Status(ContestPath(name), st);
 }
 
 bool FileExists(std::string_view name) {
-  struct stat st;
-  return stat(ContestPath(name).c_str(), &st) == 0;
+  FileStatus st;
+  ContestFileStatus(name, &st);
+  return st.kind != kKindMissing;
 }
 
 int64_t FileSize(std::string_view name) {
-  struct stat st;
-  if (stat(ContestPath(name).c_str(), &st) != 0) return -1;
-  return st.st_size;
+  FileStatus st;
+  ContestFileStatus(name, &st);
+  return st.kind == kKindMissing ? -1 : st.size;
 }
 
-int ReadWholeFile(std::string_view name, std::string* data, std::string* err) {
-  int fd = open(ContestPath(name).c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return Fail(errno, false, "open", err);
-  data->clear();
-  char buf[65536];
-  for (;;) {
-    ssize_t n = read(fd, buf, sizeof buf);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      int e = errno;
-      close(fd);
-      return Fail(e, false, "read", err);
-    }
-    if (n == 0) break;
-    data->append(buf, n);
+int CheckContestFile(std::string_view name, bool writing, std::string* err) {
+  Files* files = FilesModule.files;
+  std::string path = ContestPath(name);
+  FileStatus st;
+  files->Status(path, &st);
+  std::string detail;
+  if (st.kind == kKindMissing) {
+    if (!writing) return kFileOk;
+    int rc = files->CanCreateIn(FilesModule.directory, &detail);
+    return rc == kFileOk ? kFileOk
+                         : Failed(rc, "create", path,
+                                  "the folder takes no new file: " + detail,
+                                  err);
   }
-  close(fd);
-  return kFileOk;
+  if (int rc = CheckKind(path, st, err)) return rc;
+  int handle = -1;
+  int rc = files->Open(path, writing ? kOpenRead | kOpenWrite : kOpenRead, 0,
+                       &handle, &detail);
+  if (rc != kFileOk) return Failed(rc, "open", path, detail, err);
+  files->Close(handle, nullptr);
+  if (!writing) return kFileOk;
+  // The exit writes a new file beside it and renames it over the old one.
+  std::string folder = FolderOf(files->Resolve(path));
+  rc = files->CanCreateIn(folder, &detail);
+  return rc == kFileOk
+             ? kFileOk
+             : Failed(rc, "replace", path,
+                      "its folder takes no new file: " + detail, err);
+}
+
+int ReadWholeFile(std::string_view name, size_t max_bytes, std::string* data,
+                  std::string* err) {
+  Files* files = FilesModule.files;
+  std::string path = ContestPath(name);
+  FileStatus st;
+  files->Status(path, &st);
+  if (int rc = CheckKind(path, st, err)) return rc;
+  if (static_cast<uint64_t>(st.size) > max_bytes) {
+    return Failed(kErrRead, "read", path,
+                  std::to_string(st.size) + " bytes is more than the " +
+                      std::to_string(max_bytes) + " it may hold",
+                  err);
+  }
+  int handle = -1;
+  std::string detail;
+  int rc = files->Open(path, kOpenRead, 0, &handle, &detail);
+  if (rc != kFileOk) return Failed(rc, "open", path, detail, err);
+  data->clear();
+  std::string buf(kChunk, '\0');
+  for (;;) {
+    size_t got = 0;
+    rc = files->ReadAt(handle, data->size(), buf.data(), buf.size(), &got,
+                       &detail);
+    if (rc != kFileOk || got == 0) break;
+    data->append(buf.data(), got);
+    if (data->size() > max_bytes) {  // it grew since it was looked at
+      rc = kErrRead;
+      detail = "more than " + std::to_string(max_bytes) + " bytes";
+      break;
+    }
+  }
+  files->Close(handle, nullptr);
+  return rc == kFileOk ? kFileOk : Failed(rc, "read", path, detail, err);
+}
+
+int ReadTextLines(std::string_view name, size_t max_lines,
+                  size_t max_line_length, std::vector<std::string>* lines,
+                  std::string* err) {
+  Files* files = FilesModule.files;
+  std::string path = ContestPath(name);
+  FileStatus st;
+  files->Status(path, &st);
+  if (int rc = CheckKind(path, st, err)) return rc;
+  int handle = -1;
+  std::string detail;
+  int rc = files->Open(path, kOpenRead, 0, &handle, &detail);
+  if (rc != kFileOk) return Failed(rc, "open", path, detail, err);
+  lines->clear();
+  LineSplitter splitter(lines, max_lines, max_line_length);
+  std::string buf(kChunk, '\0');
+  uint64_t offset = 0;
+  while (!splitter.done) {
+    size_t got = 0;
+    rc = files->ReadAt(handle, offset, buf.data(), buf.size(), &got, &detail);
+    if (rc != kFileOk || got == 0) break;
+    offset += got;
+    splitter.Feed(std::string_view(buf.data(), got));
+  }
+  splitter.Finish();
+  files->Close(handle, nullptr);
+  return rc == kFileOk ? kFileOk : Failed(rc, "read", path, detail, err);
 }
 
 int ReplaceFile(std::string_view name, std::string_view data,
                 std::string* err) {
+  Files* files = FilesModule.files;
   std::string path = ContestPath(name);
-  std::string tmp = path + ".tmp";
-  int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return Fail(errno, true, "create", err);
-  int e = WriteAll(fd, data);
-  if (e == 0 && fsync(fd) != 0) e = errno;
-  if (close(fd) != 0 && e == 0) e = errno;
-  if (e == 0 && rename(tmp.c_str(), path.c_str()) != 0) e = errno;
-  if (e != 0) {
-    unlink(tmp.c_str());
-    return Fail(e, true, "write", err);
+  FileStatus st;
+  files->Status(path, &st);
+  if (st.kind != kKindMissing && st.kind != kKindRegular) {
+    return CheckKind(path, st, err);
   }
-  // The rename itself reaches the disk with the directory.
-  int dfd = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dfd >= 0) {
-    fsync(dfd);
-    close(dfd);
+  bool existed = st.kind == kKindRegular;
+  // A link is followed: the file it names is replaced in its own folder,
+  // and the link stays.
+  std::string target = existed ? files->Resolve(path) : path;
+  int handle = -1;
+  int rc = CreateTemp(target, existed ? 0600 : 0666, &handle, err);
+  if (rc != kFileOk) return rc;
+  std::string tmp = FilesModule.temp_path;
+  if (existed) files->SetModeAndGroup(handle, st.mode, st.group);
+  std::string detail;
+  const char* op = "write";
+  rc = files->WriteAt(handle, 0, data, &detail);
+  if (rc == kFileOk) rc = files->Flush(handle, &detail);
+  int closed = files->Close(handle, rc == kFileOk ? &detail : nullptr);
+  if (rc == kFileOk) rc = closed;
+  if (rc == kFileOk) {
+    op = "rename";
+    rc = files->Rename(tmp, target, &detail);
   }
+  if (rc != kFileOk) {
+    files->Remove(tmp.c_str());
+    FilesModule.temp_pending = 0;
+    return Failed(rc, op, tmp, detail, err);
+  }
+  FilesModule.temp_pending = 0;
+  files->FlushDirectory(FolderOf(target));
   return kFileOk;
 }
 
-int WriteAt(std::string_view name, uint64_t offset, std::string_view data,
-            std::string* err) {
-  int fd = open(ContestPath(name).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC,
-                0644);
-  if (fd < 0) return Fail(errno, true, "open", err);
-  int e = 0;
-  size_t done = 0;
-  while (e == 0 && done < data.size()) {
-    ssize_t n = pwrite(fd, data.data() + done, data.size() - done,
-                       offset + done);
-    if (n < 0 && errno != EINTR) e = errno;
-    if (n > 0) done += n;
-  }
-  if (e == 0 && fdatasync(fd) != 0) e = errno;
-  if (close(fd) != 0 && e == 0) e = errno;
-  return e == 0 ? kFileOk : Fail(e, true, "write", err);
+int WriteFileAt(std::string_view name, uint64_t offset, std::string_view data,
+                std::string* err) {
+  return WriteAtEnd(name, &offset, data, err);
 }
 
 int AppendToFile(std::string_view name, std::string_view data,
                  std::string* err) {
-  int fd = open(ContestPath(name).c_str(),
-                O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-  if (fd < 0) return Fail(errno, true, "open", err);
-  int e = WriteAll(fd, data);
-  if (e == 0 && fdatasync(fd) != 0) e = errno;
-  if (close(fd) != 0 && e == 0) e = errno;
-  return e == 0 ? kFileOk : Fail(e, true, "write", err);
+  return WriteAtEnd(name, nullptr, data, err);
 }
 
-int RemoveFile(std::string_view name, std::string* err) {
-  if (unlink(ContestPath(name).c_str()) != 0) {
-    return Fail(errno, true, "delete", err);
+int LockContest(std::string_view name, std::string* err) {
+  Files* files = FilesModule.files;
+  std::string path = ContestPath(name);
+  int handle = -1;
+  std::string holder, detail;
+  int rc = files->Lock(path, &handle, &holder, &detail);
+  if (rc == kFileLocked) {
+    if (err) {
+      *err = Shown(path) + " is held by process " +
+             (holder.empty() ? std::string("?") : holder);
+    }
+    return rc;
   }
+  if (rc != kFileOk) return Failed(rc, "lock", path, detail, err);
+  std::string pid = std::to_string(getpid());
+  files->Truncate(handle, 0, nullptr);
+  files->WriteAt(handle, 0, pid, nullptr);
+  CopyPath(FilesModule.lock_path, path);
+  FilesModule.lock_handle = handle;
+  FilesModule.lock_held = 1;
   return kFileOk;
 }
 
 std::vector<std::string> SplitTextLines(std::string_view data) {
   std::vector<std::string> lines;
-  size_t end = data.find('\x1a');
-  if (end != std::string_view::npos) data = data.substr(0, end);
-  size_t pos = 0;
-  while (pos < data.size()) {
-    size_t nl = data.find('\n', pos);
-    std::string_view line = data.substr(
-        pos, nl == std::string_view::npos ? std::string_view::npos : nl - pos);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    lines.emplace_back(line);
-    if (nl == std::string_view::npos) break;
-    pos = nl + 1;
-  }
+  LineSplitter splitter(&lines, SIZE_MAX, SIZE_MAX);
+  splitter.Feed(data);
+  splitter.Finish();
   return lines;
 }
 
 std::vector<std::string> MatchingNames(std::string_view pattern) {
   std::vector<std::string> names;
   std::string pat(pattern);
-  if (DIR* d = opendir(directory.c_str())) {
-    while (dirent* e = readdir(d)) {
-      if (WildMatch(pat.c_str(), e->d_name)) names.push_back(e->d_name);
-    }
-    closedir(d);
+  for (const std::string& entry :
+       FilesModule.files->List(FilesModule.directory)) {
+    if (WildMatch(pat.c_str(), entry.c_str())) names.push_back(entry);
   }
   std::sort(names.begin(), names.end());
   return names;
 }
 
 uint64_t FreeSpaceBytes() {
-  struct statvfs st;
-  if (statvfs(directory.c_str(), &st) != 0) return 0;
-  return static_cast<uint64_t>(st.f_bavail) * st.f_frsize;
+  return FilesModule.files->FreeSpace(FilesModule.directory);
 }

@@ -1,14 +1,29 @@
 #include "platform/files.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <string>
 #include <vector>
 
 #include "platform/exit_path.h"
+#include "platform/files_memory.h"
 #include "testing/test_util.h"
 
 class FilesTest : public ContestDirTest {};
 
-TEST(FilesTextTest, LinesEndWithCrLfOrLfAndTheTextAtCtrlZ) {
+// The in-memory side, installed over the fixture's real one.
+class MemoryFilesTest : public ContestDirTest {
+ protected:
+  void SetUp() override {
+    ContestDirTest::SetUp();
+    FilesInit(&mem_);
+    FilesSetDirectory("/c");
+  }
+  MemoryFiles mem_;
+};
+
+TEST(FilesTextTest, LinesEndWithCrLfLfOrCrAndTheTextAtCtrlZ) {
   static const struct {
     const char* data;
     std::vector<std::string> lines;
@@ -17,6 +32,9 @@ TEST(FilesTextTest, LinesEndWithCrLfOrLfAndTheTextAtCtrlZ) {
       {"A\r\nB\r\n", {"A", "B"}},
       {"A\nB", {"A", "B"}},  // a last line without an end counts
       {"A\r\n\r\nB\n", {"A", "", "B"}},
+      {"A\rB\rC\r", {"A", "B", "C"}},  // CR alone
+      {"A\r\rB", {"A", "", "B"}},
+      {"A\n\rB\r\nC\rD\n", {"A", "", "B", "C", "D"}},  // mixed
       {"A\r\nB\x1a"
        "C\r\n",
        {"A", "B"}},
@@ -44,14 +62,139 @@ TEST_F(FilesTest, NamesAreFoundWithoutRegardToCase) {
   EXPECT_FALSE(Exists("ZAWODY.PAR"));
   EXPECT_EQ(MatchingNames("*.tmp"), std::vector<std::string>{});
   std::string data;
-  EXPECT_EQ(ReadWholeFile("missing.log", &data), kErrFileNotFound);
+  EXPECT_EQ(ReadWholeFile("missing.log", 100, &data), kErrFileNotFound);
 }
 
 TEST_F(FilesTest, RecordsAreWrittenAtTheirOffset) {
-  ASSERT_EQ(WriteAt("T.LOG", 0, "aaaa"), kFileOk);  // created
-  ASSERT_EQ(WriteAt("T.LOG", 4, "bb"), kFileOk);    // appended
-  ASSERT_EQ(WriteAt("T.LOG", 1, "X"), kFileOk);     // in place
-  EXPECT_EQ(ReadFile("T.LOG"), "aXaabb");
-  EXPECT_EQ(FileSize("T.LOG"), 6);
+  ASSERT_EQ(WriteFileAt("T.LOG", 0, "aaaa"), kFileOk);  // created
+  ASSERT_EQ(WriteFileAt("T.LOG", 4, "bb"), kFileOk);    // appended
+  ASSERT_EQ(WriteFileAt("T.LOG", 1, "X"), kFileOk);     // in place
+  ASSERT_EQ(AppendToFile("T.LOG", "cc"), kFileOk);
+  EXPECT_EQ(ReadFile("T.LOG"), "aXaabbcc");
+  EXPECT_EQ(FileSize("T.LOG"), 8);
   EXPECT_EQ(FileSize("NONE.LOG"), -1);
+}
+
+TEST_F(FilesTest, ReplacingKeepsTheModeAndFollowsALink) {
+  WriteFile("real.par", "old");
+  chmod(Path("real.par").c_str(), 0640);
+  ASSERT_EQ(symlink("real.par", Path("LINK.PAR").c_str()), 0);
+  ASSERT_EQ(ReplaceFile("LINK.PAR", "new"), kFileOk);
+  struct stat st;
+  ASSERT_EQ(lstat(Path("LINK.PAR").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));  // the link stays a link
+  EXPECT_EQ(ReadFile("real.par"), "new");
+  ASSERT_EQ(stat(Path("real.par").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+}
+
+TEST_F(FilesTest, WhatIsNoRegularFileIsRefusedWithoutOpeningIt) {
+  ASSERT_EQ(mkfifo(Path("F.LOG").c_str(), 0644), 0);
+  ASSERT_EQ(symlink("/dev/zero", Path("Z.LOG").c_str()), 0);
+  ASSERT_EQ(symlink("nowhere", Path("D.LOG").c_str()), 0);
+  ASSERT_EQ(symlink("L.LOG", Path("L.LOG").c_str()), 0);
+  mkdir(Path("DIR.LOG").c_str(), 0755);
+  static const struct {
+    const char* name;
+    const char* what;
+  } cases[] = {
+      {"F.LOG", "FIFO"},   {"Z.LOG", "device"}, {"D.LOG", "does not exist"},
+      {"L.LOG", "loops"},  {"DIR.LOG", "directory"},
+  };
+  for (const auto& c : cases) {
+    std::string err, data;
+    EXPECT_EQ(CheckContestFile(c.name, false, &err), kErrAccessDenied)
+        << c.name;
+    EXPECT_NE(err.find(c.what), std::string::npos) << c.name << ": " << err;
+    EXPECT_EQ(ReadWholeFile(c.name, 100, &data, &err), kErrAccessDenied)
+        << c.name;
+    EXPECT_EQ(ReplaceFile(c.name, "x", &err), kErrAccessDenied) << c.name;
+  }
+}
+
+TEST_F(FilesTest, TheLockIsRefusedToASecondHolderAndRemovedAtExit) {
+  std::string err;
+  ASSERT_EQ(LockContest("T.LCK", &err), kFileOk) << err;
+  EXPECT_EQ(ReadFile("T.LCK"), std::to_string(getpid()));
+  // A second open of the file (as another process would) cannot lock it.
+  LinuxFiles other;
+  int handle = -1;
+  std::string holder;
+  EXPECT_EQ(other.Lock(Path("T.LCK"), &handle, &holder, &err), kFileLocked);
+  EXPECT_EQ(holder, std::to_string(getpid()));
+  RunExitCleanups();
+  EXPECT_FALSE(Exists("T.LCK"));
+}
+
+TEST_F(MemoryFilesTest, AFailedWriteLeavesTheFileAtItsLength) {
+  static const struct {
+    const char* what;
+    void (*fail)(MemoryFiles*);
+  } cases[] = {
+      {"disk full", [](MemoryFiles* m) { m->DiskFullAfter(1); }},
+      {"short write", [](MemoryFiles* m) { m->ShortWriteNext(); }},
+      {"read-only", [](MemoryFiles* m) { m->SetReadOnly(true); }},
+      {"flush", [](MemoryFiles* m) { m->FailFlushes(true); }},
+  };
+  for (const auto& c : cases) {
+    MemoryFiles mem;
+    FilesInit(&mem);
+    mem.Put("/c/T.LOG", "aaaa");
+    mem.Put("/c/T.PAR", "old");
+    std::string err;
+    c.fail(&mem);
+    EXPECT_NE(WriteFileAt("T.LOG", 4, "bbbb", &err), kFileOk) << c.what;
+    EXPECT_EQ(mem.Get("/c/T.LOG"), "aaaa") << c.what;
+    c.fail(&mem);
+    EXPECT_NE(AppendToFile("T.LOG", "bbbb", &err), kFileOk) << c.what;
+    EXPECT_EQ(mem.Get("/c/T.LOG"), "aaaa") << c.what;
+    c.fail(&mem);
+    EXPECT_NE(ReplaceFile("T.PAR", "new", &err), kFileOk) << c.what;
+    EXPECT_EQ(mem.Get("/c/T.PAR"), "old") << c.what;
+    EXPECT_EQ(mem.Paths(), (std::vector<std::string>{"/c/T.LOG", "/c/T.PAR"}))
+        << c.what << ": no temporary file stays";
+  }
+  FilesInit(&mem_);
+}
+
+TEST_F(MemoryFilesTest, TemporaryFilesHaveNamesOfTheirOwn) {
+  mem_.Put("/c/T.PAR", "old", 0444);
+  // Someone's directory in the way of the first name is walked round.
+  mem_.PutOther("/c/T.PAR." + std::to_string(getpid()) + "-1.tmp",
+                kKindDirectory, "");
+  std::string err;
+  ASSERT_EQ(ReplaceFile("T.PAR", "new", &err), kFileOk) << err;
+  EXPECT_EQ(mem_.Get("/c/T.PAR"), "new");
+  EXPECT_EQ(mem_.ModeOf("/c/T.PAR"), 0444u);
+}
+
+TEST_F(MemoryFilesTest, ASignalDuringTheWriteLeavesNoTemporaryFile) {
+  mem_.Put("/c/T.PAR", "old");
+  mem_.ShortWriteNext();
+  // The write fails, as if cut off; the exit cleanup runs as a signal's
+  // would, and only the old file is left.
+  std::string err;
+  EXPECT_EQ(ReplaceFile("T.PAR", "new", &err), kErrWrite);
+  EXPECT_NE(err.find(".tmp"), std::string::npos) << err;  // names the file
+  RunExitCleanups();
+  EXPECT_EQ(mem_.Paths(), std::vector<std::string>{"/c/T.PAR"});
+}
+
+TEST_F(MemoryFilesTest, TextIsReadLineByLineWithinItsLimits) {
+  mem_.Put("/c/T.PAR", "first line\rB\r\nC\nD\n");
+  std::vector<std::string> lines;
+  ASSERT_EQ(ReadTextLines("T.PAR", 3, 5, &lines), kFileOk);
+  EXPECT_EQ(lines, (std::vector<std::string>{"first", "B", "C"}));
+  std::string data, err;
+  EXPECT_EQ(ReadWholeFile("T.PAR", 4, &data, &err), kErrRead);
+  EXPECT_NE(err.find("more than"), std::string::npos) << err;
+}
+
+TEST_F(MemoryFilesTest, ALockHeldElsewhereIsReportedAndLeftAlone) {
+  mem_.HoldLock("/c/T.LCK", "4321");
+  std::string err;
+  EXPECT_EQ(LockContest("T.LCK", &err), kFileLocked);
+  EXPECT_NE(err.find("4321"), std::string::npos) << err;
+  RunExitCleanups();
+  EXPECT_EQ(mem_.Get("/c/T.LCK"), "4321");
 }

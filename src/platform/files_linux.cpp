@@ -1,0 +1,249 @@
+#include "platform/files_linux.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <limits.h>
+#include <stdlib.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/exit_path.h"
+
+namespace {
+
+constexpr int kLockTries = 10;
+
+int Fail(int err, bool writing, std::string* out) {
+  if (out) *out = std::strerror(err);
+  return RuntimeCodeForErrno(err, writing);
+}
+
+const char* KindText(mode_t mode) {
+  if (S_ISFIFO(mode)) return "is a FIFO, not a file";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "is a device, not a file";
+  if (S_ISSOCK(mode)) return "is a socket, not a file";
+  return "is not a regular file";
+}
+
+}  // namespace
+
+int RuntimeCodeForErrno(int err, bool writing) {
+  switch (err) {
+    case ENOENT:
+      return kErrFileNotFound;
+    case ENOTDIR:
+      return kErrPathNotFound;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR:
+    case ELOOP:
+    case ENXIO:
+      return kErrAccessDenied;
+    case EEXIST:
+      return kFileExists;
+    default:
+      return writing ? kErrWrite : kErrRead;
+  }
+}
+
+void LinuxFiles::Status(const std::string& path, FileStatus* st) {
+  *st = FileStatus{};
+  struct stat s;
+  if (stat(path.c_str(), &s) != 0) {
+    int e = errno;
+    struct stat link;
+    if (e == ELOOP) {
+      st->kind = kKindBadLink;
+      st->what = "is a link that loops";
+    } else if (e == ENOENT && lstat(path.c_str(), &link) == 0) {
+      st->kind = kKindBadLink;
+      st->what = "is a link to a file that does not exist";
+    } else if (e != ENOENT && e != ENOTDIR) {
+      st->kind = kKindOther;
+      st->what = std::string("cannot be looked up: ") + std::strerror(e);
+    }
+    return;
+  }
+  st->size = s.st_size;
+  st->mode = s.st_mode & 07777;
+  st->group = s.st_gid;
+  if (S_ISREG(s.st_mode)) {
+    st->kind = kKindRegular;
+  } else if (S_ISDIR(s.st_mode)) {
+    st->kind = kKindDirectory;
+  } else {
+    st->kind = kKindOther;
+    st->what = KindText(s.st_mode);
+  }
+}
+
+std::string LinuxFiles::Resolve(const std::string& path) {
+  struct stat s;
+  if (lstat(path.c_str(), &s) != 0 || !S_ISLNK(s.st_mode)) return path;
+  char real[PATH_MAX];
+  if (!realpath(path.c_str(), real)) return path;
+  return real;
+}
+
+int LinuxFiles::Open(const std::string& path, int flags, uint32_t mode,
+                     int* handle, std::string* err) {
+  bool writing = flags & kOpenWrite;
+  int how = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+  if (writing) how |= (flags & kOpenRead) ? O_RDWR : O_WRONLY;
+  if (flags & kOpenCreate) how |= O_CREAT;
+  if (flags & kOpenExclusive) how |= O_EXCL;
+  int fd = open(path.c_str(), how, static_cast<mode_t>(mode));
+  if (fd < 0) return Fail(errno, writing, err);
+  struct stat s {};
+  if (fstat(fd, &s) != 0 || !S_ISREG(s.st_mode)) {
+    close(fd);
+    if (err) *err = KindText(s.st_mode);
+    return kErrAccessDenied;
+  }
+  // The non-blocking open only keeps a FIFO from hanging it; the file
+  // itself is used as usual.
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  *handle = fd;
+  return kFileOk;
+}
+
+int LinuxFiles::ReadAt(int handle, uint64_t offset, char* buf, size_t size,
+                       size_t* got, std::string* err) {
+  for (;;) {
+    ssize_t n = pread(handle, buf, size, static_cast<off_t>(offset));
+    if (n >= 0) {
+      *got = static_cast<size_t>(n);
+      return kFileOk;
+    }
+    if (errno != EINTR) return Fail(errno, false, err);
+  }
+}
+
+int LinuxFiles::WriteAt(int handle, uint64_t offset, std::string_view data,
+                        std::string* err) {
+  size_t done = 0;
+  while (done < data.size()) {
+    ssize_t n = pwrite(handle, data.data() + done, data.size() - done,
+                       static_cast<off_t>(offset + done));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return Fail(errno, true, err);
+    }
+    if (n == 0) return Fail(ENOSPC, true, err);
+    done += static_cast<size_t>(n);
+  }
+  return kFileOk;
+}
+
+int LinuxFiles::Truncate(int handle, uint64_t size, std::string* err) {
+  if (ftruncate(handle, static_cast<off_t>(size)) != 0) {
+    return Fail(errno, true, err);
+  }
+  return kFileOk;
+}
+
+int LinuxFiles::Flush(int handle, std::string* err) {
+  if (fdatasync(handle) != 0) return Fail(errno, true, err);
+  return kFileOk;
+}
+
+void LinuxFiles::SetModeAndGroup(int handle, uint32_t mode, uint32_t group) {
+  // Only a member of the group (or root) may give it; otherwise the file
+  // keeps the user's own group.
+  if (fchown(handle, static_cast<uid_t>(-1), static_cast<gid_t>(group)) != 0) {
+    mode &= ~static_cast<uint32_t>(S_ISGID);
+  }
+  fchmod(handle, static_cast<mode_t>(mode));
+}
+
+int LinuxFiles::Close(int handle, std::string* err) {
+  if (close(handle) != 0 && errno != EINTR) return Fail(errno, true, err);
+  return kFileOk;
+}
+
+int LinuxFiles::Rename(const std::string& from, const std::string& to,
+                       std::string* err) {
+  if (rename(from.c_str(), to.c_str()) != 0) return Fail(errno, true, err);
+  return kFileOk;
+}
+
+void LinuxFiles::Remove(const char* path) { unlink(path); }
+
+void LinuxFiles::FlushDirectory(const std::string& dir) {
+  int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd >= 0) {
+    fsync(fd);
+    close(fd);
+  }
+}
+
+int LinuxFiles::CanCreateIn(const std::string& dir, std::string* err) {
+  if (faccessat(AT_FDCWD, dir.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
+    return Fail(errno, true, err);
+  }
+  return kFileOk;
+}
+
+std::vector<std::string> LinuxFiles::List(const std::string& dir) {
+  std::vector<std::string> names;
+  if (DIR* d = opendir(dir.c_str())) {
+    while (dirent* e = readdir(d)) names.push_back(e->d_name);
+    closedir(d);
+  }
+  return names;
+}
+
+uint64_t LinuxFiles::FreeSpace(const std::string& dir) {
+  struct statvfs st;
+  if (statvfs(dir.c_str(), &st) != 0) return 0;
+  return static_cast<uint64_t>(st.f_bavail) * st.f_frsize;
+}
+
+int LinuxFiles::Lock(const std::string& path, int* handle, std::string* holder,
+                     std::string* err) {
+  for (int i = 0; i < kLockTries; ++i) {
+    // An existing lock file is only opened, so a refused start changes
+    // nothing; a link is not followed.
+    int fd = open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0 && errno == ENOENT) {
+      fd = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+      if (fd < 0 && errno == EEXIST) continue;
+    }
+    if (fd < 0) return Fail(errno, true, err);
+    struct stat held {};
+    if (fstat(fd, &held) != 0 || !S_ISREG(held.st_mode)) {
+      close(fd);
+      if (err) *err = KindText(held.st_mode);
+      return kErrAccessDenied;
+    }
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      int e = errno;
+      if (e == EWOULDBLOCK) {
+        char buf[32] = {};
+        ssize_t n = pread(fd, buf, sizeof buf - 1, 0);
+        if (holder) *holder = std::string(buf, n > 0 ? n : 0);
+        close(fd);
+        return kFileLocked;
+      }
+      close(fd);
+      return Fail(e, true, err);
+    }
+    // The holder before us may have removed the file between our open and
+    // our lock: then the lock is on a file nobody else will find.
+    struct stat now;
+    if (stat(path.c_str(), &now) == 0 && now.st_ino == held.st_ino &&
+        now.st_dev == held.st_dev) {
+      *handle = fd;
+      return kFileOk;
+    }
+    close(fd);
+  }
+  if (err) *err = "the lock file keeps changing";
+  return kErrAccessDenied;
+}
