@@ -141,13 +141,13 @@ void FilesExitCleanup() {
   if (!files) return;
   if (FilesModule.temp_pending) {
     FilesModule.temp_pending = 0;
-    files->Remove(FilesModule.temp_path);
+    files->Remove(FilesModule.temp_path, nullptr);
   }
   if (FilesModule.lock_held) {
     // Removed while still held, so a copy that opened it meanwhile sees
     // that its file is gone and takes a new one.
     FilesModule.lock_held = 0;
-    files->Remove(FilesModule.lock_path);
+    files->Remove(FilesModule.lock_path, nullptr);
   }
 }
 
@@ -380,7 +380,7 @@ int ReplaceFile(std::string_view name, std::string_view data,
     rc = files->Rename(tmp, target, &detail);
   }
   if (rc != kFileOk) {
-    files->Remove(tmp.c_str());
+    files->Remove(tmp.c_str(), nullptr);
     FilesModule.temp_pending = 0;
     return Failed(rc, op, tmp, detail, err);
   }
@@ -397,6 +397,13 @@ int WriteFileAt(std::string_view name, uint64_t offset, std::string_view data,
 int AppendToFile(std::string_view name, std::string_view data,
                  std::string* err) {
   return WriteAtEnd(name, nullptr, data, err);
+}
+
+int RemoveFile(std::string_view name, std::string* err) {
+  std::string path = ContestPath(name);
+  std::string detail;
+  int rc = FilesModule.files->Remove(path.c_str(), &detail);
+  return rc == kFileOk ? kFileOk : Failed(rc, "delete", path, detail, err);
 }
 
 int LockContest(std::string_view name, std::string* err) {

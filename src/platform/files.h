@@ -69,8 +69,8 @@ struct Files {
   virtual int Close(int handle, std::string* err) = 0;
   virtual int Rename(const std::string& from, const std::string& to,
                      std::string* err) = 0;
-  // Safe in a signal handler.
-  virtual void Remove(const char* path) = 0;
+  // Removes a file; safe in a signal handler when err is null.
+  virtual int Remove(const char* path, std::string* err) = 0;
   // Flushes a directory, so that a rename in it reaches the disk.
   virtual void FlushDirectory(const std::string& dir) = 0;
   // Whether a new file may be made in `dir`.
@@ -137,6 +137,9 @@ int WriteFileAt(std::string_view name, uint64_t offset, std::string_view data,
 // failed write leaves the file's length as it was.
 int AppendToFile(std::string_view name, std::string_view data,
                  std::string* err = nullptr);
+
+// Removes the file.
+int RemoveFile(std::string_view name, std::string* err = nullptr);
 
 // Locks the contest whose lock file is `name`; the kernel drops the lock
 // when the process ends, and the exit cleanup removes the file. A refusal

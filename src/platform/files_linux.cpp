@@ -173,7 +173,10 @@ int LinuxFiles::Rename(const std::string& from, const std::string& to,
   return kFileOk;
 }
 
-void LinuxFiles::Remove(const char* path) { unlink(path); }
+int LinuxFiles::Remove(const char* path, std::string* err) {
+  if (unlink(path) != 0) return Fail(errno, true, err);
+  return kFileOk;
+}
 
 void LinuxFiles::FlushDirectory(const std::string& dir) {
   int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

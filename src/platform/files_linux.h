@@ -20,7 +20,7 @@ class LinuxFiles : public Files {
   int Close(int handle, std::string* err) override;
   int Rename(const std::string& from, const std::string& to,
              std::string* err) override;
-  void Remove(const char* path) override;
+  int Remove(const char* path, std::string* err) override;
   void FlushDirectory(const std::string& dir) override;
   int CanCreateIn(const std::string& dir, std::string* err) override;
   std::vector<std::string> List(const std::string& dir) override;

@@ -199,12 +199,17 @@ int MemoryFiles::Rename(const std::string& from, const std::string& to,
   return kFileOk;
 }
 
-void MemoryFiles::Remove(const char* path) {
+int MemoryFiles::Remove(const char* path, std::string* err) {
+  if (read_only_) return ReadOnly(err);
   auto it = nodes_.find(path);
-  if (!read_only_ && it != nodes_.end() && it->second.kind == kKindRegular) {
-    nodes_.erase(it);
-    locks_.erase(path);
+  if (it == nodes_.end() || it->second.kind != kKindRegular) {
+    if (err) *err = it == nodes_.end() ? "No such file or directory"
+                                       : "Is a directory";
+    return it == nodes_.end() ? kErrFileNotFound : kErrAccessDenied;
   }
+  nodes_.erase(it);
+  locks_.erase(path);
+  return kFileOk;
 }
 
 int MemoryFiles::CanCreateIn(const std::string&, std::string* err) {

@@ -48,7 +48,7 @@ class MemoryFiles : public Files {
   int Close(int handle, std::string* err) override;
   int Rename(const std::string& from, const std::string& to,
              std::string* err) override;
-  void Remove(const char* path) override;
+  int Remove(const char* path, std::string* err) override;
   void FlushDirectory(const std::string&) override {}
   int CanCreateIn(const std::string& dir, std::string* err) override;
   std::vector<std::string> List(const std::string& dir) override;
