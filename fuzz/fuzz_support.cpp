@@ -6,7 +6,7 @@
 
 #include "platform/console_memory.h"
 #include "platform/exit_path.h"
-#include "platform/files.h"
+#include "platform/files_linux.h"
 #include "platform/program_clock.h"
 #include "platform/sound.h"
 #include "platform/text_screen.h"
@@ -27,6 +27,7 @@ struct FuzzSystem {
   MemoryConsole console;
   RecordingSound sound;
   FixedWallClock wall;
+  LinuxFiles files;
 };
 FuzzSystem* System = nullptr;
 
@@ -45,6 +46,7 @@ void FuzzFreshSystem() {
   }
   ResetAllModules();
   System->console = MemoryConsole();
+  FilesInit(&System->files);
   FilesSetDirectory(System->dir);
   ScreenInit(&System->console, &System->sound);
   System->wall.now = 1797933600000000;  // 2026-12-22 10:00 UTC
