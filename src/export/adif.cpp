@@ -13,9 +13,9 @@ struct BandRow {
   const char* band;
 };
 const BandRow kBands[] = {
-    {"1.8", "160m"}, {"3.5", "80m"}, {"7.0", "40m"}, {"14 ", "20m"},
-    {"21 ", "15m"},  {"28 ", "10m"}, {"50 ", "6m"},  {"144", "2m"},
-    {"432", "70cm"},
+    {"1.8", "160m"}, {"3.5", "80m"}, {"7.0", "40m"},
+    {"14 ", "20m"},  {"21 ", "15m"}, {"28 ", "10m"},
+    {"50 ", "6m"},   {"144", "2m"},  {"432", "70cm"},
 };
 
 // YYYYMMDD from the stored DDMMYY; years above 90 are of the last century.
@@ -36,9 +36,10 @@ void AddRecord(ExportText* out, const QsoRecord& qso) {
   if (!band.empty())
     first += AdifField("band", band);
   AddLine(out, first);
-  AddLine(out, AdifField("mode", AdifMode(WithoutBlanks(qso.mode.Get()))) +
-                   AdifField("rst_sent", WithoutBlanks(qso.rst_sent.Get())) +
-                   AdifField("rst_rcvd", WithoutBlanks(qso.rst_received.Get())));
+  AddLine(out,
+          AdifField("mode", AdifMode(WithoutBlanks(qso.mode.Get()))) +
+              AdifField("rst_sent", WithoutBlanks(qso.rst_sent.Get())) +
+              AdifField("rst_rcvd", WithoutBlanks(qso.rst_received.Get())));
   std::string locator = ReceivedLocator(qso);
   if (!locator.empty())
     AddLine(out, AdifField("gridsquare", locator));

@@ -1,7 +1,5 @@
 #include "export/cabrillo.h"
 
-#include <cstdlib>
-
 #include "contest/contest_params.h"
 #include "contest/log_table.h"
 #include "export/export_text.h"
@@ -19,18 +17,6 @@ const FrequencyRow kFrequencies[] = {
     {"14 ", "20 ", "14000"}, {"21 ", "15 ", "21000"}, {"28 ", "10 ", "28000"},
     {"50 ", "50 ", "50000"}, {"144", "144", "144.0"}, {"432", "432", "432.0"},
 };
-
-// The power text as a whole number; anything that is not one gives 0.
-long PowerWatts(const std::string& text) {
-  size_t first = text.find_first_not_of(' ');
-  if (first == std::string::npos)
-    return 0;
-  size_t last = text.find_last_not_of(' ');
-  std::string digits = text.substr(first, last - first + 1);
-  char* end = nullptr;
-  long value = std::strtol(digits.c_str(), &end, 10);
-  return *end == '\0' ? value : 0;
-}
 
 // 20YY-MM-DD from the stored DDMMYY.
 std::string CabrilloDate(const std::string& stored) {
@@ -93,7 +79,9 @@ void WriteCabrillo(const std::string& base_name) {
   AddLine(&out, "ADDRESS: ");
   AddLine(&out, "OPERATORS: ");
   AddLine(&out, "SOAPBOX: RIG:" + Equipment.transceiver);
-  AddLine(&out, "SOAPBOX: PWR:" + std::to_string(PowerWatts(Equipment.power)));
+  long watts = 0;  // a power text that is no number gives 0
+  ParseWholeNumber(Equipment.power, &watts);
+  AddLine(&out, "SOAPBOX: PWR:" + std::to_string(watts));
   AddLine(&out, "SOAPBOX: ANT:" + Equipment.antenna);
   AddLine(&out, std::string("SOAPBOX: SW:ZELMONT LOG ver ") + kProgramVersion);
   std::string own_call = CallField13(Params.own_call);

@@ -1,5 +1,8 @@
 #include "export/export_text.h"
 
+#include <cerrno>
+#include <cstdlib>
+
 #include "platform/exit_path.h"
 #include "platform/files.h"
 #include "rules/locator.h"
@@ -49,6 +52,22 @@ std::string WithoutBlanks(std::string_view text) {
       out += c;
   }
   return out;
+}
+
+bool ParseWholeNumber(std::string_view text, long* value) {
+  *value = 0;
+  size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos)
+    return false;
+  std::string digits(
+      text.substr(first, text.find_last_not_of(' ') - first + 1));
+  char* end = nullptr;
+  errno = 0;
+  long parsed = std::strtol(digits.c_str(), &end, 10);
+  if (*end != '\0' || errno == ERANGE)
+    return false;
+  *value = parsed;
+  return true;
 }
 
 std::string ReceivedLocator(const QsoRecord& qso) {

@@ -22,6 +22,9 @@ std::string RightAlignedText(std::string_view text, int width);
 // The text filled with blanks on the right to at least width characters.
 std::string FilledTo(std::string_view text, int width);
 std::string WithoutBlanks(std::string_view text);
+// The text read as a whole number, blanks around it allowed; false (and
+// *value 0) for anything else.
+bool ParseWholeNumber(std::string_view text, long* value);
 // The other station's locator of a QSO: its exchange when that is a valid
 // Maidenhead locator (the entry line keeps the locator there on VHF and
 // UHF), else characters 4 to 9 of number_received when they form one, else

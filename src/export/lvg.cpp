@@ -21,8 +21,7 @@ std::string ModeName(const std::string& letter) {
   return FilledTo(letter, 3);
 }
 
-// The stored DDMMYY with its digit pairs reordered as day, month, year
-// positions ask: MM/DD/YY when us_order, else DD.MM.YY.
+// The stored DDMMYY as MM/DD/YY (the HF file) or DD.MM.YY (the VHF file).
 std::string LvgDate(const std::string& stored, bool us_order) {
   std::string d = FilledTo(stored, 6);
   std::string day = d.substr(0, 2), month = d.substr(2, 2);
@@ -34,17 +33,18 @@ std::string LvgDate(const std::string& stored, bool us_order) {
 std::string ResLine(const QsoRecord& qso, int position, int band) {
   return LvgDate(qso.date.Get(), true) + " " + FilledTo(qso.time.Get(), 4) +
          " " + RightAligned(position, 4) + " " + LvgHfBand(band) + " " +
-         ModeName(qso.mode.Get()) + "  " + FilledTo(PadRight(qso.call.Get(), 14), 14) +
-         " " + FilledTo(qso.rst_received.Get(), 3);
+         ModeName(qso.mode.Get()) + "  " +
+         FilledTo(PadRight(qso.call.Get(), 14), 14) + " " +
+         FilledTo(qso.rst_received.Get(), 3);
 }
 
 std::string LxtLine(const QsoRecord& qso) {
   std::string line =
-      LvgDate(qso.date.Get(), false) + " " + FilledTo(qso.time.Get(), 4) +
-      " " + LvgFrequency(qso.mode.Get()) + " " + PadRight(qso.call.Get(), 10) +
-      " " + FilledTo(qso.mode.Get(), 1) + " " + LvgReport(qso.rst_sent.Get()) +
-      " " + LvgReport(qso.rst_received.Get()) + " " + std::string(26, ' ') +
-      " " + FilledTo(ReceivedLocator(qso), 6);
+      LvgDate(qso.date.Get(), false) + " " + FilledTo(qso.time.Get(), 4) + " " +
+      LvgFrequency(qso.mode.Get()) + " " + PadRight(qso.call.Get(), 10) + " " +
+      FilledTo(qso.mode.Get(), 1) + " " + LvgReport(qso.rst_sent.Get()) + " " +
+      LvgReport(qso.rst_received.Get()) + " " + std::string(26, ' ') + " " +
+      FilledTo(ReceivedLocator(qso), 6);
   return FilledTo(line, kLxtLineLength);
 }
 

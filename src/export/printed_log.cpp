@@ -1,6 +1,5 @@
 #include "export/printed_log.h"
 
-#include <cstdlib>
 #include <ctime>
 
 #include "contest/band_mode.h"
@@ -164,16 +163,18 @@ void AddQsoPages(ExportText* out, int lines_per_page) {
 
 }  // namespace
 
-void PrintedLogReset() { Equipment = EquipmentDescription(); }
+void PrintedLogReset() {
+  Equipment = EquipmentDescription();
+}
 
 std::string DateStamp() {
   int64_t micros = ProgramNowMicros();
-  time_t seconds = static_cast<time_t>(micros / 1000000 -
-                                       (micros % 1000000 < 0 ? 1 : 0));
+  time_t seconds =
+      static_cast<time_t>(micros / 1000000 - (micros % 1000000 < 0 ? 1 : 0));
   tm t{};
   gmtime_r(&seconds, &t);
-  return std::to_string(t.tm_mday) + "-" + std::to_string(t.tm_mon + 1) +
-         "-" + std::to_string(t.tm_year + 1900);
+  return std::to_string(t.tm_mday) + "-" + std::to_string(t.tm_mon + 1) + "-" +
+         std::to_string(t.tm_year + 1900);
 }
 
 void WritePrintedLog(const std::string& base_name, int lines_per_page,
@@ -201,13 +202,9 @@ void WriteAt(int x, int y, const std::string& text) {
 
 // A whole number from 30 to 70, blanks around it allowed; 0 otherwise.
 int PageLength(const std::string& text) {
-  size_t first = text.find_first_not_of(' ');
-  if (first == std::string::npos)
-    return 0;
-  std::string digits = text.substr(first, text.find_last_not_of(' ') - first + 1);
-  char* end = nullptr;
-  long value = std::strtol(digits.c_str(), &end, 10);
-  if (*end != '\0' || value < kMinLinesPerPage || value > kMaxLinesPerPage)
+  long value = 0;
+  if (!ParseWholeNumber(text, &value) || value < kMinLinesPerPage ||
+      value > kMaxLinesPerPage)
     return 0;
   return static_cast<int>(value);
 }

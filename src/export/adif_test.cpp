@@ -1,0 +1,107 @@
+#include "export/adif.h"
+
+#include <string>
+#include <vector>
+
+#include "testing/export_log.h"
+
+namespace {
+
+class AdifTest : public ExportLogTest {
+ protected:
+  std::vector<std::string> Written() {
+    WriteAdif("TEST");
+    return CrLfLines(ReadFile("TEST.ADI"));
+  }
+};
+
+TEST(AdifFields, FieldBandAndMode) {
+  EXPECT_EQ(AdifField("call", "SP9ABC"), "<call:6>SP9ABC ");
+  EXPECT_EQ(AdifField("rst_sent", ""), "<rst_sent:0> ");
+  static const struct {
+    const char* label;
+    const char* band;
+  } bands[] = {
+      {"1.8", "160m"}, {"3.5", "80m"}, {"7.0", "40m"}, {"14 ", "20m"},
+      {"21 ", "15m"},  {"28 ", "10m"}, {"50 ", "6m"},  {"144", "2m"},
+      {"432", "70cm"}, {"80 ", ""},    {"", ""},
+  };
+  for (const auto& c : bands)
+    EXPECT_EQ(AdifBand(c.label), c.band) << "'" << c.label << "'";
+  EXPECT_EQ(AdifMode("S"), "SSB");
+  EXPECT_EQ(AdifMode("C"), "CW");
+  EXPECT_EQ(AdifMode("F"), "FM");
+  EXPECT_EQ(AdifMode("R"), "R");
+}
+
+TEST_F(AdifTest, SampleLogMatchesTheExpectedFile) {
+  FillSampleLog();
+  WriteAdif("TEST");
+  EXPECT_EQ(ReadFile("TEST.ADI"), Golden("contest.adi"));
+}
+
+TEST_F(AdifTest, EmptyLogHasOnlyTheHeader) {
+  wall_.now = UtcMicros(2025, 1, 9, 12, 0, 0);
+  EXPECT_EQ(Written(), std::vector<std::string>{
+                           "Eksport z ZELMONT ver 2.52 *** SP9XYZ *** 090125 "
+                           "<eoh>"});
+}
+
+TEST_F(AdifTest, CenturyOfTheQsoDate) {
+  static const struct {
+    const char* stored;
+    const char* date;
+  } cases[] = {
+      {"311299", "19991231"}, {"010100", "20000101"}, {"150690", "20900615"},
+      {"150691", "19910615"}, {"050324", "20240305"},
+  };
+  for (const auto& c : cases) {
+    Log.next_qso = 1;
+    Add({c.stored, "1805", "144", "SP8ZZZ", "599", "589", "005", "", "C", "",
+         1});
+    EXPECT_EQ(Written()[1].substr(15, 23),
+              std::string("<qso_date:8:d>") + c.date + " ")
+        << c.stored;
+  }
+}
+
+TEST_F(AdifTest, LocatorLineComesFromAValidLocator) {
+  static const struct {
+    const char* exchange;
+    const char* number_received;
+    const char* grid;  // "" for no line
+  } cases[] = {
+      {"JO91AB", "004", "JO91AB"},
+      {"jo91ab", "004", ""},  // lower case is no locator
+      {"JO91", "004", ""},
+      {"SZ91AB", "004", ""},
+      {"KRA", "001KO02MD", "KO02MD"},  // after a three-digit number
+      {"JO80GK", "001KO02MD", "JO80GK"},
+      {"", "001KO02M", ""},
+  };
+  for (const auto& c : cases) {
+    Log.next_qso = 1;
+    Add({"050324", "1805", "144", "SP8ZZZ", "599", "589", c.number_received,
+         c.exchange, "C", "", 1});
+    std::vector<std::string> lines = Written();
+    if (*c.grid) {
+      ASSERT_EQ(lines.size(), 5u) << c.exchange;
+      EXPECT_EQ(lines[3], std::string("<gridsquare:6>") + c.grid + " ");
+    } else {
+      ASSERT_EQ(lines.size(), 4u) << c.exchange;
+    }
+    EXPECT_EQ(lines.back(), "<eor>");
+  }
+}
+
+TEST_F(AdifTest, LongCallsAreCutAtTwelveAndUnknownBandsHaveNoField) {
+  Add({"050324", "1805", "80 ", "SP9ABCDEFGHIJ", "59 ", "5  ", "1", "", "S", "",
+       1});
+  std::vector<std::string> lines = Written();
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[1],
+            "<call:12>SP9ABCDEFGHI <qso_date:8:d>20240305 <time_on:4>1805 ");
+  EXPECT_EQ(lines[2], "<mode:3>SSB <rst_sent:2>59 <rst_rcvd:1>5 ");
+}
+
+}  // namespace

@@ -1,0 +1,131 @@
+#include "export/cabrillo.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "contest/contest_params.h"
+#include "export/printed_log.h"
+#include "platform/exit_path.h"
+#include "testing/export_log.h"
+
+namespace {
+
+class CabrilloTest : public ExportLogTest {
+ protected:
+  std::vector<std::string> Written() {
+    WriteCabrillo("TEST");
+    return CrLfLines(ReadFile("TEST.CBR"));
+  }
+};
+
+TEST(CabrilloFields, FrequencyOfBothLabelForms) {
+  static const struct {
+    const char* label;
+    const char* frequency;
+  } cases[] = {
+      {"1.8", " 1800"},
+      {"160", " 1800"},
+      {"3.5", " 3500"},
+      {"80 ", " 3500"},
+      {"7.0", " 7000"},
+      {"40 ", " 7000"},
+      {"14 ", "14000"},
+      {"20 ", "14000"},
+      {"21 ", "21000"},
+      {"15 ", "21000"},
+      {"28 ", "28000"},
+      {"10 ", "28000"},
+      {"50 ", "50000"},
+      {"144", "144.0"},
+      {"432", "432.0"},
+      // Outside the table: the label as stored, in five characters.
+      {"2.3", "  2.3"},
+      {"", "     "},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(CabrilloFrequency(c.label), c.frequency) << "'" << c.label << "'";
+}
+
+TEST(CabrilloFields, ModeCallAndNumber) {
+  EXPECT_EQ(CabrilloMode("S"), "PH");
+  EXPECT_EQ(CabrilloMode("C"), "CW");
+  EXPECT_EQ(CabrilloMode("F"), "FM");
+  EXPECT_EQ(CabrilloMode("X"), "X ");
+  EXPECT_EQ(CallField13("K1"), "K1           ");
+  EXPECT_EQ(CallField13("SP9 XYZ"), "SP9XYZ       ");
+  EXPECT_EQ(CallField13("DL/SP9ABCD/QRP"), "DL/SP9ABCD/QR");
+  EXPECT_EQ(NumberField4("   7"), "   7");
+  EXPECT_EQ(NumberField4(" 1 2"), "  12");
+  EXPECT_EQ(NumberField4(""), "    ");
+  EXPECT_EQ(NumberField4("12345"), "12345");
+}
+
+TEST_F(CabrilloTest, SampleLogMatchesTheExpectedFile) {
+  FillSampleLog();
+  WriteCabrillo("TEST");
+  EXPECT_EQ(ReadFile("TEST.CBR"), Golden("contest.cbr"));
+}
+
+TEST_F(CabrilloTest, QsoSevenOnTwoMetresInCw) {
+  FillSampleLog();
+  std::vector<std::string> lines = Written();
+  ASSERT_GT(lines.size(), 20u);
+  EXPECT_EQ(lines[14 + 6].substr(0, 30), "QSO: 144.0 CW 2024-03-05 1805 ");
+  EXPECT_EQ(lines[14 + 6].substr(44, 8), "599    7");
+}
+
+TEST_F(CabrilloTest, EmptyLogHasTheHeaderAndTheEnd) {
+  std::vector<std::string> lines = Written();
+  ASSERT_EQ(lines.size(), 15u);
+  EXPECT_EQ(lines[0], "START-OF-LOG: 2.0");
+  EXPECT_EQ(lines[13], "SOAPBOX: SW:ZELMONT LOG ver 2.52");
+  EXPECT_EQ(lines[14], "END-OF-LOG:");
+}
+
+TEST_F(CabrilloTest, TwoLetterCallAndAnOwnCallWithBlanks) {
+  Params.own_call = "SP9 XYZ";
+  Add({"010624", "0001", "28 ", "K1", "59 ", "5  ", "1", "", "S", "", 1});
+  std::vector<std::string> lines = Written();
+  ASSERT_EQ(lines.size(), 16u);
+  EXPECT_EQ(lines[1], "CALLSIGN: SP9 XYZ");
+  EXPECT_EQ(lines[14],
+            "QSO: 28000 PH 2024-06-01 0001 SP9XYZ        59     1 K1           "
+            " 5      1 0");
+}
+
+TEST_F(CabrilloTest, PowerIsWrittenAsAWholeNumber) {
+  static const struct {
+    const char* power;
+    const char* line;
+  } cases[] = {
+      {"100", "SOAPBOX: PWR:100"}, {"0050", "SOAPBOX: PWR:50"},
+      {" 5 ", "SOAPBOX: PWR:5"},   {"", "SOAPBOX: PWR:0"},
+      {"1kW", "SOAPBOX: PWR:0"},   {"-3", "SOAPBOX: PWR:-3"},
+  };
+  for (const auto& c : cases) {
+    Equipment.power = c.power;
+    EXPECT_EQ(Written()[11], c.line) << c.power;
+  }
+}
+
+TEST_F(CabrilloTest, RewritingReplacesTheOldFile) {
+  WriteFile("TEST.CBR", std::string(5000, 'x'));
+  EXPECT_EQ(Written().size(), 15u);
+}
+
+TEST_F(CabrilloTest, WriteFailureEndsWithTheRuntimeErrorNamingTheFile) {
+  // A directory in the file's place cannot be replaced.
+  std::filesystem::create_directory(Path("TEST.CBR"));
+  std::filesystem::create_directory(Path("TEST.CBR/keep"));
+  SetExitHandler(ThrowProgramExit);
+  try {
+    WriteCabrillo("TEST");
+    ADD_FAILURE() << "the write did not fail";
+  } catch (const ProgramExit& e) {
+    EXPECT_NE(e.code, 0);
+    EXPECT_NE(e.message.find("TEST.CBR"), std::string::npos) << e.message;
+  }
+}
+
+}  // namespace
