@@ -48,12 +48,9 @@ std::string Columns(const std::string& text, int first, int count) {
 }
 
 std::vector<std::string> ReadTextFileOrStop(const std::string& name) {
-  std::string data, err;
-  int rc = ReadWholeFile(name, &data, &err);
+  std::string err;
+  std::vector<std::string> lines;
+  int rc = ReadTextLines(name, SIZE_MAX, kMaxLineLength, &lines, &err);
   if (rc != kFileOk) RuntimeError(rc, name, err);
-  std::vector<std::string> lines = SplitTextLines(data);
-  for (std::string& line : lines) {
-    if (line.size() > kMaxLineLength) line.resize(kMaxLineLength);
-  }
   return lines;
 }
