@@ -14,10 +14,15 @@
 #include "cw/cw_messages.h"
 #include "cw/key_line.h"
 #include "cw/morse_sender.h"
+#include "export/adif.h"
+#include "export/cabrillo.h"
+#include "export/lvg.h"
+#include "export/printed_log.h"
 #include "platform/ports.h"
 #include "platform/shared_lock.h"
 #include "platform/text_screen.h"
 #include "rules/contest_rules.h"
+#include "rules/multipliers.h"
 #include "rules/qrb_calculator.h"
 #include "ui/screen_toolkit.h"
 
@@ -70,7 +75,7 @@ int KeyerSpeed() { return 32; }
 // --- the words, in the order they are tested ---
 
 int AdifWord(const std::string&) {
-  // TODO: WriteAdif() once the exports land.
+  WriteAdif(CommandWords.base_name);
   ShowNotice("Conversion ready -> " + CommandWords.base_name + ".ADI !");
   return kCommandDone;
 }
@@ -82,7 +87,10 @@ int QrbWord(const std::string&) {
 
 int MultipliersWord(const std::string&) {
   SelectLowerArea();
-  // TODO: the current band's MultiplierLists entries once scoring lands.
+  int band = Current.current_band;
+  int count = MultiplierEntryCount(band);
+  for (int i = 0; i < count; ++i)
+    WriteText(Multipliers.bands[band].entries[i] + " ");
   WriteText(" ");
   return kCommandDone;
 }
@@ -195,8 +203,9 @@ int HelpWord(const std::string&) {
 }
 
 int PrintLogWord(const std::string&) {
-  // TODO: PrintLog() and WriteCabrillo() once the exports land.
   const std::string& base = CommandWords.base_name;
+  PrintLog(base);
+  WriteCabrillo(base);
   ShowNotice("LOG ZAWODOW OK -> " + base + ".FIL i " + base + ".CBR");
   return kCommandDone;
 }
@@ -218,7 +227,7 @@ int CqRepeatWord(const std::string& text) {
 }
 
 int LvgWord(const std::string&) {
-  // TODO: WriteLvg() once the exports land.
+  WriteLvg(CommandWords.base_name);
   ShowNotice("KONVERSJA GOTOWA -> " + CommandWords.base_name + ".LXT(.RES) !");
   return kCommandDone;
 }
@@ -315,8 +324,11 @@ std::vector<std::string> RulesListing() {
                   (Rules.dupe_across_modes ? "niedozwolone" : "dozwolone"));
   if (Rules.distinguished_on) {
     std::string line = " WYROZNIK(i) = ";
-    // TODO: "z pliku wyroznika" when the rules say the list came from a file.
-    for (const std::string& d : Rules.distinguished) line += d + ",";
+    if (Rules.distinguished_from_file) {
+      line += "z pliku wyroznika";
+    } else {
+      for (const std::string& d : Rules.distinguished) line += d + ",";
+    }
     lines.push_back(line);
   } else {
     int field = Rules.multiplier_field;

@@ -94,6 +94,9 @@ int HelpScroll(int t, int key) {
 }
 
 void ShowHelp() {
+  // The box keeps the colours in force when it opens, which are already the
+  // help's own; the caller's come back from here.
+  uint8_t caller_attr = TextAttr();
   CursorHidden();
   TextBackground(kHelpBackground);
   BoxHandle box;
@@ -107,6 +110,7 @@ void ShowHelp() {
     t = HelpScroll(t, key);
   } while (key != kKeyEsc);
   CloseBox(&box);
+  SetTextAttr(caller_attr);
 }
 
 void HelpCommand(bool insert_mode) {

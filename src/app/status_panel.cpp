@@ -4,6 +4,7 @@
 #include "contest/contest_params.h"
 #include "contest/settings.h"
 #include "cw/cw_messages.h"
+#include "export/printed_log.h"
 #include "platform/text_screen.h"
 #include "rules/contest_rules.h"
 #include "ui/screen_toolkit.h"

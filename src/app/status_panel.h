@@ -8,7 +8,6 @@
 constexpr int kPanelX1 = 2, kPanelY1 = 1, kPanelX2 = 60, kPanelY2 = 8;
 // Panel columns of the values of the left and the right half.
 constexpr int kPanelLeftValue = 19, kPanelRightValue = 46;
-constexpr char kProgramVersion[] = "2.52";
 
 // Draws the clock label, the help hint and the status panel with every
 // value; port_name is the key line's ("COM2", "LPT1" or ""), base_name the

@@ -60,6 +60,9 @@ struct ContestRules {
   bool dupe_across_modes = false;
   bool distinguished_on = false;
   std::vector<std::string> distinguished;  // at most 500, each at most 6
+  // The "wyroznik" line names a file of them ("plik"); the "CFG" listing
+  // says so instead of listing them.
+  bool distinguished_from_file = false;
   bool exchange_required = true;
   MultiplierField multiplier_field = kMultNone;
   uint8_t multiplier_start = 1;   // first character, from 1

@@ -225,6 +225,7 @@ void ParseDistinguished(const std::string& line) {
     }
   }
   size_t plik = line.find("plik");
+  Rules.distinguished_from_file = plik != std::string::npos;
   if (plik == std::string::npos) return;
   std::string file = plik + 5 <= line.size() ? line.substr(plik + 5) : "";
   file = WithoutBlanks(file).substr(0, kDistinguishedFileNameLength);
