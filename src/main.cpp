@@ -11,6 +11,7 @@
 #include "platform/files_linux.h"
 #include "platform/program_clock.h"
 #include "platform/sound.h"
+#include "platform/sound_linux.h"
 #include "platform/text_screen.h"
 
 int main(int argc, char** argv) {
@@ -30,12 +31,20 @@ int main(int argc, char** argv) {
   FilesInit(&files);
   SystemWallClock system_clock;
   ClockInit(&system_clock);
+  // The sidetone stream opens at once, before the terminal is taken over:
+  // a sound server may hold the first writes for a while.
   SilentSound silent;
+  LinuxSound sidetone;
+  Sound* sound = &silent;
+  if (!cmd.no_sound) {
+    sidetone.Start(STDIN_FILENO);
+    sound = &sidetone;
+  }
   LinuxTerminal terminal;
   if (terminal.Open(&err) != 0) {
     std::fprintf(stderr, "zelmont: %s\n", err.c_str());
     return 1;
   }
-  ScreenInit(&terminal, &silent);
+  ScreenInit(&terminal, sound);
   RunLogger(cmd);
 }

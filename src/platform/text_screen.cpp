@@ -172,9 +172,7 @@ void WriteChar(char c) {
         --Win().cursor_x;
       break;
     case '\a':
-      StartTone(800);
-      Wait(100);
-      StopTone();
+      BeepTone(800, 100);
       break;
     default:
       PutGlyph(c);
@@ -386,6 +384,17 @@ void StartTone(int hz) {
 void StopTone() {
   if (Screen.sound)
     Screen.sound->StopTone();
+}
+
+void BeepTone(int hz, int ms) {
+  if (Screen.sound && Screen.sound->Audible()) {
+    StartTone(hz);
+    Wait(ms);
+    StopTone();
+    return;
+  }
+  RingBell();
+  Wait(ms);
 }
 
 void Wait(int ms) {

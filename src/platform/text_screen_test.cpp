@@ -92,3 +92,18 @@ TEST_F(TextScreenTest, ReadLineEchoesAndKeepsAtMostTheMaximum) {
   EXPECT_EQ(ScreenChar(0, 1), ' ');  // off the screen: no cell
   EXPECT_EQ(ScreenAttr(81, 26), 0);
 }
+
+// A warning sounds on the sound card; with no sound at all (--no-sound, no
+// device) it rings the terminal's bell instead of staying silent.
+TEST_F(TextScreenTest, BeepsSoundOrRingTheBell) {
+  BeepTone(600, 500);
+  EXPECT_EQ(sound_.calls, (std::vector<int>{600, 0}));
+  EXPECT_EQ(console_.bells(), 0);
+  SilentSound silent;
+  Screen.sound = &silent;
+  BeepTone(600, 500);
+  WriteChar('\a');
+  EXPECT_EQ(console_.bells(), 2);
+  EXPECT_EQ(console_.paused_ms(), 1100);  // the pause is kept either way
+  Screen.sound = &sound_;
+}

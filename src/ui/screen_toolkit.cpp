@@ -319,7 +319,5 @@ bool IsValidFileName(const std::string& text) {
 }
 
 void Beep(int hz, int ms) {
-  StartTone(hz);
-  Wait(ms);
-  StopTone();
+  BeepTone(hz, ms);
 }
