@@ -1,5 +1,9 @@
 #include "testing/export_log.h"
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
@@ -121,4 +125,33 @@ std::vector<std::string> ExportLogTest::CrLfLines(const std::string& data) {
     start = end + 2;
   }
   return lines;
+}
+
+int ExportLogTest::RunReader(const std::string& script, const std::string& args,
+                             std::vector<std::string>* lines) {
+  // Debian's own interpreter, which sees the packages Debian installed.
+  const char* python = "/usr/bin/python3";
+  if (access(python, X_OK) != 0)
+    return 3;
+  std::string command = std::string(python) + " " +
+                        SourcePath("testing/readers/" + script) + " " + args +
+                        " 2>&1";
+  FILE* out = popen(command.c_str(), "r");
+  if (!out)
+    return -1;
+  std::string text;
+  char buf[512];
+  while (size_t n = fread(buf, 1, sizeof buf, out))
+    text.append(buf, n);
+  int status = pclose(out);
+  lines->clear();
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos)
+      end = text.size();
+    lines->push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }

@@ -40,6 +40,11 @@ class ExportLogTest : public ContestDirTest {
   static std::string Golden(const std::string& name);
   // The path of a file of the source tree.
   static std::string SourcePath(const std::string& relative);
+  // Runs a reader script of testing/readers with Debian's Python on the
+  // file and its arguments; returns its exit code (3: the reader is not
+  // installed) and its output lines.
+  static int RunReader(const std::string& script, const std::string& args,
+                       std::vector<std::string>* lines);
   // Lines of a file split at CR LF (a last line without it counts).
   static std::vector<std::string> CrLfLines(const std::string& data);
 };

@@ -14,4 +14,7 @@ ensure_packages() {
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
 }
 BUILD_PACKAGES=(g++ cmake make pkg-config libncurses-dev libasound2-dev)
-TEST_PACKAGES=(libgtest-dev libbenchmark-dev tmux procps ncurses-bin clang libclang-rt-dev)
+# trustedqsl and pyqso bring the independent Cabrillo and ADIF readers that
+# the export tests read their files back with.
+TEST_PACKAGES=(libgtest-dev libbenchmark-dev tmux procps ncurses-bin clang libclang-rt-dev
+               trustedqsl pyqso)

@@ -104,4 +104,26 @@ TEST_F(AdifTest, LongCallsAreCutAtTwelveAndUnknownBandsHaveNoField) {
   EXPECT_EQ(lines[2], "<mode:3>SSB <rst_sent:2>59 <rst_rcvd:1>5 ");
 }
 
+TEST_F(AdifTest, AnIndependentReaderGetsEveryRecordBack) {
+  FillSampleLog();
+  Add({"311299", "2359", "28 ", "K1", "59 ", "5  ", "1", "", "S", "", 1});
+  WriteAdif("TEST");
+  std::vector<std::string> lines;
+  int rc = RunReader("adif_reader.py", Path("TEST.ADI"), &lines);
+  if (rc == 3)
+    GTEST_SKIP() << "the ADIF reader (Debian package pyqso) is not installed";
+  ASSERT_EQ(rc, 0) << (lines.empty() ? "" : lines[0]);
+  EXPECT_EQ(lines, (std::vector<std::string>{
+                       "SP9ABC|20240304|1402|80m|SSB|59|59|",
+                       "SP5XYZ|20240304|1405|80m|CW|599|579|",
+                       "DL1ABC|20240304|1410|20m|SSB|59|57|",
+                       "SP9ABC|20240304|1415|80m|SSB|59|59|",
+                       "DL/SP9ABCD/Q|20240304|1420|40m|CW|599|599|",
+                       "SP7ABC|20240305|1800|2m|FM|59|59|JO91AB",
+                       "SP8ZZZ|20240305|1805|2m|CW|599|589|KO02MD",
+                       "SP6QQ|20240305|1830|70cm|SSB|59|55|JO80GK",
+                       "K1|19991231|2359|10m|SSB|59|5|",
+                   }));
+}
+
 }  // namespace

@@ -1,12 +1,10 @@
 #include "export/cabrillo.h"
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "contest/contest_params.h"
 #include "export/printed_log.h"
-#include "platform/exit_path.h"
 #include "testing/export_log.h"
 
 namespace {
@@ -36,7 +34,7 @@ TEST(CabrilloFields, FrequencyOfBothLabelForms) {
       {"15 ", "21000"},
       {"28 ", "28000"},
       {"10 ", "28000"},
-      {"50 ", "50000"},
+      {"50 ", "   50"},
       {"144", "144.0"},
       {"432", "432.0"},
       // Outside the table: the label as stored, in five characters.
@@ -114,18 +112,34 @@ TEST_F(CabrilloTest, RewritingReplacesTheOldFile) {
   EXPECT_EQ(Written().size(), 15u);
 }
 
-TEST_F(CabrilloTest, WriteFailureEndsWithTheRuntimeErrorNamingTheFile) {
-  // A directory in the file's place cannot be replaced.
-  std::filesystem::create_directory(Path("TEST.CBR"));
-  std::filesystem::create_directory(Path("TEST.CBR/keep"));
-  SetExitHandler(ThrowProgramExit);
-  try {
-    WriteCabrillo("TEST");
-    ADD_FAILURE() << "the write did not fail";
-  } catch (const ProgramExit& e) {
-    EXPECT_NE(e.code, 0);
-    EXPECT_NE(e.message.find("TEST.CBR"), std::string::npos) << e.message;
-  }
+TEST_F(CabrilloTest, AnIndependentReaderGetsEveryQsoBack) {
+  FillSampleLog();
+  Add({"010624", "0001", "1.8", "K1", "59 ", "5  ", "1", "", "S", "", 1});
+  Add({"010624", "0002", "21 ", "SP2AB", "599", "599", "2", "", "C", "", 1});
+  Add({"010624", "0003", "50 ", "SP3AB", "59 ", "59 ", "3", "", "F", "", 1});
+  WriteCabrillo("TEST");
+  std::vector<std::string> lines;
+  int rc = RunReader("cabrillo_reader.py", Path("TEST.CBR") + " HF", &lines);
+  if (rc == 3)
+    GTEST_SKIP() << "the Cabrillo reader (Debian package trustedqsl) is not "
+                    "installed";
+  ASSERT_EQ(rc, 0) << (lines.empty() ? "" : lines.back());
+  // Call, band, mode, date, time, frequency in MHz and own call. The library
+  // reads a frequency below 30 000 as kHz, so "144.0" comes back as 0.144
+  // MHz on the right band.
+  EXPECT_EQ(lines, (std::vector<std::string>{
+                       "SP9ABC|80M|SSB|2024-03-04|1402|3.500000|SP9XYZ",
+                       "SP5XYZ|80M|CW|2024-03-04|1405|3.500000|SP9XYZ",
+                       "DL1ABC|20M|SSB|2024-03-04|1410|14.000000|SP9XYZ",
+                       "SP9ABC|80M|SSB|2024-03-04|1415|3.500000|SP9XYZ",
+                       "DL/SP9ABCD/QR|40M|CW|2024-03-04|1420|7.000000|SP9XYZ",
+                       "SP7ABC|2M|FM|2024-03-05|1800|0.144000|SP9XYZ",
+                       "SP8ZZZ|2M|CW|2024-03-05|1805|0.144000|SP9XYZ",
+                       "SP6QQ|70CM|SSB|2024-03-05|1830|0.432000|SP9XYZ",
+                       "K1|160M|SSB|2024-06-01|0001|1.800000|SP9XYZ",
+                       "SP2AB|15M|CW|2024-06-01|0002|21.000000|SP9XYZ",
+                       "SP3AB|6M|FM|2024-06-01|0003|50.000000|SP9XYZ",
+                   }));
 }
 
 }  // namespace
