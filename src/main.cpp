@@ -29,6 +29,10 @@ int main(int argc, char** argv) {
   InstallSignalCleanup();
   LinuxFiles files;
   FilesInit(&files);
+  // What can be refused is refused while the terminal is still the
+  // shell's, so the message stays readable and nothing waits on a file.
+  CheckTraceFile(cmd.ports.trace_path);
+  if (cmd.has_contest) OpenContest(cmd.contest);
   SystemWallClock system_clock;
   ClockInit(&system_clock);
   // The sidetone stream opens at once, before the terminal is taken over:

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "ui/screen_toolkit.h"
+#include "ui/file_picker.h"
 
 namespace {
 
@@ -81,16 +81,15 @@ int ParseCommandLine(const std::vector<std::string>& args, CommandLine* out,
       *err = "unknown option " + a + " (see --help)";
       return kParseBad;
     } else if (!out->has_contest) {
-      std::string name;
-      for (char c : a) name += (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c;
-      name = name.substr(0, 8);
-      // The name becomes part of file names: anything that could leave the
-      // current directory or is no DOS name is refused.
-      if (!IsValidFileName(name)) {
-        *err = "'" + a + "' is no valid contest name (at most 8 characters, "
-               "no blanks and none of ( ) * + , . / : ; < = > ? [ \\ ])";
+      // The name becomes part of file names: a longer one would be cut and
+      // open another contest, other characters could leave the folder or
+      // are no DOS name.
+      if (!IsContestName(a)) {
+        *err = "'" + a + "' is no valid contest name: " + kContestNameRule;
         return kParseBad;
       }
+      std::string name;
+      for (char c : a) name += (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c;
       out->has_contest = true;
       out->contest = name;
     } else {

@@ -8,7 +8,7 @@
 
 struct CommandLine {
   bool has_contest = false;
-  std::string contest;  // upper-cased and cut to 8 characters
+  std::string contest;  // upper-cased, at most 8 characters
   PortOptions ports;
   bool no_sound = false;
   bool help = false;

@@ -9,13 +9,20 @@ TEST(CommandLineTest, ContestNameIsUpperCasedAndChecked) {
     const char* contest;
   } cases[] = {
       {{"sp-dx"}, kParseOk, "SP-DX"},
-      {{"abcdefghijk"}, kParseOk, "ABCDEFGH"},
+      {{"abcdefgh"}, kParseOk, "ABCDEFGH"},        // at the limit
+      {{"a!#$%&'-"}, kParseOk, "A!#$%&'-"},
+      {{"@^_`{}~9"}, kParseOk, "@^_`{}~9"},
+      {{"spdx2026ssb"}, kParseBad, ""},  // would open SPDX2026
+      {{"abcdefghi"}, kParseBad, ""},
+      {{"za\xbf\xf3\xb3"}, kParseBad, ""},  // Polish letters
+      {{"a\"b"}, kParseBad, ""},
+      {{"a|b"}, kParseBad, ""},
+      {{"a(b)"}, kParseBad, ""},
       {{"../x"}, kParseBad, ""},
       {{"a.b"}, kParseBad, ""},
       {{""}, kParseBad, ""},
       {{"with blank"}, kParseBad, ""},
       {{"/etc/x"}, kParseBad, ""},
-      {{"a", "b"}, kParseBad, ""},
   };
   for (const auto& c : cases) {
     CommandLine cmd;
@@ -24,9 +31,16 @@ TEST(CommandLineTest, ContestNameIsUpperCasedAndChecked) {
     if (c.result == kParseOk) {
       EXPECT_EQ(cmd.contest, c.contest);
     } else {
-      EXPECT_FALSE(err.empty()) << c.args[0];
+      EXPECT_NE(err.find("1 to 8 characters"), std::string::npos)
+          << c.args[0] << ": " << err;
     }
   }
+}
+
+TEST(CommandLineTest, OnlyOneContestName) {
+  CommandLine cmd;
+  std::string err;
+  EXPECT_EQ(ParseCommandLine({"a", "b"}, &cmd, &err), kParseBad);
 }
 
 TEST(CommandLineTest, PortOptions) {

@@ -281,9 +281,9 @@ EntryStep CheckComplete() {
   }
   if (!complete)
     return next;
-  // The entry line always keeps a slot of its own within the table, so a
-  // new QSO that would leave none is refused and stays on the line.
-  if (NewQso() && Log.next_qso >= Log.capacity) {
+  // Slots 1 to capacity take QSOs; the entry line of a full log sits in the
+  // spare slot behind them, and its QSO is refused and stays on the line.
+  if (NewQso() && Log.next_qso > Log.capacity) {
     Notice(kLogFullNotice);
     return kStepExchange;
   }

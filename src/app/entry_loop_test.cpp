@@ -340,35 +340,36 @@ TEST_F(EntryLoopTest, AltXAsksAndReturnsToTheRightField) {
 
 TEST_F(EntryLoopTest, AFullLogRefusesANewQsoButTakesCorrections) {
   Fresh(3);
-  Type("SP1AAA\r\r\r001\rKR\rSP2BBB\r\r\r002\rKR\r");
-  ASSERT_EQ(Logged(), 2);
+  Type("SP1AAA\r\r\r001\rKR\rSP2BBB\r\r\r002\rKR\rSP3CCC\r\r\r003\rKR\r");
+  ASSERT_EQ(Logged(), 3);  // the last slot takes a QSO too
+  EXPECT_EQ(ReadFile("TEST.LOG").size(), 3u * sizeof(QsoRecord));
   sound_.calls.clear();
 
-  Type("SP3CCC\r\r\r003\rKR\r");
-  EXPECT_EQ(Logged(), 2);
+  Type("SP4DDD\r\r\r004\rKR\r");
+  EXPECT_EQ(Logged(), 3);
   EXPECT_EQ(WaitingIn(), "exchange");
   EXPECT_EQ(CellsText(17, 23, 32), " LOG PELNY - brak miejsca na QSO");
   EXPECT_EQ(sound_.calls, (std::vector<int>{600, 0}));
-  EXPECT_EQ(Slot(3).call.Get(), "SP3CCC");
-  EXPECT_EQ(Slot(3).number_received.Get(), "003");
-  EXPECT_EQ(ReadFile("TEST.LOG").size(), 2u * sizeof(QsoRecord));
+  EXPECT_EQ(Slot(4).call.Get(), "SP4DDD");
+  EXPECT_EQ(Slot(4).number_received.Get(), "004");
+  EXPECT_EQ(ReadFile("TEST.LOG").size(), 3u * sizeof(QsoRecord));
 }
 
 TEST_F(EntryLoopTest, AFullLogStillTakesCorrections) {
   Fresh(3);
-  // Refused on the full log, then Up in the exchange moves to QSO 2, whose
+  // Refused on the full log, then Up in the exchange moves to QSO 3, whose
   // exchange is corrected.
   Type(
-      "SP1AAA\r\r\r001\rKR\rSP2BBB\r\r\r002\rKR\r"
-      "SP3CCC\r\r\r003\rKR\r\x03WA\r");
-  EXPECT_EQ(Logged(), 2);
-  EXPECT_EQ(Slot(2).exchange.Get(), "WA");
+      "SP1AAA\r\r\r001\rKR\rSP2BBB\r\r\r002\rKR\rSP3CCC\r\r\r003\rKR\r"
+      "SP4DDD\r\r\r004\rKR\r\x03WA\r");
+  EXPECT_EQ(Logged(), 3);
+  EXPECT_EQ(Slot(3).exchange.Get(), "WA");
   std::string file = ReadFile("TEST.LOG");
-  ASSERT_EQ(file.size(), 2u * sizeof(QsoRecord));
-  EXPECT_EQ(file.substr(72), RecordBytes(Slot(2)));
-  EXPECT_EQ(Log.current, 3);
-  EXPECT_EQ(Slot(3).call.Get(), "SP3CCC");
-  EXPECT_EQ(Slot(3).exchange.Get(), "KR");
+  ASSERT_EQ(file.size(), 3u * sizeof(QsoRecord));
+  EXPECT_EQ(file.substr(144), RecordBytes(Slot(3)));
+  EXPECT_EQ(Log.current, 4);
+  EXPECT_EQ(Slot(4).call.Get(), "SP4DDD");
+  EXPECT_EQ(Slot(4).exchange.Get(), "KR");
   EXPECT_EQ(WaitingIn(), "call");
 }
 

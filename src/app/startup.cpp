@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <cstring>
+
 #include "contest/band_mode.h"
 #include "app/contest_form.h"
 #include "contest/contest_params.h"
@@ -63,9 +65,16 @@ std::string AskBaseName() {
       ClearWindow();
       ExitProgram(0);
     }
-    name = name.substr(0, 8);
     RestoreWindowState(list);
-  } while (!IsValidFileName(name));
+    if (!IsContestName(name)) {
+      // Says what may be typed, on the line below the prompt.
+      FullScreenWindow();
+      MoveCursor(5, row + 1);
+      WriteText(kContestNameRulePolish);
+      ClearToLineEnd();
+      RestoreWindowState(list);
+    }
+  } while (!IsContestName(name));
   CloseFramedWindow();
   return name;
 }
@@ -79,6 +88,39 @@ void SetContestNames(const std::string& base) {
   ContestFiles.cfg_name = ContestFiles.base_name + ".CFG";
   Params.file_name = ContestFiles.par_name;
   Log.file_name = ContestFiles.log_name;
+}
+
+// Extensions of the files the program keeps in the contest folder.
+bool IsContestExtension(const std::string& name) {
+  static const char* const kExtensions[] = {
+      ".PAR", ".LOG", ".CFG", ".LCK", ".FIL", ".CBR",
+      ".ADI", ".RES", ".LXT", ".DXC", ".DAT"};
+  std::string upper = UpperCase(name);
+  for (const char* ext : kExtensions) {
+    size_t n = std::strlen(ext);
+    if (upper.size() >= n && upper.compare(upper.size() - n, n, ext) == 0) {
+      return true;
+    }
+  }
+  return false;
+}
+
+bool SameFile(const FileStatus& a, const FileStatus& b) {
+  return a.kind != kKindMissing && a.kind == b.kind && a.device == b.device &&
+         a.inode == b.inode;
+}
+
+[[noreturn]] void RefuseTrace(const std::string& path, const std::string& why) {
+  Fatal(2, "zelmont: --key-trace " + path + ": " + why);
+}
+
+// Every file the program reads or writes must be a regular file it can
+// use, before any dialog takes work from the operator.
+void CheckFile(const std::string& name, bool writing) {
+  std::string err;
+  if (int rc = CheckContestFile(name, writing, &err)) {
+    RuntimeError(rc, name, err);
+  }
 }
 
 void LoadExistingLog() {
@@ -100,6 +142,54 @@ void StartupReset() {
   ContestFiles = Contest{};
 }
 
+void CheckTraceFile(const std::string& path) {
+  if (path.empty()) return;
+  FileStatus trace;
+  PathStatus(path, &trace);
+  if (trace.kind == kKindDirectory) RefuseTrace(path, "is a directory");
+  if (trace.kind != kKindMissing && trace.kind != kKindRegular) {
+    RefuseTrace(path, trace.what + "; the trace goes to a regular file");
+  }
+  size_t slash = path.rfind('/');
+  std::string folder = slash == std::string::npos ? "."
+                       : slash == 0                ? "/"
+                                                   : path.substr(0, slash);
+  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  FileStatus folder_status, contest_folder;
+  PathStatus(folder, &folder_status);
+  PathStatus(FilesDirectory(), &contest_folder);
+  const char kWhy[] = "is a contest file, which the trace would overwrite";
+  if (SameFile(folder_status, contest_folder) && IsContestExtension(name)) {
+    RefuseTrace(path, kWhy);
+  }
+  // A link or a second name of a contest file.
+  for (const std::string& entry : MatchingNames("*")) {
+    if (!IsContestExtension(entry)) continue;
+    FileStatus st;
+    ContestFileStatus(entry, &st);
+    if (SameFile(trace, st)) RefuseTrace(path, std::string(kWhy) + " (" + entry + ")");
+  }
+}
+
+void OpenContest(const std::string& base) {
+  if (ContestFiles.opened && ContestFiles.base_name == UpperCase(base)) return;
+  SetContestNames(base);
+  ContestFiles.lock_name = ContestFiles.base_name + ".LCK";
+  CheckFile(ContestFiles.par_name, true);
+  CheckFile(ContestFiles.log_name, true);
+  // The rules are written only when missing (their template).
+  CheckFile(ContestFiles.cfg_name, !FileExists(ContestFiles.cfg_name));
+  std::string err;
+  int rc = LockContest(ContestFiles.lock_name, &err);
+  if (rc == kFileLocked) {
+    Fatal(kErrAccessDenied, "zelmont: contest " + ContestFiles.base_name +
+                                " is open in another copy of the program (" +
+                                err + "); close that one first");
+  }
+  if (rc != kFileOk) RuntimeError(rc, ContestFiles.lock_name, err);
+  ContestFiles.opened = true;
+}
+
 void StartUp(const CommandLine& cmd) {
   // 1-3: console, settings, vector, screen, totals.
   WindowStackReset();
@@ -112,13 +202,14 @@ void StartUp(const CommandLine& cmd) {
   SetDupeReaction(StopKeyerForDupe);
   // 4-6: ports, multipliers, the log table, CW timing.
   std::string err;
+  CheckTraceFile(cmd.ports.trace_path);
   if (ReadPortList(cmd.ports, &err) != 0) Fatal(2, "zelmont: " + err);
   AllocateLog(kLogCapacity);
   Current.current_band = 2;
   Current.current_mode = kModeSsb;
   SetCwTimingDefaults();
   // 7-9: the contest's name and files; the form for a new contest.
-  SetContestNames(cmd.has_contest ? cmd.contest : AskBaseName());
+  OpenContest(cmd.has_contest ? cmd.contest : AskBaseName());
   if (!FileExists(ContestFiles.par_name)) ContestForm();
   // 10: the log window.
   FullScreenWindow();

@@ -12,11 +12,24 @@ struct Sound;
 struct Contest {
   std::string base_name;  // upper case, at most 8 characters
   std::string par_name, log_name, cfg_name;
+  std::string lock_name;  // held while the program runs
+  bool opened = false;    // checked and locked by OpenContest
 };
 extern Contest ContestFiles;
 
 
 void StartupReset();
+// Refuses a --key-trace file that is no regular file or that is (or would
+// be) one of the contest folder's own files; ends the program with a
+// message. Run before the ports are opened, which empties the file.
+void CheckTraceFile(const std::string& path);
+// Takes the contest `base`: its file names, the check that each file it
+// reads can be read and each it writes can be written (ending with the
+// runtime error otherwise), and the lock against a second copy on the same
+// contest (ending with a message when another holds it). Changes no file
+// but its own lock. Run before the terminal is taken over when the name is
+// known; once done for a name it does nothing more.
+void OpenContest(const std::string& base);
 // Runs the program on an initialised console: start-up, then the entry
 // loop, which never returns; the program ends through ConfirmExit or a
 // runtime error.

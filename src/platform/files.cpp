@@ -246,6 +246,10 @@ void ContestFileStatus(std::string_view name, FileStatus* st) {
   FilesModule.files->Status(ContestPath(name), st);
 }
 
+void PathStatus(const std::string& path, FileStatus* st) {
+  FilesModule.files->Status(path, st);
+}
+
 bool FileExists(std::string_view name) {
   FileStatus st;
   ContestFileStatus(name, &st);

@@ -30,6 +30,7 @@ struct FileStatus {
   int64_t size = 0;
   uint32_t mode = 0;   // permission bits
   uint32_t group = 0;  // group id
+  uint64_t device = 0, inode = 0;  // the same pair is the same file
   std::string what;    // for kKindOther and kKindBadLink: what it is
 };
 
@@ -103,6 +104,8 @@ const std::string& FilesDirectory();
 // plain file name (no "/").
 std::string ContestPath(std::string_view name);
 void ContestFileStatus(std::string_view name, FileStatus* st);
+// The status of any path (not only the contest directory's).
+void PathStatus(const std::string& path, FileStatus* st);
 bool FileExists(std::string_view name);
 // Size in bytes, or -1 when missing.
 int64_t FileSize(std::string_view name);

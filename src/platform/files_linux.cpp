@@ -73,6 +73,8 @@ void LinuxFiles::Status(const std::string& path, FileStatus* st) {
   st->size = s.st_size;
   st->mode = s.st_mode & 07777;
   st->group = s.st_gid;
+  st->device = s.st_dev;
+  st->inode = s.st_ino;
   if (S_ISREG(s.st_mode)) {
     st->kind = kKindRegular;
   } else if (S_ISDIR(s.st_mode)) {

@@ -18,6 +18,7 @@ void MemoryFiles::Put(const std::string& path, std::string data,
                       uint32_t mode) {
   Node& node = nodes_[path];
   node = Node{};
+  node.inode = ++last_inode_;
   node.data = std::move(data);
   node.mode = mode;
 }
@@ -40,6 +41,7 @@ void MemoryFiles::PutOther(const std::string& path, FileKind kind,
                            const std::string& what) {
   Node& node = nodes_[path];
   node = Node{};
+  node.inode = ++last_inode_;
   node.kind = kind;
   node.what = what;
 }
@@ -69,6 +71,7 @@ void MemoryFiles::Status(const std::string& path, FileStatus* st) {
   st->size = static_cast<int64_t>(it->second.data.size());
   st->mode = it->second.mode;
   st->group = it->second.group;
+  st->inode = it->second.inode;
   st->what = it->second.what;
 }
 
@@ -87,6 +90,7 @@ int MemoryFiles::Open(const std::string& path, int flags, uint32_t mode,
     }
     if (read_only_) return ReadOnly(err);
     it = nodes_.emplace(path, Node{}).first;
+    it->second.inode = ++last_inode_;
     it->second.mode = mode & 0755;  // as under the usual umask 022
   } else if (it->second.kind != kKindRegular) {
     if (err) *err = it->second.kind == kKindDirectory ? "Is a directory"

@@ -62,6 +62,7 @@ class MemoryFiles : public Files {
     FileKind kind = kKindRegular;
     uint32_t mode = 0644;
     uint32_t group = 0;
+    uint64_t inode = 0;
     std::string what;
   };
   Node* Find(int handle, std::string* err);
@@ -75,4 +76,5 @@ class MemoryFiles : public Files {
   bool limited_ = false;
   uint64_t room_ = 0;
   uint64_t free_space_ = 1000000000;
+  uint64_t last_inode_ = 0;
 };

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "platform/files.h"
@@ -47,6 +48,24 @@ bool BeforeIgnoringCase(const std::string& a, const std::string& b) {
 }
 
 }  // namespace
+
+const char kContestNameRule[] =
+    "a contest name is 1 to 8 characters, each a letter A-Z, a digit or one "
+    "of ! # $ % & ' - @ ^ _ ` { } ~";
+const char kContestNameRulePolish[] =
+    "Nazwa: 1-8 znakow, litery A-Z, cyfry lub ! # $ % & ' - @ ^ _ ` { } ~";
+
+bool IsContestName(const std::string& name) {
+  if (name.empty() || name.size() > 8) return false;
+  for (char ch : name) {
+    unsigned char c = static_cast<unsigned char>(ch);
+    bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+              (c >= '0' && c <= '9') ||
+              (c != 0 && std::strchr("!#$%&'-@^_`{}~", c) != nullptr);
+    if (!ok) return false;
+  }
+  return true;
+}
 
 int ShowContestFiles(int x1, int y1, int x2, const std::string& pattern,
                      uint8_t title_attr, uint8_t frame_attr) {

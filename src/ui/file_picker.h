@@ -13,3 +13,14 @@
 // closes it with CloseFramedWindow. Returns the first screen row below it.
 int ShowContestFiles(int x1, int y1, int x2, const std::string& pattern,
                      uint8_t title_attr, uint8_t frame_attr);
+
+// Whether `name` may be a contest's base name: 1 to 8 characters, each a
+// letter A-Z or a-z, a digit or one of ! # $ % & ' - @ ^ _ ` { } ~ (what a
+// DOS file name may hold, less the characters the name prompt refuses).
+// Letters with diacritics are refused: a DOS name would hold a code-page
+// byte that no Linux tool shows as the letter.
+bool IsContestName(const std::string& name);
+// What a contest name may be, for messages: kContestNameRule in English,
+// kContestNameRulePolish on the screen.
+extern const char kContestNameRule[];
+extern const char kContestNameRulePolish[];
