@@ -1,12 +1,11 @@
 #include "fuzz/fuzz_support.h"
 
-#include <stdlib.h>
-
-#include <fstream>
+#include <memory>
 
 #include "platform/console_memory.h"
 #include "platform/exit_path.h"
-#include "platform/files_linux.h"
+#include "platform/files.h"
+#include "platform/files_memory.h"
 #include "platform/program_clock.h"
 #include "platform/sound.h"
 #include "platform/text_screen.h"
@@ -22,12 +21,14 @@ struct FuzzExit {
   throw FuzzExit{code};
 }
 
+// Files live in memory, so a run costs no disk I/O and leaves nothing.
+constexpr char kFuzzDir[] = "/fuzz";
+
 struct FuzzSystem {
-  std::string dir;
-  MemoryConsole console;
+  std::unique_ptr<MemoryConsole> console;
   RecordingSound sound;
   FixedWallClock wall;
-  LinuxFiles files;
+  std::unique_ptr<MemoryFiles> files;
 };
 FuzzSystem* System = nullptr;
 
@@ -36,27 +37,20 @@ FuzzSystem* System = nullptr;
 void FuzzFreshSystem() {
   if (!System) {
     System = new FuzzSystem;
-    const char* tmp = getenv("TMPDIR");
-    std::string pattern =
-        std::string(tmp && *tmp ? tmp : "/tmp") + "/zelmont-fuzz-XXXXXX";
-    if (!mkdtemp(pattern.data()))
-      abort();
-    System->dir = pattern;
     SetExitHandler(ThrowExit);
   }
   ResetAllModules();
-  System->console = MemoryConsole();
-  FilesInit(&System->files);
-  FilesSetDirectory(System->dir);
-  ScreenInit(&System->console, &System->sound);
+  System->console = std::make_unique<MemoryConsole>();
+  System->files = std::make_unique<MemoryFiles>();
+  FilesInit(System->files.get());
+  FilesSetDirectory(kFuzzDir);
+  ScreenInit(System->console.get(), &System->sound);
   System->wall.now = 1797933600000000;  // 2026-12-22 10:00 UTC
   ClockInit(&System->wall);
 }
 
 void FuzzWriteFile(const std::string& name, std::string_view data) {
-  std::ofstream out(System->dir + "/" + name,
-                    std::ios::binary | std::ios::trunc);
-  out.write(data.data(), static_cast<std::streamsize>(data.size()));
+  System->files->Put(std::string(kFuzzDir) + "/" + name, std::string(data));
 }
 
 int FuzzRun(void (*f)()) {
