@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "app/port_notice.h"
 #include "app/startup.h"
 #include "platform/console_linux.h"
 #include "platform/exit_path.h"
@@ -50,5 +51,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   ScreenInit(&terminal, sound);
+  // Twice a second while waiting for a key: an unplugged adapter stops the
+  // keying with a notice and is opened again once it is back.
+  SetKeyWaitHook(WatchKeyLine, 500);
   RunLogger(cmd);
 }

@@ -2,6 +2,7 @@
 
 #include "contest/band_mode.h"
 #include "app/startup.h"
+#include "app/port_notice.h"
 #include "cw/key_line.h"
 #include "cw/tick_engine.h"
 #include "app/command_words.h"
@@ -48,6 +49,7 @@ void ResetAllModules() {
   FieldEditorReset();
   EntryLoopReset();
   KeyLineReset();
+  PortWatchReset();
   StartupReset();
   RestoreTimer();
   TickEngineReset();

@@ -11,6 +11,7 @@
 #include "app/entry_loop.h"
 #include "app/command_words.h"
 #include "app/log_window.h"
+#include "app/port_notice.h"
 #include "contest/log_table.h"
 #include "cw/clock_dialog.h"
 #include "cw/key_line.h"
@@ -232,6 +233,7 @@ void StartUp(const CommandLine& cmd) {
   // 12-18: database, key line, panels, help, worked-before window.
   OpenCallDatabase();
   std::string port_name = SwitchKeyLine(Params.key_port);
+  ShowPortNotice(port_name, Params.key_port);
   DrawStatusPanel(port_name, ContestFiles.base_name);
   DrawStatistics(Log.next_qso);
   SidetoneOn = true;

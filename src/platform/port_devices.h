@@ -2,6 +2,7 @@
 // port's control register through ppdev, and a register kept in memory.
 #pragma once
 
+#include <cerrno>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -26,6 +27,9 @@ struct PortDevice {
   // attempt succeeded), e.g. "/dev/ttyUSB0: Permission denied (is the user
   // in group dialout?)".
   virtual std::string Error() const = 0;
+  // The errno value behind Error() (ENOTTY for a device that is no serial
+  // port, ENODEV for a port without a device); 0 when none.
+  virtual int LastErrno() const { return Error().empty() ? 0 : ENODEV; }
   // A limit of a device that works, e.g. the driver owning RTS; "" if none.
   virtual std::string Warning() const { return ""; }
   // Brings the device's lines up to the register, outside the shared lock

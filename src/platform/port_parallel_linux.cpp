@@ -86,6 +86,8 @@ class ParallelPortDevice : public PortDevice {
 
   // Under the shared lock, so that no tick changes a bit between the
   // claim and the write of the register.
+  int LastErrno() const override { return last_errno_; }
+
   void Poll() override {
     SharedGuard guard;
     if (used_ && !released_ && !claimed_)

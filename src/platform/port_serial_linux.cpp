@@ -76,6 +76,11 @@ class SerialPortDevice : public PortDevice {
     return DeviceErrorText(path_, e, "dialout");
   }
 
+  int LastErrno() const override {
+    int e = last_errno_;
+    return e == kNotSerial ? ENOTTY : e;
+  }
+
   std::string Warning() const override {
     return crtscts_ ? path_ + ": " + kCrtsctsText : "";
   }

@@ -406,6 +406,12 @@ std::string PortError(uint16_t reg) {
   return device ? device->Error() : "";
 }
 
+int PortErrno(uint16_t reg) {
+  SharedGuard guard;
+  PortDevice* device = DeviceAt(reg);
+  return device ? device->LastErrno() : 0;
+}
+
 std::string PortWarning(uint16_t reg) {
   SharedGuard guard;
   PortDevice* device = DeviceAt(reg);

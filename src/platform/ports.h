@@ -61,6 +61,9 @@ void SetRegisterBit(uint16_t reg, int bit, bool set);
 uint8_t ReadRegister(uint16_t reg);
 // The device's last failure to open or change a line, "" when none.
 std::string PortError(uint16_t reg);
+// The errno value behind PortError (ENOTTY: no serial port; ENODEV: no
+// device); 0 when none.
+int PortErrno(uint16_t reg);
 // A limit of the device that works all the same ("" when none), e.g. a
 // serial port whose driver owns RTS (hardware flow control).
 std::string PortWarning(uint16_t reg);

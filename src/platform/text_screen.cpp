@@ -11,6 +11,8 @@ TextScreen Screen;
 namespace {
 
 std::atomic<bool> caps_baseline{false};
+void (*key_wait_hook)() = nullptr;
+int key_wait_ms = -1;
 
 uint8_t* CellAt(int x, int y) {  // screen coordinates, 1-based
   return &Screen.cells[((y - 1) * kScreenColumns + (x - 1)) * 2];
@@ -77,6 +79,7 @@ void TextScreenReset() {
   Screen.cursor_end = 7;
   Screen.pending_scan = -1;
   caps_baseline = false;
+  key_wait_hook = nullptr;
   SharedGuard guard;
   for (int i = 0; i < kScreenBytes; i += 2) {
     Screen.cells[i] = ' ';
@@ -306,13 +309,20 @@ bool KeyWaiting() {
   return Screen.terminal->WaitForKey(0);
 }
 
+void SetKeyWaitHook(void (*hook)(), int interval_ms) {
+  key_wait_hook = hook;
+  key_wait_ms = interval_ms > 0 ? interval_ms : 1000;
+}
+
 int ReadKeyChar() {
   if (Screen.pending_scan >= 0) {
     int scan = Screen.pending_scan;
     Screen.pending_scan = -1;
     return scan;
   }
-  while (!Screen.terminal->WaitForKey(-1)) {
+  while (!Screen.terminal->WaitForKey(key_wait_hook ? key_wait_ms : -1)) {
+    if (key_wait_hook)
+      key_wait_hook();
   }
   int key = Screen.terminal->TakeKey();
   if (key >= kExtended) {

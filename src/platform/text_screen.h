@@ -104,6 +104,10 @@ void SetCursorShape(int start, int end);
 // Keyboard. An extended key reads as 0 and then its scan code.
 bool KeyWaiting();
 int ReadKeyChar();
+// Work for the main thread while it waits for a key (watching the key
+// port): hook runs every interval_ms of waiting. Null removes it. Only for
+// a terminal that waits in real time; a scripted one never runs out.
+void SetKeyWaitHook(void (*hook)(), int interval_ms);
 // A line typed with echo and Backspace, at most max_length characters kept.
 std::string ReadLine(int max_length);
 // The same, but Esc ends it: returns false, *line holding what was typed.

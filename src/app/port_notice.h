@@ -1,0 +1,27 @@
+// What the operator is told about the key port: why it cannot be used, at
+// start-up in a box that waits for a key, and when it is lost or comes back
+// during the run.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Whether the key port has failed, as last seen by WatchKeyLine.
+struct PortWatch {
+  bool failed = false;
+};
+extern PortWatch KeyPortWatch;
+void PortWatchReset();
+
+// The notice's lines (Polish, at most 74 characters each) for the key port
+// named `name` ("COM1") at register reg: the port and its device, the
+// reason, the fix and that the program runs on without a key line. Empty
+// when the port works without limits.
+std::vector<std::string> PortNoticeLines(const std::string& name, uint16_t reg);
+// At start-up, after the key line is selected: shows the notice, if any,
+// in a box until a key is pressed.
+void ShowPortNotice(const std::string& name, uint16_t reg);
+// For the main thread's key waits: opens failed devices again; when the
+// key line fails, stops the sending and says so; says when it is back.
+void WatchKeyLine();

@@ -1,0 +1,120 @@
+#include "app/port_notice.h"
+
+#include <gtest/gtest.h>
+
+#include "cw/key_line.h"
+#include "cw/morse_sender.h"
+#include "platform/ports.h"
+#include "testing/device_io_fake.h"
+#include "testing/test_util.h"
+
+namespace {
+
+constexpr uint16_t kCom1 = 0x3FC, kLpt1 = 0x37A;
+
+class PortNoticeTest : public ContestDirTest {
+ protected:
+  void TearDown() override {
+    PortsReset();
+    ContestDirTest::TearDown();
+  }
+  // COM1 and LPT1 on the recording fake.
+  void Map() {
+    PortOptions options;
+    options.io = &io_;
+    options.com[1] = "/dev/null";
+    options.lpt[1] = "/dev/null";
+    std::string err;
+    ASSERT_EQ(ReadPortList(options, &err), kPortsOk) << err;
+  }
+  FakeDeviceIo io_;
+};
+
+TEST_F(PortNoticeTest, NamesPortDeviceReasonAndFix) {
+  static const struct {
+    uint16_t reg;
+    int open_error;
+    const char* ioctl_fail;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {kCom1, EACCES, "",
+       {"Port COM1 (/dev/null): brak uprawnien do urzadzenia.",
+        "Dodaj uzytkownika do grupy dialout: sudo usermod -aG dialout $USER",
+        "i zaloguj sie ponownie.",
+        "(/dev/null: Permission denied (is the user in group dialout?))",
+        "Program dziala dalej bez klucza CW."}},
+      {kLpt1, EACCES, "",
+       {"Port LPT1 (/dev/null): brak uprawnien do urzadzenia.",
+        "Dodaj uzytkownika do grupy lp: sudo usermod -aG lp $USER",
+        "i zaloguj sie ponownie.",
+        "(/dev/null: Permission denied (is the user in group lp?))",
+        "Program dziala dalej bez klucza CW."}},
+      {kCom1, 0, "TIOCMBIC",
+       {"Port COM1 (/dev/null): to urzadzenie nie jest portem szeregowym.",
+        "Podaj wlasciwe: --com N=/dev/ttyUSB0 (lub --lpt N=...).",
+        "(/dev/null: not a serial port)",
+        "Program dziala dalej bez klucza CW."}},
+      {kCom1, 0, "", {}},  // a port that works: no notice
+  };
+  for (const auto& c : cases) {
+    io_ = FakeDeviceIo();
+    io_.open_error = c.open_error;
+    if (*c.ioctl_fail)
+      io_.fail[c.ioctl_fail] = ENOTTY;
+    Map();
+    std::string name = SelectKeyLine(c.reg);
+    EXPECT_EQ(PortNoticeLines(name, c.reg), c.lines) << name;
+    PortsReset();
+  }
+}
+
+TEST_F(PortNoticeTest, HardwareFlowControlIsNotedButKeyingWorks) {
+  io_.attr.c_cflag |= CRTSCTS;
+  Map();
+  std::vector<std::string> lines =
+      PortNoticeLines(SelectKeyLine(kCom1), kCom1);
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[0],
+            "Port COM1 (/dev/null): sterowanie przeplywem CRTSCTS jest "
+            "wlaczone,");
+  EXPECT_EQ(lines[2],
+            "Klucz na DTR dziala. Wylacz je (stty -F /dev/null -crtscts),");
+}
+
+TEST_F(PortNoticeTest, StartUpBoxWaitsForAKeyAndRestoresTheScreen) {
+  io_.open_error = EACCES;
+  Map();
+  std::string name = SelectKeyLine(kCom1);
+  std::string before = RowText(12);
+  console_.PushKeys("x");
+  ShowPortNotice(name, kCom1);
+  EXPECT_EQ(console_.KeysLeft(), 0);
+  EXPECT_EQ(RowText(12), before);
+  EXPECT_TRUE(KeyPortWatch.failed);
+}
+
+TEST_F(PortNoticeTest, UnpluggedKeyLineStopsSendingAndComesBack) {
+  Map();
+  SelectKeyLine(kCom1);
+  WatchKeyLine();
+  EXPECT_FALSE(KeyPortWatch.failed);
+  AppendToSendBuffer("TEST");
+  io_.fail["TIOCMBIS"] = EIO;  // pulled out during a dot
+  KeyDown();
+  WatchKeyLine();
+  EXPECT_TRUE(KeyPortWatch.failed);
+  EXPECT_EQ(SendBufferCopy(), "");
+  EXPECT_NE(RowText(20).find("COM1 ODLACZONY - CW PRZERWANE"),
+            std::string::npos);
+  WatchKeyLine();  // said once
+  EXPECT_EQ(sound_.calls, (std::vector<int>{600, 0}));
+
+  io_.fail.clear();
+  io_.now_us += 1000000;
+  WatchKeyLine();
+  EXPECT_FALSE(KeyPortWatch.failed);
+  EXPECT_NE(RowText(20).find("COM1 ZNOW DZIALA"), std::string::npos);
+  EXPECT_EQ(io_.modem & (TIOCM_DTR | TIOCM_RTS), 0);  // key up, PTT off
+}
+
+}  // namespace
