@@ -20,6 +20,7 @@
 #include "platform/cp437.h"
 #include "platform/exit_path.h"
 #include "platform/terminal_colors.h"
+#include "platform/terminal_start_linux.h"
 
 namespace {
 
@@ -27,10 +28,6 @@ constexpr int64_t kMsNs = 1000000;
 // Where the toggled Caps Lock is shown: row 1, over the clock's label.
 constexpr int kCapsMarkColumn = 62;
 constexpr int kExitTextMax = 512;
-// xterm's "meta sends escape": Alt-letter as ESC + letter, not as a
-// letter with its high bit set.
-constexpr char kMetaEscOn[] = "\033[?1036h";
-constexpr char kMetaEscOff[] = "\033[?1036l";
 
 // What the exit path needs, kept where a signal handler can reach it.
 // The reset text is double-buffered so a resize can rebuild it while a
@@ -54,15 +51,6 @@ int64_t MonotonicNs() {
 
 int CeilMs(int64_t ns) {
   return ns <= 0 ? 0 : static_cast<int>((ns + kMsNs - 1) / kMsNs);
-}
-
-bool Valid(const char* cap) {
-  return cap != nullptr && cap != reinterpret_cast<const char*>(-1);
-}
-
-std::string Cap(const char* name) {
-  const char* s = tigetstr(name);
-  return Valid(s) ? s : "";
 }
 
 void WriteAll(int fd, const char* data, size_t length) {
@@ -99,20 +87,6 @@ void Fail(std::string* err, const std::string& text) {
 }
 
 }  // namespace
-
-const char* TerminalResultText(int code) {
-  switch (code) {
-    case kTerminalOk:
-      return "ok";
-    case kTerminalNotTty:
-      return "standard input and output must be a terminal";
-    case kTerminalUnknownType:
-      return "unknown terminal type";
-    case kTerminalSetupFailed:
-      return "terminal set-up failed";
-  }
-  return "unknown terminal error";
-}
 
 LinuxTerminal::~LinuxTerminal() {
   Restore();
@@ -168,43 +142,82 @@ int LinuxTerminal::Open(std::string* err) {
     Fail(err, TerminalResultText(kTerminalNotTty));
     return kTerminalNotTty;
   }
-  const char* term = std::getenv("TERM");
-  if (!term || !*term) {
-    Fail(err, "TERM is not set");
-    return kTerminalUnknownType;
-  }
+  TerminalStart start;
+  int rc = ChooseTerminalType(&start, err);
+  if (rc != kTerminalOk)
+    return rc;
+  plan_ = start.plan;
+  kind_ = start.kind;
   // ncursesw draws the glyphs only under a UTF-8 character type.
   if (!std::setlocale(LC_CTYPE, "C.UTF-8"))
     std::setlocale(LC_CTYPE, "en_US.UTF-8");
   if (event_fd_ < 0)
     event_fd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
   if (event_fd_ < 0 || pipe2(G.winch_pipe, O_NONBLOCK | O_CLOEXEC) != 0) {
-    Fail(err, std::string("terminal set-up failed: ") + std::strerror(errno));
+    Fail(err, std::string("nie udalo sie przygotowac terminala: ") +
+                  std::strerror(errno));
     return kTerminalSetupFailed;
   }
   if (!StartCurses()) {
-    Fail(err, std::string("unknown terminal type ") + term);
+    Fail(err, std::string("nieznany typ terminala TERM=") +
+                  std::getenv("TERM"));
     return kTerminalUnknownType;
   }
   SetupColors();
-  PrepareCursorShapes();
-  // Keypad digits and cursor keys in their normal forms.
-  std::string rmkx = Cap("rmkx");
-  if (!rmkx.empty())
-    putp(rmkx.c_str());
-  putp(kMetaEscOn);
-  std::fflush(stdout);
+  shapes_ = CursorShapeTextsOfTerminal();
+  // Keypad digits and cursor keys in their normal forms, then the modes
+  // the terminal offers.
+  start_modes_ = TerminfoText("rmkx") + StartModesText(plan_);
+  end_modes_ = EndModesText(plan_);
+  EnterModes();
   open_ = true;
   cursor_shape_ = kCursorUnknown;
   full_redraw_ = true;
   input_closed_ = false;
+  resize_asked_ = false;
   DecoderReset(&decoder_);
+  decoder_.unambiguous = plan_.unambiguous_keys;
   keys_.clear();
   HandleResize();
+  if (too_small_ && plan_.may_resize)
+    AskForScreenSize();
   G.armed = true;
   AddExitCleanup(&LinuxTerminal::RestoreFromExitPath);
   caps_.Start(0);
+  if (!start.typed.empty()) {
+    std::vector<int> keys;
+    DecodeBytes(&decoder_, start.typed, &keys);
+    QueueKeys(keys);
+  }
   return kTerminalOk;
+}
+
+void LinuxTerminal::EnterModes() {
+  putp(start_modes_.c_str());
+  std::fflush(stdout);
+}
+
+void LinuxTerminal::LeaveModes() {
+  putp((shapes_.reset + end_modes_).c_str());
+  std::fflush(stdout);
+}
+
+void LinuxTerminal::AskForScreenSize() {
+  old_rows_ = LINES;
+  old_cols_ = COLS;
+  asked_rows_ = std::max(LINES, kScreenRows);
+  asked_cols_ = std::max(COLS, kScreenColumns);
+  std::fputs(ResizeText(asked_rows_, asked_cols_).c_str(), stdout);
+  std::fflush(stdout);
+  resize_asked_ = true;
+}
+
+// The old size goes back only while the window still has the size asked
+// for: one the operator has resized since is left alone.
+std::string LinuxTerminal::ResizeBackText() const {
+  if (!resize_asked_ || LINES != asked_rows_ || COLS != asked_cols_)
+    return "";
+  return ResizeText(old_rows_, old_cols_);
 }
 
 void LinuxTerminal::SetupColors() {
@@ -218,41 +231,11 @@ void LinuxTerminal::SetupColors() {
   }
 }
 
-void LinuxTerminal::PrepareCursorShapes() {
-  std::string term = std::getenv("TERM");
-  shape_block_ = shape_line_ = shape_reset_ = "";
-  if (term.rfind("linux", 0) == 0) {
-    shape_block_ = "\033[?6c";
-    shape_line_ = "\033[?2c";
-    shape_reset_ = "\033[?0c";
-    return;
-  }
-  const char* ss = tigetstr("Ss");
-  if (Valid(ss)) {
-    shape_block_ = tiparm(ss, 2);
-    shape_line_ = tiparm(ss, 4);
-    shape_reset_ = Cap("Se");
-    return;
-  }
-  // tmux under TERM=screen, and VTE, know the xterm form without saying so.
-  if (std::getenv("TMUX") || std::getenv("VTE_VERSION") ||
-      term.rfind("screen", 0) == 0 || term.rfind("tmux", 0) == 0) {
-    shape_block_ = "\033[2 q";
-    shape_line_ = "\033[4 q";
-    shape_reset_ = "\033[0 q";
-  }
-}
-
 void LinuxTerminal::BuildExitSequence() {
   // CAN first ends any sequence cut off by the signal.
   std::string text =
-      "\030" + Cap("sgr0") + Cap("cnorm") + shape_reset_ + kMetaEscOff;
-  std::string rmcup = Cap("rmcup");
-  std::string cup = Cap("cup");
-  if (rmcup.empty() && !cup.empty()) {
-    text += tiparm(cup.c_str(), LINES - 1, 0);  // below the screen's text
-  }
-  text += rmcup;
+      "\030" + TerminfoText("sgr0") + TerminfoText("cnorm") + shapes_.reset + end_modes_;
+  text += LeaveScreenText() + ResizeBackText();
   int next = 1 - G.exit_current;
   int length = static_cast<int>(std::min<size_t>(text.size(), kExitTextMax));
   std::memcpy(G.exit_text[next], text.data(), length);
@@ -273,12 +256,14 @@ void LinuxTerminal::Restore() {
     return;
   open_ = false;
   G.armed = false;
-  if (!shape_reset_.empty())
-    putp(shape_reset_.c_str());
-  putp(kMetaEscOff);
-  std::fflush(stdout);
+  LeaveModes();
   curs_set(1);
   endwin();
+  // Without an alternate screen (the Linux console) the logger's screen
+  // would stay above the shell's prompt.
+  if (TerminfoText("rmcup").empty())
+    putp(TerminfoText("clear").c_str());
+  std::fputs(ResizeBackText().c_str(), stdout);
   std::fflush(stdout);
   tcsetattr(0, TCSANOW, &G.saved_termios);
   delscreen(static_cast<SCREEN*>(screen_));
@@ -295,6 +280,8 @@ void LinuxTerminal::HandleResize() {
     resizeterm(ws.ws_row, ws.ws_col);
   }
   too_small_ = LINES < kScreenRows || COLS < kScreenColumns;
+  if (too_small_)
+    keys_.clear();  // typed ahead of a screen that went away
   full_redraw_ = true;
   clear();
   BuildExitSequence();
@@ -303,16 +290,15 @@ void LinuxTerminal::HandleResize() {
 }
 
 void LinuxTerminal::DrawTooSmall() {
-  char size[64];
-  std::snprintf(size, sizeof size, "now %d x %d", COLS, LINES);
-  const char* lines[] = {"Terminal too small:", "80 x 25 needed,", size};
+  std::vector<std::string> lines =
+      TooSmallLines(COLS, LINES, kind_, resize_asked_);
   attrset(A_NORMAL);
-  for (int i = 0; i < 3; ++i) {
-    int row = LINES / 2 - 1 + i;
-    int length = static_cast<int>(std::strlen(lines[i]));
+  int count = static_cast<int>(lines.size());
+  int first = std::max(0, (LINES - count) / 2);
+  for (int i = 0; i < count && first + i < LINES; ++i) {
+    int length = static_cast<int>(lines[i].size());
     int col = COLS > length ? (COLS - length) / 2 : 0;
-    if (row >= 0 && row < LINES)
-      mvaddnstr(row, col, lines[i], COLS);
+    mvaddnstr(first + i, col, lines[i].c_str(), COLS);
   }
   curs_set(0);
   cursor_shape_ = kCursorHidden;
@@ -380,7 +366,7 @@ void LinuxTerminal::Refresh() {
   // The shape goes out after ncurses' own output, which may have reset it.
   if (shape_changed && cursor_shape_ != kCursorHidden) {
     const std::string& s =
-        cursor_shape_ == kCursorBlock ? shape_block_ : shape_line_;
+        cursor_shape_ == kCursorBlock ? shapes_.block : shapes_.line;
     if (!s.empty()) {
       putp(s.c_str());
       std::fflush(stdout);
@@ -391,6 +377,15 @@ void LinuxTerminal::Refresh() {
 // Without a source of the Caps Lock state, F12 stands for the Caps Lock
 // key and is not passed on.
 void LinuxTerminal::QueueKeys(const std::vector<int>& keys) {
+  if (keys.empty())
+    return;
+  // Keys typed at a hidden screen would act unseen: a QSO typed blind, or
+  // Alt-X and T.
+  if (too_small_) {
+    beep();
+    std::fflush(stdout);
+    return;
+  }
   for (int key : keys) {
     if (key == ExtendedKey(kCapsToggleScan) && caps_.Source() == kCapsToggle) {
       caps_.Toggle();

@@ -13,16 +13,11 @@
 #include "platform/caps_lock.h"
 #include "platform/key_decoder.h"
 #include "platform/terminal.h"
+#include "platform/terminal_probe.h"
+#include "platform/terminal_start_linux.h"
 #include "platform/terminal_colors.h"
 #include "platform/text_screen.h"
 
-enum TerminalResult {
-  kTerminalOk = 0,
-  kTerminalNotTty = 1,       // standard input or output is no terminal
-  kTerminalUnknownType = 2,  // TERM missing or unknown to terminfo
-  kTerminalSetupFailed = 3,  // the system refused an eventfd or a pipe
-};
-const char* TerminalResultText(int code);
 
 class LinuxTerminal : public Terminal {
  public:
@@ -31,10 +26,13 @@ class LinuxTerminal : public Terminal {
   LinuxTerminal(const LinuxTerminal&) = delete;
   LinuxTerminal& operator=(const LinuxTerminal&) = delete;
 
-  // Takes over the terminal on standard input and output: full screen,
-  // raw keys, Alt sent as an ESC prefix. Registers the exit cleanup that
-  // puts it back. Returns a TerminalResult; *err (may be null) gets the
-  // detail. Only one LinuxTerminal may be open at a time.
+  // Takes over the terminal on standard input and output: checks TERM,
+  // asks the terminal what it offers, then full screen, raw keys, Alt keys
+  // reported unambiguously where the terminal can, every mode saved first,
+  // and a request for 80 x 25 where the terminal resizes itself. Registers
+  // the exit cleanup that puts it all back. Returns a TerminalResult; *err
+  // (may be null) gets the detail in Polish for the operator. Only one
+  // LinuxTerminal may be open at a time.
   int Open(std::string* err);
 
   void Refresh() override;
@@ -62,6 +60,12 @@ class LinuxTerminal : public Terminal {
   enum CursorShape { kCursorUnknown, kCursorHidden, kCursorBlock, kCursorLine };
 
   bool StartCurses();
+  // Sets the terminal modes the program needs, and gives them back as they
+  // were found; a stop and continue of the job goes through the same pair.
+  void EnterModes();
+  void LeaveModes();
+  void AskForScreenSize();
+  std::string ResizeBackText() const;
   void Serve(int timeout_ms, bool until_key);
   void ReadInput(bool hung_up);
   void QueueKeys(const std::vector<int>& keys);
@@ -70,7 +74,6 @@ class LinuxTerminal : public Terminal {
   void DrawCells();
   void PlaceCursor(bool* shape_changed);
   void SetupColors();
-  void PrepareCursorShapes();
   void BuildExitSequence();
 
   bool open_ = false;
@@ -81,12 +84,21 @@ class LinuxTerminal : public Terminal {
   std::deque<int> keys_;
   int64_t last_input_ns_ = 0;
 
+  // What the terminal offers, and the modes set from it (given back by
+  // end_modes_ at exit).
+  TerminalPlan plan_;
+  TerminalKind kind_ = kTermOther;
+  std::string start_modes_, end_modes_;
+  // The size before the program asked for 80 x 25, and the size asked.
+  bool resize_asked_ = false;
+  int old_rows_ = 0, old_cols_ = 0, asked_rows_ = 0, asked_cols_ = 0;
+
   bool too_small_ = false;
   bool full_redraw_ = true;
   uint8_t shown_[kScreenBytes] = {};
   ColorMode colors_ = kColorMono;
   CursorShape cursor_shape_ = kCursorUnknown;
-  std::string shape_block_, shape_line_, shape_reset_;
+  CursorShapeTexts shapes_;
 
   CapsLockReader caps_;
 };

@@ -183,7 +183,9 @@ int ParseParams(std::string_view text, int* out, int max) {
 
 // The modifier bits of an xterm parameter 1 + bits; 0 or 1 is none.
 int ModsOf(int param) {
-  return param > 1 ? param - 1 : 0;
+  // The kitty protocol adds Caps Lock (64) and Num Lock (128), which say
+  // nothing about the key.
+  return param > 1 ? (param - 1) & 0x3F : 0;
 }
 
 int TildeKey(const int* p, int n, int mods) {
@@ -330,7 +332,7 @@ struct Step {
   int key;      // 0: nothing to deliver
 };
 
-bool ParseKey(std::string_view s, bool final, Step* step);
+bool ParseKey(std::string_view s, bool final, bool unambiguous, Step* step);
 
 bool IsFinal(uint8_t b) {
   return b >= 0x40 && b <= 0x7E;
@@ -407,13 +409,37 @@ bool ParseSs3(std::string_view s, size_t start, int mods, bool final,
   return true;
 }
 
-bool ParseEscape(std::string_view s, bool final, Step* step) {
+// With unambiguous key reports every Alt key is a sequence of its own, so
+// an ESC that does not begin a complete key sequence is the Esc key, and
+// what follows it is typed.
+bool ParseEscapeUnambiguous(std::string_view s, bool final, Step* step) {
+  Step inner;
+  if (s[1] == '[') {
+    if (!ParseCsi(s, 2, 0, final, &inner))
+      return false;
+    *step = inner.used > 2 ? inner : Step{1, kKeyEsc};
+    return true;
+  }
+  if (s[1] == 'O') {
+    if (!ParseSs3(s, 2, 0, final, &inner))
+      return false;
+    *step = inner.key != 0 && inner.used > 2 ? inner : Step{1, kKeyEsc};
+    return true;
+  }
+  *step = {1, kKeyEsc};
+  return true;
+}
+
+bool ParseEscape(std::string_view s, bool final, bool unambiguous,
+                 Step* step) {
   if (s.size() < 2) {
     if (!final)
       return false;
     *step = {1, kKeyEsc};
     return true;
   }
+  if (unambiguous)
+    return ParseEscapeUnambiguous(s, final, step);
   if (s[1] == '[')
     return ParseCsi(s, 2, 0, final, step);
   if (s[1] == 'O')
@@ -429,7 +455,7 @@ bool ParseEscape(std::string_view s, bool final, Step* step) {
     return true;
   }
   Step inner;
-  if (!ParseKey(s.substr(1), final, &inner))
+  if (!ParseKey(s.substr(1), final, false, &inner))
     return false;
   *step = {1 + inner.used, AltOf(inner.key)};
   return true;
@@ -469,10 +495,10 @@ bool ParseUtf8(std::string_view s, bool final, Step* step) {
 
 // One key from the start of s. Returns false when s is the incomplete start
 // of a sequence that more bytes may finish; with final set it never does.
-bool ParseKey(std::string_view s, bool final, Step* step) {
+bool ParseKey(std::string_view s, bool final, bool unambiguous, Step* step) {
   uint8_t b = s[0];
   if (b == kEscByte)
-    return ParseEscape(s, final, step);
+    return ParseEscape(s, final, unambiguous, step);
   if (b >= 0x80)
     return ParseUtf8(s, final, step);
   *step = {1, PlainByte(b)};
@@ -484,7 +510,7 @@ void Drain(KeyDecoder* decoder, bool final, std::vector<int>* keys) {
   size_t pos = 0;
   while (pos < s.size()) {
     Step step;
-    if (!ParseKey(s.substr(pos), final, &step))
+    if (!ParseKey(s.substr(pos), final, decoder->unambiguous, &step))
       break;
     if (step.key != 0)
       keys->push_back(step.key);
@@ -497,6 +523,7 @@ void Drain(KeyDecoder* decoder, bool final, std::vector<int>* keys) {
 
 void DecoderReset(KeyDecoder* decoder) {
   decoder->pending.clear();
+  decoder->unambiguous = false;
 }
 
 void DecodeBytes(KeyDecoder* decoder, std::string_view bytes,

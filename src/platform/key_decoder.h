@@ -13,9 +13,13 @@ constexpr int kEscTimeoutMs = 50;
 
 struct KeyDecoder {
   std::string pending;  // the start of a sequence not yet complete
+  // Set when the terminal reports Alt keys as sequences of their own
+  // (xterm's modifyOtherKeys, the kitty keyboard protocol): then ESC and a
+  // key are always Esc and that key, however quickly they follow.
+  bool unambiguous = false;
 };
 
-// Empties the decoder.
+// Empties the decoder and puts it back in the classic encoding.
 void DecoderReset(KeyDecoder* decoder);
 
 // Decodes the bytes read from the terminal, after any pending ones, and

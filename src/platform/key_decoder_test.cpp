@@ -360,6 +360,55 @@ TEST(KeyDecoderTest, TimeoutEndsWhatIsPending) {
   }
 }
 
+// Bytes read one by one in unambiguous mode, each read timing out the way
+// the terminal's poll does when stop_each is set.
+std::vector<int> DecodeUnambiguous(const std::vector<std::string>& reads,
+                                   bool time_out_between) {
+  KeyDecoder decoder;
+  decoder.unambiguous = true;
+  std::vector<int> keys;
+  for (const std::string& bytes : reads) {
+    DecodeBytes(&decoder, bytes, &keys);
+    if (time_out_between && DecoderWaiting(&decoder))
+      DecoderTimeout(&decoder, &keys);
+  }
+  if (DecoderWaiting(&decoder))
+    DecoderTimeout(&decoder, &keys);
+  return keys;
+}
+
+TEST(KeyDecoderTest, UnambiguousReportsMakeEscAlwaysEsc) {
+  static const struct {
+    const char* what;
+    std::vector<std::string> reads;
+    bool time_out_between;
+    std::vector<int> keys;
+  } cases[] = {
+      // The faults as they were found: Esc then w 20 ms later, Esc then 7.
+      {"Esc then w in one read", {"\x1bw"}, false, {kKeyEsc, 'w'}},
+      {"Esc then 7", {"\x1b", "7"}, false, {kKeyEsc, '7'}},
+      {"Alt-W from xterm", {"\x1b[27;3;119~"}, false, {Ext(kScanAltW)}},
+      {"Alt-W from kitty", {"\x1b[119;3u"}, false, {Ext(kScanAltW)}},
+      {"Alt-W with Caps Lock from kitty", {"\x1b[119;67u"}, false,
+       {Ext(kScanAltW)}},
+      {"Esc from kitty", {"\x1b[27u"}, false, {kKeyEsc}},
+      {"F1 and arrows stay keys", {"\x1bOP\x1b[A\x1b[1;5D"}, false,
+       {Fn(1), kKeyUp, Ext(kScanCtrlLeft)}},
+      {"Esc then a call beginning with O", {"\x1b", "OK1"}, false,
+       {kKeyEsc, 'O', 'K', '1'}},
+      {"Esc then O, then the wait", {"\x1bO"}, true, {kKeyEsc, 'O'}},
+      {"Esc then O1", {"\x1bO1"}, false, {kKeyEsc, 'O', '1'}},
+      {"Esc then [", {"\x1b["}, false, {kKeyEsc, '['}},
+      {"Esc twice", {"\x1b\x1b"}, false, {kKeyEsc, kKeyEsc}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(DecodeUnambiguous(c.reads, c.time_out_between), c.keys)
+        << c.what;
+  }
+  // The classic encoding keeps reading ESC w as Alt-W.
+  EXPECT_EQ(Decode("\x1bw"), std::vector<int>{Ext(kScanAltW)});
+}
+
 TEST(KeyDecoderTest, EscTwiceThenLetterIsEscThenAlt) {
   EXPECT_EQ(Decode("\x1b\x1bx"), (std::vector<int>{kKeyEsc, Ext(kScanAltX)}));
 }

@@ -1,0 +1,84 @@
+#include "platform/terminal_probe.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+TEST(TerminalProbeTest, RepliesAreTakenAndTypedKeysKept) {
+  // xterm 379 as measured, with keys typed while it answered.
+  std::string pending, typed;
+  TerminalReplies r;
+  EXPECT_FALSE(TakeReplies("ab\x1b[>41;379;0c\x1b[8;24;80t\x1b[A", &pending,
+                           &r, &typed));
+  EXPECT_TRUE(TakeReplies("\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c\x1b", &pending,
+                          &r, &typed));
+  EXPECT_EQ(typed, "ab\x1b[A");
+  EXPECT_EQ(pending, "\x1b");  // maybe the Esc key, maybe the next reply
+  EXPECT_TRUE(r.primary_attributes);
+  EXPECT_EQ(r.terminal_id, kXtermId);
+  EXPECT_EQ(r.terminal_version, 379);
+  EXPECT_EQ(r.text_rows, 24);
+  EXPECT_EQ(r.text_cols, 80);
+  EXPECT_EQ(r.kitty_flags, -1);
+  // A reply split across reads, then xterm's modifyOtherKeys and kitty's
+  // flags.
+  EXPECT_FALSE(TakeReplies("[>4;", &pending, &r, &typed));
+  EXPECT_FALSE(TakeReplies("2m\x1b[?0u", &pending, &r, &typed));
+  EXPECT_EQ(r.modify_other_keys, 2);
+  EXPECT_EQ(r.kitty_flags, 0);
+  EXPECT_EQ(typed, "ab\x1b[A");
+}
+
+TEST(TerminalProbeTest, PlansByTerminal) {
+  TerminalReplies xterm;
+  xterm.primary_attributes = true;
+  xterm.terminal_id = kXtermId;
+  xterm.text_rows = 24;
+  TerminalPlan p = PlanTerminal(xterm, false);
+  EXPECT_TRUE(p.modify_other_keys && p.meta_sends_escape && p.may_resize);
+  EXPECT_FALSE(p.unambiguous_keys);  // not confirmed by its value
+  xterm.modify_other_keys = 0;
+  p = PlanTerminal(xterm, false);
+  EXPECT_TRUE(p.unambiguous_keys);
+  EXPECT_EQ(StartModesText(p), "\x1b[?1036s\x1b[?1036h\x1b[>4;2m");
+  EXPECT_EQ(EndModesText(p), "\x1b[>4;0m\x1b[?1036r");
+
+  TerminalReplies kitty;
+  kitty.primary_attributes = true;
+  kitty.terminal_id = 1;
+  kitty.kitty_flags = 0;
+  p = PlanTerminal(kitty, false);
+  EXPECT_TRUE(p.kitty_keys && p.unambiguous_keys);
+  EXPECT_FALSE(p.meta_sends_escape || p.modify_other_keys);
+  EXPECT_EQ(StartModesText(p), "\x1b[>1u");
+  EXPECT_EQ(EndModesText(p), "\x1b[<u");
+
+  TerminalReplies tmux;
+  tmux.primary_attributes = true;
+  tmux.terminal_id = kTmuxId;
+  tmux.text_rows = 24;
+  p = PlanTerminal(tmux, true);
+  EXPECT_TRUE(p.tmux_extended_keys);
+  EXPECT_FALSE(p.unambiguous_keys || p.may_resize || p.meta_sends_escape);
+  EXPECT_EQ(EndModesText(p), "\x1b[>4m");
+
+  TerminalReplies vte;  // answers its size but no key protocol
+  vte.primary_attributes = true;
+  vte.terminal_id = 65;
+  vte.text_rows = 24;
+  p = PlanTerminal(vte, false);
+  EXPECT_EQ(StartModesText(p), "");
+  EXPECT_FALSE(p.unambiguous_keys);
+  EXPECT_TRUE(p.may_resize);
+}
+
+TEST(TerminalProbeTest, TerminfoPackages) {
+  EXPECT_EQ(TerminfoPackage("xterm-kitty"), "kitty-terminfo");
+  EXPECT_EQ(TerminfoPackage("foot"), "foot-terminfo");
+  EXPECT_EQ(TerminfoPackage("alacritty"), "ncurses-term");
+  EXPECT_EQ(ResizeText(25, 80), "\x1b[8;25;80t");
+}
+
+}  // namespace
