@@ -13,11 +13,3 @@ std::string NormalizeCall(const std::string& call) {
   }
   return text;
 }
-
-bool MatchPattern(const std::string& call, const std::string& pattern) {
-  if (call.size() != pattern.size()) return false;
-  for (size_t i = 0; i < call.size(); ++i) {
-    if (pattern[i] != '*' && pattern[i] != call[i]) return false;
-  }
-  return true;
-}

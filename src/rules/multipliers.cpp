@@ -1,5 +1,9 @@
 #include "rules/multipliers.h"
 
+#include <climits>
+#include <unordered_map>
+#include <vector>
+
 #include "contest/log_table.h"
 #include "platform/text_screen.h"
 #include "rules/contest_rules.h"
@@ -10,6 +14,42 @@
 MultiplierLists Multipliers;
 
 namespace {
+
+// The prefixes of the .DXC table by length, so that re-scoring a full log
+// does not walk 3000 prefixes for every candidate of every call. Built for
+// one re-scoring only, since tests and callers may change the table.
+struct DxccIndex {
+  bool built = false;
+  // Per length: the first entry of each plain prefix, and the entries with
+  // a "*" in file order.
+  std::unordered_map<std::string, int> plain[kDxccPrefixCapacity + 1];
+  std::vector<int> wild[kDxccPrefixCapacity + 1];
+};
+DxccIndex Index;
+
+// The first entry in file order matching the candidate, or -1.
+int FirstMatch(const std::string& candidate) {
+  const std::vector<DxccEntry>& table = Rules.dxcc_table;
+  if (!Index.built) {
+    for (size_t i = 0; i < table.size(); ++i) {
+      if (MatchPattern(candidate, table[i].prefix)) return static_cast<int>(i);
+    }
+    return -1;
+  }
+  size_t length = candidate.size();
+  if (length > kDxccPrefixCapacity) return -1;
+  int best = INT_MAX;
+  auto plain = Index.plain[length].find(candidate);
+  if (plain != Index.plain[length].end()) best = plain->second;
+  for (int i : Index.wild[length]) {
+    if (i > best) break;
+    if (MatchPattern(candidate, table[i].prefix)) {
+      best = i;
+      break;
+    }
+  }
+  return best == INT_MAX ? -1 : best;
+}
 
 constexpr char kUnknownPrefix[] = " - prefix nierozpoznany!";
 constexpr size_t kNoticeLength = 35;
@@ -64,7 +104,27 @@ void ShowUnknownPrefix(const std::string& call) {
 
 }  // namespace
 
-void MultipliersReset() { ClearMultipliers(); }
+void MultipliersReset() {
+  ClearMultipliers();
+  EndDxccIndex();
+}
+
+void BeginDxccIndex() {
+  EndDxccIndex();
+  const std::vector<DxccEntry>& table = Rules.dxcc_table;
+  for (size_t i = 0; i < table.size(); ++i) {
+    const std::string& prefix = table[i].prefix;
+    if (prefix.size() > kDxccPrefixCapacity) continue;  // matches nothing
+    if (prefix.find('*') != std::string::npos) {
+      Index.wild[prefix.size()].push_back(static_cast<int>(i));
+    } else {
+      Index.plain[prefix.size()].emplace(prefix, static_cast<int>(i));
+    }
+  }
+  Index.built = true;
+}
+
+void EndDxccIndex() { Index = DxccIndex{}; }
 
 void ClearMultipliers() {
   for (BandMultipliers& b : Multipliers.bands) {
@@ -150,13 +210,13 @@ DxccMatch LookupDxcc(const QsoRecord& r, bool show_notice) {
   if (candidate.size() > kDxccPrefixCapacity)
     candidate.resize(kDxccPrefixCapacity);
   for (; !candidate.empty(); candidate.pop_back()) {
-    for (const DxccEntry& e : Rules.dxcc_table) {
-      if (!MatchPattern(candidate, e.prefix)) continue;
-      DxccMatch match;
-      match.name = e.name;
-      match.points = static_cast<int>(PascalNumberOrZero(e.points));
-      return match;
-    }
+    int i = FirstMatch(candidate);
+    if (i < 0) continue;
+    const DxccEntry& e = Rules.dxcc_table[static_cast<size_t>(i)];
+    DxccMatch match;
+    match.name = e.name;
+    match.points = static_cast<int>(PascalNumberOrZero(e.points));
+    return match;
   }
   if (show_notice) ShowUnknownPrefix(call);
   return DxccMatch{};

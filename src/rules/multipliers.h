@@ -48,6 +48,10 @@ struct DxccMatch {
   std::string name;  // "" when no prefix matches
   int points = 0;
 };
+// While re-scoring: an index of Rules.dxcc_table speeds up LookupDxcc
+// until EndDxccIndex. REQUIRES: the table is not changed in between.
+void BeginDxccIndex();
+void EndDxccIndex();
 // The country of r's call by the longest matching prefix (the first in the
 // file among equally long ones).
 DxccMatch LookupDxcc(const QsoRecord& r, bool show_notice);

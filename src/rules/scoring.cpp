@@ -174,6 +174,7 @@ void ScoreQso(bool is_duplicate) {
 
 void RescoreLog() {
   ClearMultipliers();
+  if (Rules.multiplier_field == kMultDxcc) BeginDxccIndex();
   for (ModeCounter& c : Counters.modes) c.points_total = 0;
   // Earlier slots by normalised call, so each QSO is compared only with
   // the QSOs of the same station.
@@ -198,6 +199,7 @@ void RescoreLog() {
       Counters.modes[mode].points_total += r.points;
     last_band = band;
   }
+  EndDxccIndex();
   if (last_band != 0) Current.current_band = last_band;
   RecountLog(Log.next_qso);
 }

@@ -273,6 +273,33 @@ TEST_F(ScoringTest, RescoreReplacesStoredPointsAndIsStable) {
   EXPECT_EQ(Current.current_band, 5) << "the band of the last QSO";
 }
 
+TEST_F(ScoringTest, RescoreWithDxccMatchesTheLookupAtEntry) {
+  Rules.multiplier_field = kMultDxcc;
+  Rules.dxcc_table = {{"5", "S*", "S*"},   {"1", "SP", "SP"},
+                      {"2", "DL", "DL"},   {"3", "DA", "D*"},
+                      {"4", "DL1", "DL1"}, {"6", "K", "K"}};
+  Rules.special_stations = {{"DL2ABC", 9, 9}};
+  const char* calls[] = {"SP9ABC", "DL2ABC", "DA1X", "DL1AB",
+                         "K1AA",   "ZZ1ZZ",  "S",    "SP9ABC/P"};
+  std::vector<std::string> names;
+  std::vector<int> points;
+  for (const char* call : calls) {
+    QsoRecord& q = Enter(call, 2, kModeCw);
+    names.push_back(q.multiplier.Get());
+    points.push_back(q.points);
+  }
+  // DL before D* in the file; SP9ABC/P is a dupe of SP9ABC.
+  EXPECT_EQ(names, (std::vector<std::string>{"S*", "DL", "DA", "DL1", "K", "",
+                                             "", ""}));
+  EXPECT_EQ(points, (std::vector<int>{5, 9, 3, 4, 6, 0, 0, 0}));
+  RescoreLog();
+  for (size_t i = 0; i < std::size(calls); ++i) {
+    EXPECT_EQ(Slot(static_cast<int>(i) + 1).multiplier.Get(), names[i])
+        << calls[i];
+    EXPECT_EQ(Slot(static_cast<int>(i) + 1).points, points[i]) << calls[i];
+  }
+}
+
 TEST_F(ScoringTest, RescoreOfAnEmptyOrDamagedLog) {
   Current.current_band = 7;
   RescoreLog();

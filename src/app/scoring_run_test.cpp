@@ -1,0 +1,238 @@
+// A contest run through start-up and the entry line: the rules file's
+// scoring at entry, after a correction, and unchanged across a restart.
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "app/command_line.h"
+#include "app/entry_loop.h"
+#include "app/startup.h"
+#include "contest/band_mode.h"
+#include "contest/contest_params.h"
+#include "cw/morse_sender.h"
+#include "contest/log_table.h"
+#include "platform/exit_path.h"
+#include "platform/keys.h"
+#include "platform/text_screen.h"
+#include "rules/multipliers.h"
+#include "rules/scoring.h"
+#include "testing/module_resets.h"
+#include "testing/test_util.h"
+
+namespace {
+
+struct ScriptEnd {};
+[[noreturn]] void ThrowOnExit(int code, const char* message) {
+  throw ProgramExit{code, message};
+}
+
+std::string Crlf(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  return text;
+}
+
+const std::vector<std::string> kParLines = {
+    "SP9ABC", "", "OP", "ADDR", "FIELD", "3", "1", "1020", "", "CQ TEST",
+    "", "TU", "SP9ABC", "", "QRZ", "RST?", "?", "SRI", "", "0", "0",
+    "FALSE", "TEST"};
+
+class ScoringRunTest : public ContestDirTest {
+ protected:
+  void SetUp() override {
+    ContestDirTest::SetUp();
+    SetExitHandler(ThrowOnExit);
+    WriteFile("TEST.PAR", Crlf(kParLines));
+  }
+  void TearDown() override {
+    SetExitHandler(nullptr);
+    ContestDirTest::TearDown();
+  }
+
+  void Start() {
+    ResetAllModules();
+    FilesSetDirectory(dir_);
+    ScreenInit(&console_, &sound_);
+    ClockInit(&wall_);
+    console_.OnExhausted([] { throw ScriptEnd{}; });
+    CommandLine cmd;
+    cmd.has_contest = true;
+    cmd.contest = "TEST";
+    cmd.ports.simulated = true;
+    console_.PushKeys("\x1b\x1b");  // close the help, leave the clock
+    try {
+      StartUp(cmd);
+    } catch (const ScriptEnd&) {
+      FAIL() << "start-up wanted more keys";
+    }
+  }
+
+  // Runs entry lines on the keys until they run out.
+  void Type(const std::string& keys) {
+    console_.PushKeys(keys);
+    try {
+      for (;;) RunEntryLine();
+    } catch (const ScriptEnd&) {
+    }
+  }
+
+  // One new QSO on the band and mode: call, both reports, number, exchange.
+  void Qso(int band, int mode, const std::string& call,
+           const std::string& exchange) {
+    Current.current_band = band;
+    Current.current_mode = mode;
+    Type(call + "\r\r\r1\r" + exchange + "\r");
+  }
+
+  void Exit() {
+    console_.PushKeys("t");
+    try {
+      ConfirmExit();
+      FAIL() << "the exit did not end the program";
+    } catch (const ProgramExit& e) {
+      EXPECT_EQ(e.code, 0) << e.message;
+    }
+  }
+
+  struct Scored {
+    std::string call, multiplier;
+    int points;
+    bool operator==(const Scored&) const = default;
+    friend void PrintTo(const Scored& s, std::ostream* os) {
+      *os << s.call << " \"" << s.multiplier << "\" " << s.points;
+    }
+  };
+  std::vector<Scored> Scores() {
+    std::vector<Scored> out;
+    for (int i = 1; i < Log.next_qso; ++i)
+      out.push_back({Slot(i).call.Get(), Slot(i).multiplier.Get(),
+                     Slot(i).points});
+    return out;
+  }
+  std::vector<std::string> Panel() {
+    std::vector<std::string> rows;
+    for (int y = 2; y <= 23; ++y) rows.push_back(CellsText(62, y, 19));
+    return rows;
+  }
+
+  // The log scores as wanted, and after the confirmed exit and a new start
+  // the scores and the statistics column are unchanged.
+  void ExpectScoresSurviveARestart(const std::vector<Scored>& want) {
+    EXPECT_EQ(Scores(), want);
+    std::vector<std::string> panel = Panel();
+    Exit();
+    Start();
+    EXPECT_EQ(Scores(), want);
+    EXPECT_EQ(Panel(), panel);
+  }
+
+  // Logs the standard run: two bands, two modes, a dupe and a correction.
+  void LogTheRun() {
+    Qso(2, kModeSsb, "SP1ABC", "KRA");
+    Qso(2, kModeSsb, "SP9ABD", "WAW");
+    Qso(2, kModeCw, "SP1ABC", "KRB");
+    Qso(2, kModeSsb, "SP1ABC/P", "POZ");  // a dupe of QSO 1
+    Qso(3, kModeCw, "SP1ABC", "KRA");
+  }
+};
+
+TEST_F(ScoringRunTest, ExchangeMultiplierAtEntryAfterACorrectionAndRestart) {
+  WriteFile("TEST.CFG", Crlf({"pkt_za_qso_cw=3", "pkt_za_qso_ssb=1",
+                              "duplikat_rozne_emisje=nie",
+                              "pole_mnoznika=wymiana", "mnoznik_index=1",
+                              "mnoznik_licznik=2", "znaki_specjalne",
+                              "SP9ABD,CW=10,SSB=5,"}));
+  Start();
+  LogTheRun();
+  ASSERT_EQ(Log.next_qso, 6);
+  EXPECT_EQ(Scores(), (std::vector<Scored>{{"SP1ABC", "KR", 1},
+                                           {"SP9ABD", "WA", 5},
+                                           {"SP1ABC", "", 3},
+                                           {"SP1ABC/P", "", 0},
+                                           {"SP1ABC", "KR", 3}}));
+  // Log window rows 10-14 hold QSOs 1-5 with their marks in column 59.
+  std::string marks;
+  for (int y = 10; y <= 14; ++y) marks += CellsText(59, y, 1);
+  EXPECT_EQ(marks, "**  *");
+  EXPECT_EQ(CellsText(62, 8, 19), "  SSB     3     6  ");
+  EXPECT_EQ(CellsText(62, 9, 19), "  CW      2     6  ");
+  EXPECT_EQ(CellsText(62, 11, 19), " RAZEM    5    12  ");
+  EXPECT_EQ(CellsText(62, 16, 19), "  MNOZN(7.0)    1  ");
+  // The worked-before window of the last QSO: 3.5 in white, not a dupe.
+  EXPECT_EQ(CellsText(6, 21, 30), "   4 1000 SP1ABC/P SSB 59  59 ");
+  EXPECT_EQ(CellsText(6, 22, 24), "                        ");
+
+  // QSO 1 was SP2XYZ: QSO 4 is no dupe any more and earns PO.
+  Log.current = 1;
+  Log.current_row = 1;
+  Type("\b\b\b\b\b\bSP2XYZ\r\r\r\r\r");
+  EXPECT_EQ(Scores(), (std::vector<Scored>{{"SP2XYZ", "KR", 1},
+                                           {"SP9ABD", "WA", 5},
+                                           {"SP1ABC", "", 3},
+                                           {"SP1ABC/P", "PO", 1},
+                                           {"SP1ABC", "KR", 3}}));
+  std::string file = ReadFile("TEST.LOG");
+  ASSERT_EQ(file.size(), 5u * 72);
+  EXPECT_EQ(file.substr(0, 72),
+            std::string(reinterpret_cast<const char*>(&Slot(1)), 72))
+      << "the correction is written at once";
+  std::vector<Scored> before = Scores();
+  std::vector<std::string> panel = Panel();
+  EXPECT_EQ(panel[6], "  SSB     3     7  ");
+  Exit();
+
+  Start();
+  EXPECT_EQ(Scores(), before);
+  EXPECT_EQ(Panel(), panel);
+  EXPECT_EQ(Current.current_band, 3);
+}
+
+TEST_F(ScoringRunTest, DxccTableSurvivesARestart) {
+  WriteFile("TEST.CFG", Crlf({"pkt_za_qso_cw=3", "pkt_za_qso_ssb=1",
+                              "pole_mnoznika=dxcc", "znaki_specjalne",
+                              "SP9ABD,CW=10,SSB=5,"}));
+  WriteFile("TEST.DXC", Crlf({"# test table", " 1SP   Polska,SP,SQ,3Z,",
+                              " 5DL   Niemcy,DL,DA,"}));
+  Start();
+  LogTheRun();
+  Qso(3, kModeSsb, "DL1AA", "X");
+  Qso(3, kModeSsb, "K1AA", "X");
+  EXPECT_EQ(CellsText(21, 20, 35), "  K1AA - prefix nierozpoznany!     ");
+  std::vector<Scored> want = {{"SP1ABC", "SP   ", 1}, {"SP9ABD", "", 5},
+                              {"SP1ABC", "", 1},      {"SP1ABC/P", "", 0},
+                              {"SP1ABC", "SP   ", 1}, {"DL1AA", "DL   ", 5},
+                              {"K1AA", "", 0}};
+  ExpectScoresSurviveARestart(want);
+}
+
+TEST_F(ScoringRunTest, SpecialMultipliersSurviveARestart) {
+  WriteFile("TEST.CFG", Crlf({"pkt_za_qso_cw=3", "pkt_za_qso_ssb=1",
+                              "mnozniki_specjalne"}));
+  WriteFile("MNOZNIKI.DAT", Crlf({"; name SSB CW", "KR    0510"}));
+  Start();
+  LogTheRun();
+  std::vector<Scored> want = {{"SP1ABC", "KR", 5}, {"SP9ABD", "", 1},
+                              {"SP1ABC", "", 3},   {"SP1ABC/P", "", 0},
+                              {"SP1ABC", "KR", 10}};
+  ExpectScoresSurviveARestart(want);
+}
+
+TEST_F(ScoringRunTest, ADupeStopsTheKeyerAndQueuesTheF9Message) {
+  Start();
+  Params.messages[9] = "QSO B4";
+  Qso(2, kModeSsb, "SP1ABC", "KRA");
+  Type("SP1ABC\r");  // a dupe, with nothing to send
+  EXPECT_EQ(SendBufferCopy(), "");
+  Log.current = Log.next_qso;
+  BlankSlot(Log.current);
+  AppendToSendBuffer("SP1ABC 5NN");
+  Type("SP1ABC\r");
+  EXPECT_EQ(SendBufferCopy(), "  QSO B4");
+  Log.current = Log.next_qso;
+  BlankSlot(Log.current);
+  ReplaceSendBuffer("TU");
+  Type("SP1ABC/P\r");
+  EXPECT_EQ(SendBufferCopy(), "  QSO B4") << "a portable is the same station";
+}
+
+}  // namespace
