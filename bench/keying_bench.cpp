@@ -1,0 +1,299 @@
+// Keying accuracy under load: the real tick thread sends text at 32 WPM
+// through the simulated ports with a key trace, while the main thread
+// redraws the whole screen on a real terminal as fast as it can, on two
+// cores with the other one kept busy. Every key-line change in the trace is
+// compared with the moment the ideal 200.30 Hz schedule gives it (the same
+// text stepped by hand first, tick by tick). Run with real-time scheduling
+// where the system grants it, and without.
+//
+//   keying_bench [SECONDS]     (60 by default)
+#include <fcntl.h>
+#include <pty.h>
+#include <sched.h>
+#include <sys/ioctl.h>
+#include <sys/utsname.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "contest/band_mode.h"
+#include "cw/keyboard_cw.h"
+#include "cw/morse_sender.h"
+#include "cw/tick_engine.h"
+#include "platform/console_linux.h"
+#include "platform/ports.h"
+#include "platform/sound.h"
+#include "platform/text_screen.h"
+#include "platform/tick_thread.h"
+#include "testing/module_resets.h"
+
+namespace {
+
+constexpr uint16_t kCom1 = 0x3FC;
+constexpr double kTicksPerSecond = 1193182.0 / 5957.0;
+
+struct Change {
+  int64_t tick;  // 1-based tick of the thread (or of the dry run)
+  int bit;
+  int level;
+};
+
+int out_fd = 1;
+LinuxTerminal* terminal = nullptr;
+SilentSound sound;
+
+// The wake-up lateness of every tick of the real run, in nanoseconds.
+std::vector<int64_t> lateness;
+std::atomic<int64_t> ticks_run{0};
+
+void BenchTick() {
+  int64_t n = ticks_run.load(std::memory_order_relaxed) + 1;
+  timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  int64_t now = ts.tv_sec * 1000000000LL + ts.tv_nsec;
+  if (n <= static_cast<int64_t>(lateness.size()))
+    lateness[n - 1] = now - TickDeadline(TickThreadStats().t0_ns, n);
+  TimerInterrupt();
+  ticks_run.store(n, std::memory_order_relaxed);
+}
+
+void SetUp(const std::string& trace) {
+  ResetAllModules();
+  ScreenInit(terminal, &sound);
+  PortOptions options;
+  options.simulated = true;
+  options.trace_path = trace;
+  std::string err;
+  if (ReadPortList(options, &err) != kPortsOk) {
+    dprintf(out_fd, "ports: %s\n", err.c_str());
+    std::exit(1);
+  }
+  SwitchKeyLine(kCom1);
+  Current.current_mode = kModeCw;  // PTT follows the text
+  SetCwTimingDefaults();
+}
+
+// Steps the text by hand and notes every change of DTR and RTS; returns
+// the ticks until the buffer is empty (at most max_ticks).
+int64_t DryRun(const std::string& text, int64_t max_ticks,
+               std::vector<Change>* changes) {
+  SetUp("");
+  ReplaceSendBuffer(text);
+  uint8_t last = ReadRegister(kCom1);
+  int64_t n = 0;
+  while (n < max_ticks) {
+    TimerInterrupt();
+    ++n;
+    uint8_t now = ReadRegister(kCom1);
+    for (int bit = 0; bit < 2; ++bit) {
+      if (((now ^ last) >> bit) & 1)
+        changes->push_back({n, bit, (now >> bit) & 1});
+    }
+    last = now;
+    if (SendBufferCopy().empty() && (now & 3) == 0)
+      break;
+  }
+  return n;
+}
+
+std::vector<std::pair<int64_t, Change>> ReadTrace(const std::string& path) {
+  std::vector<std::pair<int64_t, Change>> events;
+  std::ifstream in(path);
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream fields(line);
+    long long micros;
+    std::string port;
+    int bit, level;
+    if (fields >> micros >> port >> bit >> level && port == "COM1")
+      events.push_back({micros, {0, bit, level}});
+  }
+  return events;
+}
+
+double Percentile(std::vector<double> v, double p) {
+  if (v.empty())
+    return 0;
+  std::sort(v.begin(), v.end());
+  size_t i = static_cast<size_t>(p * (v.size() - 1) + 0.5);
+  return v[std::min(i, v.size() - 1)];
+}
+
+// Redraws every cell of the screen with new text and brings the terminal
+// up to date, until the tick has run `ticks` times.
+void RedrawUntil(int64_t ticks, long* frames) {
+  char c = 'A';
+  while (ticks_run.load() < ticks) {
+    FullScreenWindow();
+    for (int y = 1; y <= kScreenRows; ++y)
+      WriteStringAt(1, y, std::string(kScreenColumns, c), 0x1F + (y & 7));
+    terminal->Refresh();
+    c = c == 'Z' ? 'A' : static_cast<char>(c + 1);
+    ++*frames;
+  }
+}
+
+void RunOnce(bool realtime, const std::string& text, int64_t ticks,
+             const std::vector<Change>& expected, const std::string& trace) {
+  SetUp(trace);
+  ReplaceSendBuffer(text);
+  lateness.assign(static_cast<size_t>(ticks + 50), 0);
+  ticks_run = 0;
+  long frames = 0;
+  if (StartTickThread(BenchTick, realtime) != 0) {
+    dprintf(out_fd, "the tick thread did not start\n");
+    return;
+  }
+  bool granted = TickThreadRealtime();
+  int refusal = TickRealtimeRefusal();
+  RedrawUntil(ticks + 50, &frames);
+  StopTickThread();
+  TickStats stats = TickThreadStats();
+  std::vector<std::pair<int64_t, Change>> events = ReadTrace(trace);
+
+  dprintf(out_fd, "\n%s (asked: %s)\n",
+          granted ? "SCHED_FIFO" : "normal scheduling",
+          realtime ? (granted ? "granted" : "refused") : "not asked");
+  if (realtime && !granted)
+    dprintf(out_fd, "  refused: errno %d\n", refusal);
+  dprintf(out_fd, "  %lld ticks, %ld screen redraws (%.0f a second)\n",
+          static_cast<long long>(stats.ticks), frames,
+          frames / (stats.ticks / kTicksPerSecond));
+  std::vector<double> wake;
+  for (int64_t i = 0; i < stats.ticks && i < (int64_t)lateness.size(); ++i)
+    wake.push_back(lateness[i] / 1000.0);
+  dprintf(out_fd,
+          "  wake-up lateness us: median %.1f  p99 %.1f  max %.1f; later than "
+          "a tick period: %lld, ticks skipped: %lld\n",
+          Percentile(wake, 0.5), Percentile(wake, 0.99), Percentile(wake, 1),
+          static_cast<long long>(stats.late_wakeups),
+          static_cast<long long>(stats.skipped_ticks));
+
+  size_t same = 0;
+  std::vector<double> errors;
+  for (size_t i = 0; i < events.size() && i < expected.size(); ++i) {
+    const Change& want = expected[i];
+    const Change& got = events[i].second;
+    if (got.bit != want.bit || got.level != want.level)
+      break;
+    ++same;
+    int64_t ideal = TickDeadline(stats.t0_ns, want.tick);
+    errors.push_back((events[i].first * 1000 - ideal) / 1000.0);
+  }
+  bool whole = same == expected.size() && events.size() == expected.size();
+  dprintf(out_fd, "  key-line changes: %zu expected, %zu traced, %s\n",
+          expected.size(), events.size(),
+          whole ? "none lost or doubled" : "MISMATCH (lost or doubled)");
+  if (!errors.empty()) {
+    // Trace stamps are whole microseconds, rounded down.
+    dprintf(out_fd,
+            "  error against the ideal schedule, ms: median %.3f  p99 %.3f  "
+            "max %.3f\n",
+            Percentile(errors, 0.5) / 1000, Percentile(errors, 0.99) / 1000,
+            Percentile(errors, 1) / 1000);
+  }
+}
+
+// Keeps the process on two cores: the first two it may use.
+void PinToTwoCores() {
+  cpu_set_t allowed, two;
+  CPU_ZERO(&two);
+  if (sched_getaffinity(0, sizeof allowed, &allowed) != 0)
+    return;
+  int taken = 0;
+  for (int cpu = 0; cpu < CPU_SETSIZE && taken < 2; ++cpu) {
+    if (CPU_ISSET(cpu, &allowed)) {
+      CPU_SET(cpu, &two);
+      ++taken;
+    }
+  }
+  sched_setaffinity(0, sizeof two, &two);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  double seconds = argc > 1 ? std::atof(argv[1]) : 60;
+  if (seconds <= 0)
+    seconds = 60;
+  out_fd = dup(1);
+  PinToTwoCores();
+
+  int master, slave;
+  if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) {
+    std::perror("openpty");
+    return 1;
+  }
+  winsize ws{25, 80, 0, 0};
+  ioctl(slave, TIOCSWINSZ, &ws);
+  dup2(slave, 0);
+  dup2(slave, 1);
+  setenv("TERM", "xterm-256color", 1);
+  std::thread drain([master] {
+    char buf[65536];
+    while (read(master, buf, sizeof buf) > 0) {
+    }
+  });
+  drain.detach();
+  std::atomic<bool> busy_stop{false};
+  std::thread busy([&] {
+    volatile unsigned long spin = 0;
+    while (!busy_stop.load(std::memory_order_relaxed))
+      spin = spin + 1;
+  });
+
+  LinuxTerminal real_terminal;
+  std::string err;
+  if (real_terminal.Open(&err) != 0) {
+    dprintf(out_fd, "cannot open the terminal: %s\n", err.c_str());
+    return 1;
+  }
+  terminal = &real_terminal;
+
+  // 32 WPM by the word PARIS; as many words as fill the time (the send
+  // buffer holds 255 characters, about 80 s at this speed).
+  int64_t target = static_cast<int64_t>(seconds * kTicksPerSecond);
+  std::string text;
+  std::vector<Change> expected;
+  int64_t ticks = 0;
+  while (text.size() + 6 <= kSendBufferCapacity) {
+    std::vector<Change> changes;
+    int64_t n = DryRun(text + "PARIS ", target * 2, &changes);
+    if (ticks >= target || changes.empty())
+      break;
+    text += "PARIS ";
+    expected.swap(changes);
+    ticks = n;
+  }
+  if (expected.empty()) {
+    ticks = target;
+    dprintf(out_fd, "the keyer sent nothing in the dry run\n");
+  }
+
+  char trace[] = "/tmp/keying-bench-XXXXXX";
+  int fd = mkstemp(trace);
+  if (fd >= 0)
+    close(fd);
+  utsname u;
+  uname(&u);
+  dprintf(out_fd, "machine: %s %s, %u cores, run on 2 with one kept busy\n",
+          u.machine, u.release, std::thread::hardware_concurrency());
+  dprintf(out_fd, "text: %zu characters (\"PARIS \" x %zu), %lld ticks = %.1f s\n",
+          text.size(), text.size() / 6, static_cast<long long>(ticks),
+          ticks / kTicksPerSecond);
+  RunOnce(true, text, ticks, expected, trace);
+  RunOnce(false, text, ticks, expected, trace);
+  unlink(trace);
+  busy_stop = true;
+  busy.join();
+  real_terminal.Restore();
+  return 0;
+}
