@@ -18,6 +18,7 @@
 #include "platform/ports.h"
 #include "platform/program_clock.h"
 #include "platform/text_screen.h"
+#include "rules/call_database.h"
 #include "rules/contest_rules.h"
 #include "rules/locator.h"
 #include "rules/multipliers.h"
@@ -39,6 +40,7 @@ void ResetAllModules() {
   SettingsReset();
   LocatorReset();
   ContestRulesReset();
+  CallDatabaseReset();
   ScoringReset();
   PrintedLogReset();
   MultipliersReset();

@@ -100,9 +100,8 @@ void CallEntered() {
   if (!HasDigit(call))
     Notice(kNoDigitNotice);
   if (!Editors.is_duplicate && CallDatabaseOn) {
-    int band = BandFromLabel(q.band.Get());
-    bool hf = band >= 1 && band <= 6;
-    if (LookupCall(call, !hf, &q, NewQso())) {
+    bool vhf = IsVhfBand(BandFromLabel(q.band.Get()));
+    if (LookupCall(call, vhf, &q, NewQso())) {
       EntryLoop.found_in_database = true;
     }
   }

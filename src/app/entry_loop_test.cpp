@@ -8,10 +8,12 @@
 #include "app/field_editor.h"
 #include "app/log_window.h"
 #include "contest/log_table.h"
+#include "contest/settings.h"
 #include "cw/morse_sender.h"
 #include "platform/exit_path.h"
 #include "platform/keys.h"
 #include "platform/text_screen.h"
+#include "rules/call_database.h"
 #include "rules/contest_rules.h"
 #include "testing/module_resets.h"
 #include "testing/test_util.h"
@@ -371,6 +373,59 @@ TEST_F(EntryLoopTest, AFullLogStillTakesCorrections) {
   EXPECT_EQ(Slot(4).call.Get(), "SP4DDD");
   EXPECT_EQ(Slot(4).exchange.Get(), "KR");
   EXPECT_EQ(WaitingIn(), "call");
+}
+
+// The call database on: new stations are appended with the multiplier part
+// of their exchange, known ones fill the exchange of a new QSO.
+class EntryDatabaseTest : public EntryLoopTest {
+ protected:
+  void SetUp() override {
+    EntryLoopTest::SetUp();
+    Rules.multiplier_start = 1;
+    Rules.multiplier_length = 2;
+    CallDatabaseOn = true;
+    OpenCallDatabase();
+  }
+};
+
+TEST_F(EntryDatabaseTest, NewStationsAreAppendedKnownOnesFillTheExchange) {
+  Type("SP9ABD\r\r\r001\rKRA\r");
+  ASSERT_EQ(Logged(), 1);
+  EXPECT_EQ(ReadFile("HF.DAT"), "SP9ABD  KR\r\n");
+  EXPECT_EQ(CallDatabaseLineCount(), 1);
+
+  // On another band the exchange comes from the database and the known
+  // station is not appended again.
+  Current.current_band = 3;
+  Type("SP9ABD\r\r\r002\r\r");
+  ASSERT_EQ(Logged(), 2);
+  EXPECT_EQ(Slot(2).exchange.Get(), "KR");
+  EXPECT_EQ(ReadFile("HF.DAT"), "SP9ABD  KR\r\n");
+
+  // A corrected QSO keeps its own exchange.
+  Type("\x03\x03\r\r\r\r\r");
+  EXPECT_EQ(Slot(1).exchange.Get(), "KRA");
+  EXPECT_EQ(Log.current, 2);
+  EXPECT_EQ(ReadFile("HF.DAT"), "SP9ABD  KR\r\n");
+}
+
+TEST_F(EntryDatabaseTest, OnVhfTheWholeLocatorIsKept) {
+  Current.current_band = 8;
+  OpenCallDatabase();
+  Type("SP9ABD\r\r\r001\rJO90KB\r");
+  ASSERT_EQ(Logged(), 1);
+  EXPECT_EQ(ReadFile("VHF.DAT"), "SP9ABD  JO90KB\r\n");
+  EXPECT_EQ(ReadFile("HF.DAT"), "");
+}
+
+TEST_F(EntryDatabaseTest, NothingIsLookedUpOrAppendedWhileOff) {
+  WriteFile("HF.DAT", "SP9ABD  KR\r\n");
+  CallDatabaseOn = false;
+  Rules.exchange_required = false;
+  Type("SP9ABD\r\r\r001\r\r");
+  ASSERT_EQ(Logged(), 1);
+  EXPECT_EQ(Slot(1).exchange.Get(), "");
+  EXPECT_EQ(ReadFile("HF.DAT"), "SP9ABD  KR\r\n");
 }
 
 }  // namespace

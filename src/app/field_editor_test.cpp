@@ -448,6 +448,20 @@ TEST_F(FieldEditorTest, UpAndPgUpMoveTheCurrentQso) {
 // the middle of the log, or the new QSO.
 enum Place { kFirstQso, kMiddleQso, kNewQso };
 
+// The Enter keys that answer the dialog a call-field key opens.
+std::string DialogAnswers(int key, Place place) {
+  switch (key / kExtended) {
+    case kScanAltS:
+    case kScanAlt1:
+      return "\r";
+    case kScanAltD:
+      return "\r\r";  // the text, then the key that closes the list
+    case kScanAltF:
+      return place == kNewQso ? "" : "\r\r";  // the time, the date
+  }
+  return "";
+}
+
 TEST_F(FieldEditorTest, ExtendedKeysEndTheEditWithTheirCodes) {
   constexpr int kNone = kExitNone;
   auto key = [](int scan) { return ExtendedKey(scan); };
@@ -537,7 +551,10 @@ TEST_F(FieldEditorTest, ExtendedKeysEndTheEditWithTheirCodes) {
     std::string where = "variant " + std::to_string(c.variant) + " place " +
                         std::to_string(c.place) + " scan " +
                         std::to_string(c.key / kExtended);
+    if (c.variant == kCallVariant)
+      console_.PushKeys(DialogAnswers(c.key, c.place));
     EXPECT_EQ(Edit(c.variant, text, 1, {c.key}), c.want_code) << where;
+    EXPECT_EQ(console_.KeysLeft(), 0) << where;
   }
 }
 

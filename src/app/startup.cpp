@@ -232,6 +232,7 @@ void StartUp(const CommandLine& cmd) {
   if (FileExists(ContestFiles.log_name)) LoadExistingLog();
   // 12-18: database, key line, panels, help, worked-before window.
   OpenCallDatabase();
+  SetDatabaseLineCount(CallDatabaseLineCount);
   std::string port_name = SwitchKeyLine(Params.key_port);
   ShowPortNotice(port_name, Params.key_port);
   DrawStatusPanel(port_name, ContestFiles.base_name);
