@@ -1,8 +1,10 @@
 #include "rules/call_database.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "contest/band_mode.h"
 #include "contest/log_table.h"
@@ -22,6 +24,8 @@ namespace {
 
 constexpr int kMaxCallLength = 14;
 constexpr char kNoEntry[] = "  Brak zapisu...";
+// Far beyond any real database (a line is at most 22 bytes).
+constexpr size_t kMaxDatabaseBytes = size_t{1} << 30;
 
 // The text a reader sees: everything before the first Ctrl-Z.
 std::string_view VisibleText(std::string_view data) {
@@ -29,30 +33,27 @@ std::string_view VisibleText(std::string_view data) {
   return end == std::string_view::npos ? data : data.substr(0, end);
 }
 
-// Calls visit(line) for each line of the visible text, CR LF or LF ended.
-template <typename Visit>
-void ForEachLine(std::string_view text, Visit visit) {
-  size_t pos = 0;
-  while (pos < text.size()) {
-    size_t nl = text.find('\n', pos);
-    size_t end = nl == std::string_view::npos ? text.size() : nl;
-    std::string_view line = text.substr(pos, end - pos);
-    if (!line.empty() && line.back() == '\r')
-      line.remove_suffix(1);
-    visit(line);
-    if (nl == std::string_view::npos)
-      break;
-    pos = nl + 1;
-  }
+// The lines of the file, each cut to `length`; none when it is missing. Any
+// other failure ends the program: the database could not be trusted to take
+// the next entry either.
+std::vector<std::string> ReadDatabaseLines(const std::string& name,
+                                           size_t length) {
+  std::vector<std::string> lines;
+  if (!FileExists(name))
+    return lines;
+  std::string err;
+  int rc = ReadTextLines(name, SIZE_MAX, length, &lines, &err);
+  if (rc != kFileOk)
+    RuntimeError(rc, name, err);
+  return lines;
 }
 
-// The whole file, "" when it is missing. Any other failure ends the program:
-// the database then cannot be trusted to take the next entry either.
+// The whole file, for the append's look at how it ends.
 std::string ReadDatabase(const std::string& name) {
   std::string data, err;
   if (!FileExists(name))
     return data;
-  int rc = ReadWholeFile(name, &data, &err);
+  int rc = ReadWholeFile(name, kMaxDatabaseBytes, &data, &err);
   if (rc != kFileOk)
     RuntimeError(rc, name, err);
   return data;
@@ -124,11 +125,13 @@ std::string DatabaseValue(std::string_view line, const std::string& call,
 int CountTextLines(std::string_view data) {
   std::string_view text = VisibleText(data);
   int lines = 0;
-  for (char c : text) {
-    if (c == '\n')
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() ||
+                                                 text[i + 1] != '\n'))) {
       ++lines;
+    }
   }
-  if (!text.empty() && text.back() != '\n')
+  if (!text.empty() && text.back() != '\n' && text.back() != '\r')
     ++lines;
   return lines;
 }
@@ -137,7 +140,8 @@ void OpenCallDatabase() {
   UseFile(IsVhfBand(Current.current_band));
   const std::string& name = CallDatabase.file_name;
   if (FileExists(name)) {
-    CallDatabase.line_count = CountTextLines(ReadDatabase(name));
+    CallDatabase.line_count =
+        static_cast<int>(ReadDatabaseLines(name, 0).size());
     return;
   }
   std::string err;
@@ -154,7 +158,8 @@ int CallDatabaseLineCount() {
 bool LookupCall(const std::string& call, bool vhf, QsoRecord* qso,
                 bool new_qso) {
   UseFile(vhf);
-  std::string data = ReadDatabase(CallDatabase.file_name);
+  std::vector<std::string> lines =
+      ReadDatabaseLines(CallDatabase.file_name, kLookupLineLength);
   int value_length = vhf ? kDatabaseValueLength : Rules.multiplier_length;
   std::string key = DatabaseKey(call);
   WindowState saved = SaveWindowState();
@@ -163,19 +168,16 @@ bool LookupCall(const std::string& call, bool vhf, QsoRecord* qso,
   TextBackground(4);
   SetWindow(1, 20, 56, 25);
   bool found = false;
-  int lines = 0;
-  ForEachLine(VisibleText(data), [&](std::string_view line) {
-    ++lines;
-    line = line.substr(0, kLookupLineLength);
-    if (line.find(key) == std::string_view::npos)
-      return;
+  for (const std::string& line : lines) {
+    if (line.find(key) == std::string::npos)
+      continue;
     found = true;
     std::string value = DatabaseValue(line, call, value_length);
     WriteText(" " + value + " ");
     if (new_qso && qso != nullptr)
       qso->exchange.Set(value);
-  });
-  CallDatabase.line_count = lines;
+  }
+  CallDatabase.line_count = static_cast<int>(lines.size());
   RestoreWindowState(saved);
   SetCursorShape(cursor_start, cursor_end);
   return found;
@@ -188,7 +190,7 @@ void AppendToDatabase(const std::string& call, const std::string& text,
   std::string data = ReadDatabase(name);
   std::string_view visible = VisibleText(data);
   std::string entry = DatabaseLine(call, text) + "\r\n";
-  if (!visible.empty() && visible.back() != '\n')
+  if (!visible.empty() && visible.back() != '\n' && visible.back() != '\r')
     entry.insert(0, "\r\n");
   std::string err;
   int rc;
@@ -216,25 +218,22 @@ std::string AskSearchText() {
 }
 
 // Lists the matching lines, numbered; Esc at a page's wait ends the list.
-void ListMatches(std::string_view data, const std::string& text) {
+void ListMatches(const std::vector<std::string>& lines,
+                 const std::string& text) {
   int hits = 0;
-  bool stopped = false;
-  ForEachLine(VisibleText(data), [&](std::string_view line) {
-    line = line.substr(0, kSearchLineLength);
-    if (stopped || text.empty() || line.find(text) == std::string_view::npos)
-      return;
+  for (const std::string& line : lines) {
+    if (text.empty() || line.find(text) == std::string::npos)
+      continue;
     ++hits;
     char number[16];
     std::snprintf(number, sizeof number, "%5d ", hits);
     WriteText(number + Printable(line));
     // At the end of a full page the list waits; the line end that follows
     // scrolls the next page in below it.
-    if (hits % kSearchPageLines == 0 && ReadKeyCode() == 27) {
-      stopped = true;
+    if (hits % kSearchPageLines == 0 && ReadKeyCode() == 27)
       return;
-    }
     WriteLine();
-  });
+  }
   if (hits == 0)
     WriteText(kNoEntry);
 }
@@ -244,11 +243,12 @@ void ListMatches(std::string_view data, const std::string& text) {
 void SearchDatabase() {
   TextBackground(1);
   std::string text = AskSearchText();
-  std::string data = ReadDatabase(CallDatabase.file_name);
+  std::vector<std::string> lines =
+      ReadDatabaseLines(CallDatabase.file_name, kSearchLineLength);
   BoxHandle box;
   OpenBox(46, 2, 76, 25, " ZNALAZLEM w DB ", DoubleFrame, &box);
   ClearWindow();
-  ListMatches(data, text);
+  ListMatches(lines, text);
   ReadKeyCode();
   CloseBox(&box);
   TextBackground(2);

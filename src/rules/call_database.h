@@ -43,8 +43,8 @@ std::string DatabaseLine(const std::string& call, const std::string& text);
 // character; a short line gives what it has, possibly "".
 std::string DatabaseValue(std::string_view line, const std::string& call,
                           int value_length);
-// Lines of a text as the readers see it: up to a Ctrl-Z, a last line
-// without an end counting.
+// Lines of a text as the readers see it: CR LF, LF or CR alone ends a line,
+// a Ctrl-Z ends the text, a last line without an end counts.
 int CountTextLines(std::string_view data);
 
 // Start-up, after the parameters, rules and log: the file of the current

@@ -9,6 +9,7 @@
 #include "contest/band_mode.h"
 #include "contest/log_table.h"
 #include "platform/exit_path.h"
+#include "platform/files.h"
 #include "platform/keys.h"
 #include "platform/text_screen.h"
 #include "rules/contest_rules.h"
@@ -95,10 +96,14 @@ TEST(CallDatabaseFormatTest, LinesKeysAndValues) {
   } counts[] = {
       {"", 0},           {"A\r\n", 1},        {"A\r\nB", 2},
       {"A\nB\n", 2},     {"\r\n\r\n", 2},     {"A\r\n\x1a", 1},
-      {"A\r\n\x1a" "B\r\nC\r\n", 1},
+      {"A\r\n\x1a" "B\r\nC\r\n", 1}, {"A\rB\r", 2},
+      {"A\r\r\nB", 3},
   };
-  for (const auto& c : counts)
+  for (const auto& c : counts) {
     EXPECT_EQ(CountTextLines(c.data), c.lines) << c.data;
+    EXPECT_EQ(SplitTextLines(c.data).size(), static_cast<size_t>(c.lines))
+        << "the readers count the same: " << c.data;
+  }
 }
 
 TEST_F(CallDatabaseTest, OpenChoosesTheFileByBandAndCountsOrCreatesIt) {
@@ -199,7 +204,8 @@ TEST_F(CallDatabaseTest, DamagedOrMissingFilesNeverFailALookup) {
       {"SP9ABD  ", true, "", 1},  // no value
       {"SP9ABD  K", true, "K", 1},
       {"SP9ABD  KR", true, "KR", 1},  // no line end
-      {"\r\r\r\n\n", false, "OLD", 2},
+      {"\r\r\r\n\n", false, "OLD", 4},
+      {"SP1AAA  WA\rSP9ABD  KR\r", true, "KR", 2},  // CR alone ends a line
       {std::string(300, 'X') + "SP9ABD  KR\r\n", false, "OLD", 1},  // beyond 21
       {"SP1AAA  WA\r\n\x1aSP9ABD  KR\r\n", false, "OLD", 1},
       {"sp9abd  kr\r\n", false, "OLD", 1},
@@ -242,6 +248,7 @@ TEST_F(CallDatabaseTest, AppendKeepsEveryEntryOfAHandEditedFile) {
       {"SP1AAA  WA\n", "SP1AAA  WA\nSP9ABD  KR\r\n", 2},
       {"SP1AAA  WA\r\n\x1a", "SP1AAA  WA\r\nSP9ABD  KR\r\n", 2},
       {"SP1AAA  WA\x1a\x1a", "SP1AAA  WA\r\nSP9ABD  KR\r\n", 2},
+      {"SP1AAA  WA\r", "SP1AAA  WA\rSP9ABD  KR\r\n", 2},
   };
   for (const auto& c : cases) {
     WriteFile("HF.DAT", c.before);
@@ -341,7 +348,7 @@ TEST_F(DatabaseSearchTest, PagesOf22AndEscEndsTheList) {
 }
 
 TEST_F(DatabaseSearchTest, ControlCharactersAreShownAsBlanks) {
-  WriteFile("HF.DAT", std::string("SP9\x07\x08KR  \x0dWA\r\n"));
+  WriteFile("HF.DAT", std::string("SP9\x07\x08KR  \x0cWA\r\n"));
   OpenCallDatabase();
   Search("KR\r");
   ASSERT_EQ(shots_.size(), 1u);
