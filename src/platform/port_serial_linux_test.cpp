@@ -2,10 +2,15 @@
 // driver, and that nothing but DTR, RTS, CLOCAL and HUPCL is touched.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include "platform/ports.h"
+#include "platform/tick_thread.h"
 #include "testing/device_io_fake.h"
 #include "testing/test_util.h"
 
@@ -177,6 +182,43 @@ TEST_F(SerialPortTest, UnpluggedAdapterIsOpenedAgainWhenBack) {
   EXPECT_EQ(calls.back(), "TIOCMBIS RTS");
   EXPECT_EQ(PortError(kCom1), "");
   EXPECT_EQ(io_.modem & (TIOCM_DTR | TIOCM_RTS), TIOCM_RTS);
+}
+
+}  // namespace
+
+namespace {
+
+// The real tick thread keys DTR while the main thread switches RTS: every
+// change reaches the driver outside the shared lock, and the lines end as
+// the register says.
+std::atomic<int> thread_ticks{0};
+std::mutex tick_mutex;
+std::condition_variable ticked;
+
+void KeyEveryTick() {
+  int n = ++thread_ticks;
+  SetRegisterBit(kCom1, 0, n % 2 == 1);
+  std::lock_guard<std::mutex> lock(tick_mutex);
+  ticked.notify_all();
+}
+
+TEST_F(SerialPortTest, TickThreadAndMainThreadChangeLinesTogether) {
+  Select();
+  thread_ticks = 0;
+  ASSERT_EQ(StartTickThread(KeyEveryTick, false), 0);
+  for (int i = 0; thread_ticks < 40; ++i) {
+    SetRegisterBit(kCom1, 1, i % 2 == 0);
+    PollPorts();
+    std::unique_lock<std::mutex> lock(tick_mutex);
+    ticked.wait_for(lock, std::chrono::milliseconds(50));
+  }
+  StopTickThread();
+  SetRegisterBit(kCom1, 1, false);
+  EXPECT_FALSE(io_.lock_held_in_call);
+  uint8_t reg = ReadRegister(kCom1);
+  int want = ((reg & 1) ? TIOCM_DTR : 0) | ((reg & 2) ? TIOCM_RTS : 0);
+  EXPECT_EQ(io_.modem & (TIOCM_DTR | TIOCM_RTS), want);
+  EXPECT_EQ(PortError(kCom1), "");
 }
 
 }  // namespace
