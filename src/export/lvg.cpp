@@ -7,6 +7,7 @@
 namespace {
 
 constexpr int kLxtLineLength = 88;
+const char* const kHfBandNames[] = {"160", "80 ", "40 ", "20 ", "15 ", "10 "};
 
 // "SSB", "CW ", "FM "; another letter filled to three characters.
 std::string ModeName(const std::string& letter) {
@@ -51,11 +52,9 @@ std::string LxtLine(const QsoRecord& qso) {
 }  // namespace
 
 std::string LvgHfBand(int band) {
-  static const char* const kNames[] = {"160", "80 ", "40 ",
-                                       "20 ", "15 ", "10 "};
   if (band < 1 || band > 6)
     return "";
-  return kNames[band - 1];
+  return kHfBandNames[band - 1];
 }
 
 std::string LvgFrequency(std::string_view mode_letter) {

@@ -24,7 +24,12 @@ class Field(ctypes.Structure):
 
 def main(path, kind):
     # The library keeps its settings in a folder of its own.
-    os.environ["TQSLDIR"] = tempfile.mkdtemp(prefix="tqsl-")
+    with tempfile.TemporaryDirectory(prefix="tqsl-") as settings:
+        os.environ["TQSLDIR"] = settings
+        return read(path, kind)
+
+
+def read(path, kind):
     lib = ctypes.CDLL(LIBRARY)
     lib.tqsl_getErrorString.restype = ctypes.c_char_p
     contest = None
