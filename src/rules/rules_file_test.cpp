@@ -7,6 +7,7 @@
 
 #include "platform/exit_path.h"
 #include "platform/files.h"
+#include "platform/files_memory.h"
 #include "rules/contest_rules.h"
 #include "testing/test_util.h"
 
@@ -325,6 +326,46 @@ TEST_F(RulesFileTest, TemplateCarriesThePointsAndReadsBackAsItsSettings) {
   EXPECT_FALSE(Rules.distinguished_on);
   EXPECT_TRUE(Rules.special_stations.empty());
   EXPECT_TRUE(Rules.special_multipliers.empty());
+}
+
+// The files in memory, which fail on demand.
+class RulesFileFailureTest : public RulesFileTest {
+ protected:
+  void SetUp() override {
+    RulesFileTest::SetUp();
+    FilesInit(&mem_);
+    FilesSetDirectory("/c");
+  }
+  MemoryFiles mem_;
+};
+
+TEST_F(RulesFileFailureTest, FilesThatCannotBeReadStopWithTheirNames) {
+  static const struct {
+    const char *cfg, *other;
+  } cases[] = {
+      {"pole_mnoznika=dxcc\r\n", "TEST.DXC"},
+      {"mnozniki_specjalne\r\n", "MNOZNIKI.DAT"},
+      {"wyroznik=plik LISTA.TXT\r\n", "LISTA.TXT"},
+  };
+  for (const auto& c : cases) {
+    mem_.Put("/c/TEST.CFG", c.cfg);
+    mem_.PutOther(std::string("/c/") + c.other, kKindDirectory, "a folder");
+    ProgramExit e = Ends([] { ReadRulesFile("TEST"); });
+    EXPECT_NE(e.code, 0) << c.other;
+    EXPECT_NE(e.message.find(c.other), std::string::npos) << e.message;
+  }
+}
+
+TEST_F(RulesFileFailureTest, TemplateThatCannotBeWrittenStopsWithItsName) {
+  mem_.SetReadOnly(true);
+  ProgramExit e = Ends([] { WriteRulesTemplate("NEW.CFG", 3, 1); });
+  EXPECT_NE(e.code, 0);
+  EXPECT_NE(e.message.find("NEW.CFG"), std::string::npos) << e.message;
+  mem_.SetReadOnly(false);
+  mem_.DiskFullAfter(100);
+  e = Ends([] { WriteRulesTemplate("NEW.CFG", 3, 1); });
+  EXPECT_EQ(e.code, 101) << e.message;
+  EXPECT_FALSE(mem_.Has("/c/NEW.CFG")) << "no half-written template";
 }
 
 }  // namespace
