@@ -234,6 +234,8 @@ void CompleteQso() {
     WriteAt(8, q.time.Get());
   }
   WriteAt(51, q.mode.Get());
+  if (!new_qso)
+    ShowRescoredLines();  // the correction re-scored the whole log
   if (CallDatabaseOn && !EntryLoop.found_in_database) {
     AppendToDatabase(q.call.Get(), DatabaseExchange(q),
                      BandFromLabel(q.band.Get()));

@@ -44,6 +44,19 @@ void ShowField(int column, int row, int width, const std::string& text) {
   WriteText(text);
 }
 
+namespace {
+
+void ShowScore(const QsoRecord& q, int row) {
+  char points[16];
+  std::snprintf(points, sizeof points, "%4d", q.points);
+  MoveCursor(53, row);
+  WriteText(points);
+  MoveCursor(58, row);
+  WriteChar(q.multiplier.Empty() ? ' ' : '*');
+}
+
+}  // namespace
+
 void ShowLogLine(int slot, int row) {
   if (slot < 1 || slot > Log.capacity + 1) {
     MoveCursor(1, row);
@@ -60,12 +73,17 @@ void ShowLogLine(int slot, int row) {
   ShowField(40, row, 9, q.number_received.Get());
   ShowField(44, row, 6, q.exchange.Get());
   ShowField(51, row, 3, q.mode.Get());
-  char points[16];
-  std::snprintf(points, sizeof points, "%4d", q.points);
-  MoveCursor(53, row);
-  WriteText(points);
-  MoveCursor(58, row);
-  WriteChar(q.multiplier.Empty() ? ' ' : '*');
+  ShowScore(q, row);
+}
+
+void ShowRescoredLines() {
+  int x = CursorColumn(), y = CursorRow();
+  for (int row = 1; row <= kLogRows; ++row) {
+    int slot = Log.current - Log.current_row + row;
+    if (slot >= 1 && slot < Log.next_qso && slot <= Log.capacity)
+      ShowScore(Log.slots[slot], row);
+  }
+  MoveCursor(x, y);
 }
 
 void RedrawLogWindow(LogAnchor anchor) {

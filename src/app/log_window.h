@@ -21,6 +21,9 @@ enum LogAnchor { kAnchorTop, kAnchorBottom };
 // Rows 1 to 9 show slots current to current + 8 (top anchor) or current - 8
 // to current (bottom anchor); rows of slots that do not exist stay blank.
 void RedrawLogWindow(LogAnchor anchor);
+// Rewrites the points and multiplier marks of the logged QSOs shown around
+// the entry line, which a re-scoring of the log may have changed.
+void ShowRescoredLines();
 void StepCurrentUp();
 void StepCurrentDown();
 

@@ -171,6 +171,9 @@ TEST_F(ScoringRunTest, ExchangeMultiplierAtEntryAfterACorrectionAndRestart) {
                                            {"SP1ABC", "", 3},
                                            {"SP1ABC/P", "PO", 1},
                                            {"SP1ABC", "KR", 3}}));
+  // The shown lines follow the re-scoring.
+  EXPECT_EQ(CellsText(54, 13, 6), "   1 *");
+  EXPECT_EQ(CellsText(54, 12, 6), "   3  ");
   std::string file = ReadFile("TEST.LOG");
   ASSERT_EQ(file.size(), 5u * 72);
   EXPECT_EQ(file.substr(0, 72),
