@@ -1,5 +1,6 @@
 #include "export/printed_log.h"
 
+#include <cassert>
 #include <ctime>
 
 #include "contest/band_mode.h"
@@ -179,6 +180,7 @@ std::string DateStamp() {
 
 void WritePrintedLog(const std::string& base_name, int lines_per_page,
                      const std::string& date_stamp) {
+  assert(lines_per_page >= 1);
   ExportText out;
   AddSummary(&out, date_stamp);
   AddQsoPages(&out, lines_per_page);
