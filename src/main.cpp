@@ -27,6 +27,10 @@ int main(int argc, char** argv) {
     std::fputs(UsageText().c_str(), stdout);
     return 0;
   }
+  if (cmd.version) {
+    std::fputs(VersionText().c_str(), stdout);
+    return 0;
+  }
   InstallSignalCleanup();
   LinuxFiles files;
   FilesInit(&files);

@@ -24,23 +24,29 @@ bool ParseMapping(const std::string& value, int max, int* n,
 }  // namespace
 
 std::string UsageText() {
-  return "Usage: zelmont [CONTEST] [options]\n"
+  return "Uzycie: zelmont [ZAWODY] [opcje]\n"
          "\n"
-         "CONTEST is the contest's base name (at most 8 characters); the\n"
-         "contest files CONTEST.PAR, .CFG and .LOG are in the current\n"
-         "directory. Without it the existing contests are listed and the\n"
-         "name is asked for.\n"
+         "ZAWODY to nazwa zawodow (najwyzej 8 znakow); pliki zawodow\n"
+         "ZAWODY.PAR, .CFG i .LOG sa w biezacym katalogu. Bez nazwy program\n"
+         "pokazuje istniejace zawody i pyta o nazwe.\n"
          "\n"
-         "Options:\n"
-         "  --com N=DEVICE   use DEVICE (e.g. /dev/ttyUSB0) as COM N (1-7)\n"
-         "  --lpt N=DEVICE   use DEVICE (e.g. /dev/parport0) as LPT N (1-3)\n"
-         "  --sim-ports      simulated COM1, COM2 and LPT1 in memory instead\n"
-         "                   of the real ports\n"
-         "  --key-trace FILE with --sim-ports: write every change of a port\n"
-         "                   line to FILE as '<microseconds> <port> <bit> "
-         "<0|1>'\n"
-         "  --no-sound       no sidetone\n"
-         "  --help           this text\n";
+         "Opcje:\n"
+         "  --com N=URZADZENIE  URZADZENIE (np. /dev/ttyUSB0) jako COM N "
+         "(1-7)\n"
+         "  --lpt N=URZADZENIE  URZADZENIE (np. /dev/parport0) jako LPT N "
+         "(1-3)\n"
+         "  --sim-ports         symulowane COM1, COM2 i LPT1 w pamieci\n"
+         "                      zamiast prawdziwych portow\n"
+         "  --key-trace PLIK    z --sim-ports: kazda zmiana linii portu\n"
+         "                      zapisana w PLIK jako\n"
+         "                      '<mikrosekundy> <port> <bit> <0|1>'\n"
+         "  --no-sound          bez tonu podsluchu\n"
+         "  --version           wersja programu\n"
+         "  --help              ten tekst\n";
+}
+
+std::string VersionText() {
+  return std::string("zelmont ") + kProgramVersionNumber + "\n";
 }
 
 int ParseCommandLine(const std::vector<std::string>& args, CommandLine* out,
@@ -50,7 +56,7 @@ int ParseCommandLine(const std::vector<std::string>& args, CommandLine* out,
     const std::string& a = args[i];
     auto value = [&](std::string* v) {
       if (i + 1 >= args.size()) {
-        *err = "option " + a + " needs a value";
+        *err = "opcja " + a + " wymaga wartosci";
         return false;
       }
       *v = args[++i];
@@ -59,6 +65,8 @@ int ParseCommandLine(const std::vector<std::string>& args, CommandLine* out,
     std::string v;
     if (a == "--help" || a == "-h") {
       out->help = true;
+    } else if (a == "--version") {
+      out->version = true;
     } else if (a == "--sim-ports") {
       out->ports.simulated = true;
     } else if (a == "--no-sound") {
@@ -71,21 +79,22 @@ int ParseCommandLine(const std::vector<std::string>& args, CommandLine* out,
       int n = 0;
       std::string device;
       if (!ParseMapping(v, com ? kMaxComPorts : kMaxLptPorts, &n, &device)) {
-        *err = "option " + a + " takes N=DEVICE with N from 1 to " +
-               std::to_string(com ? kMaxComPorts : kMaxLptPorts) + ", not '" +
-               v + "'";
+        *err = "opcja " + a + " przyjmuje N=URZADZENIE, N od 1 do " +
+               std::to_string(com ? kMaxComPorts : kMaxLptPorts) +
+               ", a nie '" + v + "'";
         return kParseBad;
       }
       (com ? out->ports.com : out->ports.lpt)[n] = device;
     } else if (!a.empty() && a[0] == '-') {
-      *err = "unknown option " + a + " (see --help)";
+      *err = "nieznana opcja " + a + " (zobacz --help)";
       return kParseBad;
     } else if (!out->has_contest) {
       // The name becomes part of file names: a longer one would be cut and
       // open another contest, other characters could leave the folder or
       // are no DOS name.
       if (!IsContestName(a)) {
-        *err = "'" + a + "' is no valid contest name: " + kContestNameRule;
+        *err = "'" + a + "' nie jest poprawna nazwa zawodow: " +
+               kContestNameRulePolish;
         return kParseBad;
       }
       std::string name;
@@ -93,12 +102,12 @@ int ParseCommandLine(const std::vector<std::string>& args, CommandLine* out,
       out->has_contest = true;
       out->contest = name;
     } else {
-      *err = "more than one contest name given: " + a;
+      *err = "podano wiecej niz jedna nazwe zawodow: " + a;
       return kParseBad;
     }
   }
   if (!out->ports.trace_path.empty() && !out->ports.simulated) {
-    *err = "--key-trace needs --sim-ports";
+    *err = "--key-trace wymaga --sim-ports";
     return kParseBad;
   }
   return kParseOk;

@@ -12,6 +12,7 @@ struct CommandLine {
   PortOptions ports;
   bool no_sound = false;
   bool help = false;
+  bool version = false;
 };
 
 enum ParseResult { kParseOk = 0, kParseBad = 2 };
@@ -21,5 +22,10 @@ enum ParseResult { kParseOk = 0, kParseBad = 2 };
 // that could not be a file name.
 int ParseCommandLine(const std::vector<std::string>& args, CommandLine* out,
                      std::string* err);
-// The text of --help.
+// The text of --help, in Polish as every screen is.
 std::string UsageText();
+// The text of --version.
+std::string VersionText();
+
+// The program's version, as the parameters form and the screen saver show it.
+inline constexpr char kProgramVersionNumber[] = "2.52";

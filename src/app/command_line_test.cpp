@@ -31,10 +31,43 @@ TEST(CommandLineTest, ContestNameIsUpperCasedAndChecked) {
     if (c.result == kParseOk) {
       EXPECT_EQ(cmd.contest, c.contest);
     } else {
-      EXPECT_NE(err.find("1 to 8 characters"), std::string::npos)
+      EXPECT_NE(err.find("1-8 znakow"), std::string::npos)
           << c.args[0] << ": " << err;
     }
   }
+}
+
+TEST(CommandLineTest, VersionAndPolishTexts) {
+  CommandLine cmd;
+  std::string err;
+  ASSERT_EQ(ParseCommandLine({"--version"}, &cmd, &err), kParseOk);
+  EXPECT_TRUE(cmd.version);
+  EXPECT_EQ(VersionText(), "zelmont 2.52\n");
+  std::string usage = UsageText();
+  EXPECT_EQ(usage.rfind("Uzycie: zelmont [ZAWODY] [opcje]\n", 0), 0u);
+  for (const char* option : {"--com", "--lpt", "--sim-ports", "--key-trace",
+                             "--no-sound", "--version", "--help"}) {
+    EXPECT_NE(usage.find(option), std::string::npos) << option;
+  }
+  static const struct {
+    std::vector<std::string> args;
+    const char* message;
+  } cases[] = {
+      {{"--bogus"}, "nieznana opcja --bogus (zobacz --help)"},
+      {{"--com"}, "opcja --com wymaga wartosci"},
+      {{"--lpt", "4=/dev/parport0"},
+       "opcja --lpt przyjmuje N=URZADZENIE, N od 1 do 3, a nie "
+       "'4=/dev/parport0'"},
+      {{"a", "b"}, "podano wiecej niz jedna nazwe zawodow: b"},
+      {{"--key-trace", "k.txt"}, "--key-trace wymaga --sim-ports"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ParseCommandLine(c.args, &cmd, &err), kParseBad);
+    EXPECT_EQ(err, c.message);
+  }
+  // Plain ASCII, as every text of the program.
+  for (char ch : usage)
+    EXPECT_LT(static_cast<unsigned char>(ch), 0x80);
 }
 
 TEST(CommandLineTest, OnlyOneContestName) {
