@@ -1,6 +1,6 @@
 #include "rules/call_database.h"
 
-#include <cstdint>
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -27,28 +27,9 @@ constexpr char kNoEntry[] = "  Brak zapisu...";
 // Far beyond any real database (a line is at most 22 bytes).
 constexpr size_t kMaxDatabaseBytes = size_t{1} << 30;
 
-// The text a reader sees: everything before the first Ctrl-Z.
-std::string_view VisibleText(std::string_view data) {
-  size_t end = data.find('\x1a');
-  return end == std::string_view::npos ? data : data.substr(0, end);
-}
 
-// The lines of the file, each cut to `length`; none when it is missing. Any
-// other failure ends the program: the database could not be trusted to take
-// the next entry either.
-std::vector<std::string> ReadDatabaseLines(const std::string& name,
-                                           size_t length) {
-  std::vector<std::string> lines;
-  if (!FileExists(name))
-    return lines;
-  std::string err;
-  int rc = ReadTextLines(name, SIZE_MAX, length, &lines, &err);
-  if (rc != kFileOk)
-    RuntimeError(rc, name, err);
-  return lines;
-}
-
-// The whole file, for the append's look at how it ends.
+// The whole file, "" when it is missing. Any other failure ends the
+// program: the database could not be trusted to take the next entry either.
 std::string ReadDatabase(const std::string& name) {
   std::string data, err;
   if (!FileExists(name))
@@ -123,25 +104,23 @@ std::string DatabaseValue(std::string_view line, const std::string& call,
 }
 
 int CountTextLines(std::string_view data) {
-  std::string_view text = VisibleText(data);
   int lines = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() ||
-                                                 text[i + 1] != '\n'))) {
-      ++lines;
-    }
-  }
-  if (!text.empty() && text.back() != '\n' && text.back() != '\r')
-    ++lines;
+  ForEachDatabaseLine(data, 0, [&lines](std::string_view) { ++lines; });
   return lines;
+}
+
+void SplitDatabaseLines(std::string_view data, size_t length,
+                        std::vector<std::string_view>* lines) {
+  lines->clear();
+  ForEachDatabaseLine(
+      data, length, [lines](std::string_view line) { lines->push_back(line); });
 }
 
 void OpenCallDatabase() {
   UseFile(IsVhfBand(Current.current_band));
   const std::string& name = CallDatabase.file_name;
   if (FileExists(name)) {
-    CallDatabase.line_count =
-        static_cast<int>(ReadDatabaseLines(name, 0).size());
+    CallDatabase.line_count = CountTextLines(ReadDatabase(name));
     return;
   }
   std::string err;
@@ -158,8 +137,8 @@ int CallDatabaseLineCount() {
 bool LookupCall(const std::string& call, bool vhf, QsoRecord* qso,
                 bool new_qso) {
   UseFile(vhf);
-  std::vector<std::string> lines =
-      ReadDatabaseLines(CallDatabase.file_name, kLookupLineLength);
+  std::string data = ReadDatabase(CallDatabase.file_name);
+
   int value_length = vhf ? kDatabaseValueLength : Rules.multiplier_length;
   std::string key = DatabaseKey(call);
   WindowState saved = SaveWindowState();
@@ -168,16 +147,18 @@ bool LookupCall(const std::string& call, bool vhf, QsoRecord* qso,
   TextBackground(4);
   SetWindow(1, 20, 56, 25);
   bool found = false;
-  for (const std::string& line : lines) {
-    if (line.find(key) == std::string::npos)
-      continue;
+  int lines = 0;
+  ForEachDatabaseLine(data, kLookupLineLength, [&](std::string_view line) {
+    ++lines;
+    if (line.find(key) == std::string_view::npos)
+      return;
     found = true;
     std::string value = DatabaseValue(line, call, value_length);
     WriteText(" " + value + " ");
     if (new_qso && qso != nullptr)
       qso->exchange.Set(value);
-  }
-  CallDatabase.line_count = static_cast<int>(lines.size());
+  });
+  CallDatabase.line_count = lines;
   RestoreWindowState(saved);
   SetCursorShape(cursor_start, cursor_end);
   return found;
@@ -218,11 +199,11 @@ std::string AskSearchText() {
 }
 
 // Lists the matching lines, numbered; Esc at a page's wait ends the list.
-void ListMatches(const std::vector<std::string>& lines,
+void ListMatches(const std::vector<std::string_view>& lines,
                  const std::string& text) {
   int hits = 0;
-  for (const std::string& line : lines) {
-    if (text.empty() || line.find(text) == std::string::npos)
+  for (std::string_view line : lines) {
+    if (text.empty() || line.find(text) == std::string_view::npos)
       continue;
     ++hits;
     char number[16];
@@ -243,8 +224,9 @@ void ListMatches(const std::vector<std::string>& lines,
 void SearchDatabase() {
   TextBackground(1);
   std::string text = AskSearchText();
-  std::vector<std::string> lines =
-      ReadDatabaseLines(CallDatabase.file_name, kSearchLineLength);
+  std::string data = ReadDatabase(CallDatabase.file_name);
+  std::vector<std::string_view> lines;
+  SplitDatabaseLines(data, kSearchLineLength, &lines);
   BoxHandle box;
   OpenBox(46, 2, 76, 25, " ZNALAZLEM w DB ", DoubleFrame, &box);
   ClearWindow();

@@ -3,8 +3,10 @@
 // UHF), only ever appended to and read from the start on every lookup.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct QsoRecord;
 
@@ -46,6 +48,32 @@ std::string DatabaseValue(std::string_view line, const std::string& call,
 // Lines of a text as the readers see it: CR LF, LF or CR alone ends a line,
 // a Ctrl-Z ends the text, a last line without an end counts.
 int CountTextLines(std::string_view data);
+// The text a reader sees: everything before the first Ctrl-Z.
+inline std::string_view VisibleText(std::string_view data) {
+  size_t end = data.find('\x1a');
+  return end == std::string_view::npos ? data : data.substr(0, end);
+}
+// Calls visit(line) for each of those lines, cut to `length`, as views into
+// data. A plain loop: find_first_of tests every character against its set
+// with a call of its own, several times slower on a large file.
+template <typename Visit>
+void ForEachDatabaseLine(std::string_view data, size_t length, Visit visit) {
+  std::string_view text = VisibleText(data);
+  size_t pos = 0;
+  while (pos < text.size()) {
+    size_t end = pos;
+    while (end < text.size() && text[end] != '\n' && text[end] != '\r')
+      ++end;
+    size_t n = end - pos < length ? end - pos : length;
+    visit(text.substr(pos, n));
+    pos = end + 1;
+    if (end + 1 < text.size() && text[end] == '\r' && text[end + 1] == '\n')
+      ++pos;
+  }
+}
+// The same lines collected.
+void SplitDatabaseLines(std::string_view data, size_t length,
+                        std::vector<std::string_view>* lines);
 
 // Start-up, after the parameters, rules and log: the file of the current
 // band is counted, or created empty. A failure to create it ends the

@@ -101,9 +101,17 @@ TEST(CallDatabaseFormatTest, LinesKeysAndValues) {
   };
   for (const auto& c : counts) {
     EXPECT_EQ(CountTextLines(c.data), c.lines) << c.data;
-    EXPECT_EQ(SplitTextLines(c.data).size(), static_cast<size_t>(c.lines))
-        << "the readers count the same: " << c.data;
+    // The database reads its lines as every text reader does.
+    std::vector<std::string> want = SplitTextLines(c.data);
+    std::vector<std::string_view> got;
+    SplitDatabaseLines(c.data, 100, &got);
+    EXPECT_EQ(std::vector<std::string>(got.begin(), got.end()), want)
+        << c.data;
+    EXPECT_EQ(want.size(), static_cast<size_t>(c.lines)) << c.data;
   }
+  std::vector<std::string_view> cut;
+  SplitDatabaseLines("SP9ABCDE/QRP/PJO90KB\r\nAB", 8, &cut);
+  EXPECT_EQ(cut, (std::vector<std::string_view>{"SP9ABCDE", "AB"}));
 }
 
 TEST_F(CallDatabaseTest, OpenChoosesTheFileByBandAndCountsOrCreatesIt) {
