@@ -25,7 +25,7 @@
 #include <vector>
 
 #include "contest/band_mode.h"
-#include "cw/keyboard_cw.h"
+#include "cw/keyer_timing.h"
 #include "cw/morse_sender.h"
 #include "cw/tick_engine.h"
 #include "platform/console_linux.h"
@@ -54,15 +54,15 @@ SilentSound sound;
 std::vector<int64_t> lateness;
 std::atomic<int64_t> ticks_run{0};
 
-void BenchTick() {
-  int64_t n = ticks_run.load(std::memory_order_relaxed) + 1;
+int64_t BenchTick(int64_t n) {
   timespec ts;
   clock_gettime(CLOCK_MONOTONIC, &ts);
   int64_t now = ts.tv_sec * 1000000000LL + ts.tv_nsec;
   if (n <= static_cast<int64_t>(lateness.size()))
     lateness[n - 1] = now - TickDeadline(TickThreadStats().t0_ns, n);
-  TimerInterrupt();
+  int64_t next = RunTimerTick(n);
   ticks_run.store(n, std::memory_order_relaxed);
+  return next;
 }
 
 void SetUp(const std::string& trace) {
@@ -78,6 +78,7 @@ void SetUp(const std::string& trace) {
   }
   SwitchKeyLine(kCom1);
   Current.current_mode = kModeCw;  // PTT follows the text
+  SetKeyerMode(kModeCw);
   SetCwTimingDefaults();
 }
 

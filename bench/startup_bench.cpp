@@ -55,7 +55,6 @@ void BM_StartUpWithFullLog(benchmark::State& state) {
     FilesSetDirectory(dir);
     ScreenInit(&console, &sound);
     ClockInit(&wall);
-    Ticks.use_thread = false;
     console.PushKeys("\x1b");  // leaves the clock dialog
     StartUp(cmd);
     benchmark::DoNotOptimize(Log.next_qso);

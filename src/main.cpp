@@ -7,6 +7,7 @@
 #include "app/command_line.h"
 #include "app/port_notice.h"
 #include "app/startup.h"
+#include "cw/tick_engine.h"
 #include "platform/console_linux.h"
 #include "platform/exit_path.h"
 #include "platform/files_linux.h"
@@ -58,5 +59,5 @@ int main(int argc, char** argv) {
   // Twice a second while waiting for a key: an unplugged adapter stops the
   // keying with a notice and is opened again once it is back.
   SetKeyWaitHook(WatchKeyLine, 500);
-  RunLogger(cmd);
+  RunLogger(cmd, kThreadTicks);
 }

@@ -12,9 +12,11 @@
 #include "contest/log_table.h"
 #include "contest/settings.h"
 #include "cw/cw_messages.h"
+#include "cw/keyer_state.h"
 #include "cw/morse_sender.h"
 #include "export/printed_log.h"
 #include "platform/files.h"
+#include "cw/screen_saver.h"
 #include "platform/ports.h"
 #include "platform/program_clock.h"
 #include "platform/text_screen.h"
@@ -34,6 +36,7 @@ void ResetAllModules() {
   ProgramClockReset();
   PortsReset();
   FilesReset();
+  RecordPortEvents(false);
   BandModeReset();
   QsoLogReset();
   ContestParamsReset();
@@ -45,7 +48,9 @@ void ResetAllModules() {
   PrintedLogReset();
   MultipliersReset();
   StatisticsReset();
+  KeyerStateReset();
   CwKeyerReset();
+  ScreenSaverReset();
   CwMessagesReset();
   CommandWordsReset();
   FieldEditorReset();
@@ -55,5 +60,4 @@ void ResetAllModules() {
   StartupReset();
   RestoreTimer();
   TickEngineReset();
-  Ticks.use_thread = false;  // tests step the ticks themselves
 }

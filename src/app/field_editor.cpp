@@ -12,11 +12,11 @@
 #include "cw/clock_dialog.h"
 #include "cw/cw_messages.h"
 #include "cw/keyboard_cw.h"
+#include "cw/keyer_timing.h"
 #include "cw/morse_sender.h"
 #include "cw/screen_saver.h"
 #include "cw/tick_engine.h"
 #include "platform/keys.h"
-#include "platform/shared_lock.h"
 #include "platform/text_screen.h"
 #include "rules/call_database.h"
 #include "rules/scoring.h"
@@ -46,23 +46,6 @@ void FieldEditorReset() {
 namespace {
 
 constexpr char kScreenSaverText[] = "ZELMONT ver 2.52  op.";
-
-// TypedAfterSend is read by the keyer's macros at send time, so every change
-// is one step under the shared lock.
-void StopCollecting(bool empty) {
-  SharedGuard guard;
-  if (empty)
-    Editors.typed_after_send.clear();
-  Editors.collecting = false;
-}
-
-void CollectTyped(char c) {
-  SharedGuard guard;
-  if (Editors.collecting &&
-      static_cast<int>(Editors.typed_after_send.size()) < kMaxTypedAfterSend) {
-    Editors.typed_after_send += c;
-  }
-}
 
 bool IsCall(const LineEditor* ed) {
   return ed->field->variant == kCallVariant;
@@ -138,13 +121,7 @@ void Backspace(LineEditor* ed) {
   ed->position = static_cast<int>(text.size()) + 1;
   if (IsCall(ed)) {
     Editors.field_changed = true;
-    {
-      SharedGuard guard;
-      if (!Editors.typed_after_send.empty()) {
-        Editors.typed_after_send.pop_back();
-      }
-      Editors.collecting = false;
-    }
+    DropLastTyped();
     if (Editors.message_sent)
       Editors.call_corrected = true;
   }
@@ -211,15 +188,9 @@ bool RunThroughLog(bool up) {
 }
 
 void ScreenSaverKey() {
-  {
-    SharedGuard guard;
-    WorkingTimeCounting = false;
-  }
+  SetWorkingTimeCounting(false);
   ScreenSaver(kScreenSaverText + Params.own_call);
-  {
-    SharedGuard guard;
-    WorkingTimeCounting = true;
-  }
+  SetWorkingTimeCounting(true);
   SelectLogWindow();
 }
 
@@ -331,6 +302,7 @@ void ExtendedKeyOf(LineEditor* ed, int scan) {
       break;
     case kScanAltK:
       KeyboardCw();
+      EditingCursor();
       ed->code = kExitKeyer;
       break;
     case kScanAltX:
@@ -467,6 +439,9 @@ void EditKey(LineEditor* ed, int key) {
 int RunLineEditor(LineEditor* ed) {
   EditingCursor();
   for (;;) {
+    // The keyer's macros send the QSO as it stands at each key.
+    SetMacroQso(CurrentQso());
+    SetKeyerMode(Current.current_mode);
     EditKey(ed, ReadKeyCode());
     if (ed->code != kExitNone && ed->code != kExitMessage)
       return ed->code;

@@ -78,17 +78,13 @@ struct FieldEditorState {
   bool message_sent = false;     // MessageSent: the Ins message was queued
   bool call_corrected = false;   // CallCorrected: call edited after it
   bool send_tu_on_log = false;   // SendTuOnLog: "+" ended the exchange
-  std::string typed_after_send;  // TypedAfterSend, at most 4 characters
-  bool collecting = false;       // typed_after_send takes typed characters
   bool is_duplicate = false;     // the duplicate flag of the QSO on the line
-  std::string cw_serial;         // CwSerial, at most 3 characters
 };
 extern FieldEditorState Editors;
 
 // Back to the start-up state: overwrite, nothing typed or sent.
 void FieldEditorReset();
 
-constexpr int kMaxTypedAfterSend = 4;
 
 // The entry-line editors. Each draws its field at the column of row
 // Log.current_row, reads keys until one ends the edit and returns its

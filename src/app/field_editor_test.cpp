@@ -326,12 +326,14 @@ TEST_F(FieldEditorTest, InsReplacesWithMessage9OnADuplicate) {
   for (const auto& c : cases) {
     ReplaceSendBuffer("CQ TEST");
     Editors.is_duplicate = c.duplicate;
-    Editors.typed_after_send = "AB";
+    StartCollectingTyped();
+    CollectTyped('A');
+    CollectTyped('B');
     MessageKey(kKeyIns);
     EXPECT_EQ(SendBufferCopy(), c.want) << c.duplicate;
     EXPECT_TRUE(Editors.message_sent);
-    EXPECT_TRUE(Editors.collecting);
-    EXPECT_EQ(Editors.typed_after_send, "");
+    EXPECT_TRUE(CollectingTyped());
+    EXPECT_EQ(TypedAfterSendCopy(), "");
   }
 }
 
@@ -363,7 +365,7 @@ TEST_F(FieldEditorTest, CwSerialIsTheNumberPaddedToThree) {
   for (const auto& c : cases) {
     Log.next_qso = Log.current = c.slot;
     MessageKey(FunctionKey(2));
-    EXPECT_EQ(Editors.cw_serial, c.want) << c.slot;
+    EXPECT_EQ(CwSerial(), c.want) << c.slot;
   }
 }
 
@@ -376,26 +378,27 @@ TEST_F(FieldEditorTest, TypedAfterSendCollectsFourCharactersAfterIns) {
   EXPECT_EQ(SendBufferCopy(), "5NN");
   for (int key : Keys("ABCDE"))
     EditKey(&ed_, key);
-  EXPECT_EQ(Editors.typed_after_send, "ABCD");
+  EXPECT_EQ(TypedAfterSendCopy(), "ABCD");
   EXPECT_TRUE(Editors.call_corrected);
   EditKey(&ed_, kKeyBackspace);
-  EXPECT_EQ(Editors.typed_after_send, "ABC");
-  EXPECT_FALSE(Editors.collecting);
+  EXPECT_EQ(TypedAfterSendCopy(), "ABC");
+  EXPECT_FALSE(CollectingTyped());
   EditKey(&ed_, 'X');
-  EXPECT_EQ(Editors.typed_after_send, "ABC");
+  EXPECT_EQ(TypedAfterSendCopy(), "ABC");
   EXPECT_EQ(q.call.Get(), "SP9ABCDX");
 }
 
 TEST_F(FieldEditorTest, EscStopsSendingAndCollecting) {
   ReplaceSendBuffer("CQ CQ");
-  Editors.collecting = true;
-  Editors.typed_after_send = "AB";
+  StartCollectingTyped();
+  CollectTyped('A');
+  CollectTyped('B');
   QsoRecord q{};
   Edit(kCallVariant, TextOf(&q.call), 1, Keys("\x1b"));
   EXPECT_EQ(SendBufferCopy(), "");
   EXPECT_TRUE(CqRepeat.paused);
-  EXPECT_FALSE(Editors.collecting);
-  EXPECT_EQ(Editors.typed_after_send, "");
+  EXPECT_FALSE(CollectingTyped());
+  EXPECT_EQ(TypedAfterSendCopy(), "");
 }
 
 TEST_F(FieldEditorTest, AltWClearsOnlyTheNewQso) {
@@ -553,8 +556,14 @@ TEST_F(FieldEditorTest, ExtendedKeysEndTheEditWithTheirCodes) {
                         std::to_string(c.key / kExtended);
     if (c.variant == kCallVariant)
       console_.PushKeys(DialogAnswers(c.key, c.place));
+    // The key that ends the screen saver stays for the field.
+    bool saver = c.key == key(kScanAltM);
+    if (saver)
+      console_.PushKeys("x");
     EXPECT_EQ(Edit(c.variant, text, 1, {c.key}), c.want_code) << where;
-    EXPECT_EQ(console_.KeysLeft(), 0) << where;
+    EXPECT_EQ(console_.KeysLeft(), saver ? 1 : 0) << where;
+    if (saver)
+      console_.TakeKey();
   }
 }
 

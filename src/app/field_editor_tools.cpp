@@ -9,7 +9,6 @@
 #include "cw/cw_messages.h"
 #include "cw/morse_sender.h"
 #include "platform/keys.h"
-#include "platform/shared_lock.h"
 #include "platform/text_screen.h"
 
 void MessageKey(int key) {
@@ -18,7 +17,7 @@ void MessageKey(int key) {
     StopSending();
     ReplaceSendBuffer(" ");
   }
-  if (CqRepeat.on)
+  if (CqRepeatCopy().on)
     PauseCqRepeat();
   std::string serial;
   for (char c : CurrentQso().number.Get()) {
@@ -28,17 +27,10 @@ void MessageKey(int key) {
   if (serial.size() < 3)
     serial.insert(0, 3 - serial.size(), '0');
   serial.resize(3);
-  {
-    SharedGuard guard;
-    Editors.cw_serial = serial;
-  }
+  SetCwSerial(serial);
   if (key == kKeyIns) {
     Editors.message_sent = true;
-    {
-      SharedGuard guard;
-      Editors.typed_after_send.clear();
-      Editors.collecting = true;
-    }
+    StartCollectingTyped();
     if (Editors.is_duplicate) {
       ReplaceSendBuffer(Params.messages[9]);
     } else {
@@ -58,11 +50,7 @@ void MessageKey(int key) {
 }
 
 void ClearEntryLine() {
-  {
-    SharedGuard guard;
-    Editors.typed_after_send.clear();
-    Editors.collecting = false;
-  }
+  StopCollecting(true);
   QsoRecord& q = CurrentQso();
   q.date.Set("");
   q.time.Set("");

@@ -114,9 +114,10 @@ void ShowPortNotice(const std::string& name, uint16_t reg) {
 
 void WatchKeyLine() {
   PollPorts();
-  if (Key.name.empty())
+  std::string name = KeyLineName();
+  if (name.empty())
     return;
-  bool failed = PortErrno(Key.key_port) != 0;
+  bool failed = PortErrno(KeyLinePort()) != 0;
   if (failed == KeyPortWatch.failed)
     return;
   KeyPortWatch.failed = failed;
@@ -124,9 +125,9 @@ void WatchKeyLine() {
     // Whatever was being sent is lost with the line; starting over once
     // the port is back is the operator's call.
     StopSending();
-    ShowNotice(Key.name + " ODLACZONY - CW PRZERWANE");
+    ShowNotice(name + " ODLACZONY - CW PRZERWANE");
     Beep(600, 300);
   } else {
-    ShowNotice(Key.name + " ZNOW DZIALA");
+    ShowNotice(name + " ZNOW DZIALA");
   }
 }

@@ -15,7 +15,8 @@
 #include "contest/log_table.h"
 #include "cw/clock_dialog.h"
 #include "cw/key_line.h"
-#include "cw/keyboard_cw.h"
+#include "cw/cw_messages.h"
+#include "cw/keyer_timing.h"
 #include "cw/morse_sender.h"
 #include "cw/tick_engine.h"
 #include "platform/exit_path.h"
@@ -191,11 +192,11 @@ void OpenContest(const std::string& base) {
   ContestFiles.opened = true;
 }
 
-void StartUp(const CommandLine& cmd) {
+void StartUp(const CommandLine& cmd, const TickSource& ticks) {
   // 1-3: console, settings, vector, screen, totals.
   WindowStackReset();
   ClearCapsLockFlag();
-  Ticks.private_vector = FindFreeVector();
+  FindFreeVector();
   FullScreenWindow();
   NormalVideo();
   ClearWindow();
@@ -223,6 +224,7 @@ void StartUp(const CommandLine& cmd) {
   // 11: parameters, rules, log.
   ReadParams();
   ApplyContestParams();
+  LoadKeyerMessages();
   if (FileExists(ContestFiles.cfg_name)) {
     ReadRulesFile(ContestFiles.base_name);
   } else {
@@ -233,6 +235,7 @@ void StartUp(const CommandLine& cmd) {
   // 12-18: database, key line, panels, help, worked-before window.
   OpenCallDatabase();
   SetDatabaseLineCount(CallDatabaseLineCount);
+  SetKeyerMode(Current.current_mode);
   std::string port_name = SwitchKeyLine(Params.key_port);
   ShowPortNotice(port_name, Params.key_port);
   DrawStatusPanel(port_name, ContestFiles.base_name);
@@ -245,11 +248,11 @@ void StartUp(const CommandLine& cmd) {
   // 19-20: the clock, then the tick.
   ConfirmClock();
   SelectLogWindow();
-  TakeOverTimer();
+  TakeOverTimer(ticks);
 }
 
-void RunLogger(const CommandLine& cmd) {
-  StartUp(cmd);
+void RunLogger(const CommandLine& cmd, const TickSource& ticks) {
+  StartUp(cmd, ticks);
   ExitRequestHandler = ConfirmExit;
   QsoEntryLoop();
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/command_line.h"
+#include "cw/tick_engine.h"
 
 struct Terminal;
 struct Sound;
@@ -33,9 +34,10 @@ void OpenContest(const std::string& base);
 // Runs the program on an initialised console: start-up, then the entry
 // loop, which never returns; the program ends through ConfirmExit or a
 // runtime error.
-[[noreturn]] void RunLogger(const CommandLine& cmd);
+[[noreturn]] void RunLogger(const CommandLine& cmd,
+                            const TickSource& ticks = kManualTicks);
 // Start-up alone, up to the entry loop (tests stop here).
-void StartUp(const CommandLine& cmd);
+void StartUp(const CommandLine& cmd, const TickSource& ticks = kManualTicks);
 // Alt-X and "KONIEC": asks, and on T, t or Enter ends the program with the
 // parameters and the log written; otherwise returns to editing.
 void ConfirmExit();

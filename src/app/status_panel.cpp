@@ -4,6 +4,7 @@
 #include "contest/contest_params.h"
 #include "contest/settings.h"
 #include "cw/cw_messages.h"
+#include "cw/keyer_timing.h"
 #include "export/printed_log.h"
 #include "platform/text_screen.h"
 #include "rules/contest_rules.h"
@@ -19,8 +20,7 @@ void WriteAt(int x, int y, const std::string& text) {
   WriteAtCurrent(x, y, text);
 }
 
-// TODO: read the keyer's cw_speed once the keyer exposes it.
-int PanelCwSpeed() { return 32; }
+int PanelCwSpeed() { return CwSpeed(); }
 
 void DrawClockLabelAndHint() {
   TextBackground(kCyan);
@@ -80,7 +80,8 @@ void DrawStatusPanel(const std::string& port_name,
   WriteAt(33, 5, "TON CW     : " + Number(SidetoneHz) + " Hz");
   WriteAt(33, 6, "SZYBK.CW   : " + Number(PanelCwSpeed()) + " WPM");
   WriteAt(33, 7, "SKROTY CW  : " + CutNumbersText(CutNumbers));
-  WriteAt(33, 8, "PETLA F1   : " + CqRepeatText(CqRepeat.on, CqRepeat.delay));
+  CqRepeatState cq = CqRepeatCopy();
+  WriteAt(33, 8, "PETLA F1   : " + CqRepeatText(cq.on, cq.delay));
   SelectLogWindow();
 }
 

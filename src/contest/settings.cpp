@@ -1,12 +1,12 @@
 #include "contest/settings.h"
 
-int32_t WorkingTime = 0;
-int QrqIncrement = 0;
+std::atomic<int32_t> WorkingTime{0};
+std::atomic<int> QrqIncrement{0};
 bool CallDatabaseOn = false;
 bool FixedPrefixOn = false;
-bool SidetoneOn = false;
-int SidetoneHz = 500;
-bool CutNumbers = true;
+std::atomic<bool> SidetoneOn{false};
+std::atomic<int> SidetoneHz{500};
+std::atomic<bool> CutNumbers{true};
 
 void SettingsReset() {
   WorkingTime = 0;

@@ -1,21 +1,66 @@
-// The stored CW messages' repeat state and the message editor.
+// The stored CW messages: their editor, the macros filled in when they are
+// sent, TypedAfterSend for the call correction, and the CQ repeat.
 #pragma once
 
 #include <cstdint>
+#include <string>
 
-struct CqRepeatState {
-  bool on = false;        // CqRepeatOn
-  bool paused = false;    // CqPaused
-  int32_t counter = 0;    // CqRepeatCounter, user ticks
-  int32_t delay = 0;      // CqRepeatDelay, user ticks
-};
-extern CqRepeatState CqRepeat;
+#include "contest/log_table.h"
+#include "cw/keyer_state.h"
 
 void CwMessagesReset();
+
+// Shift-F1..F10: edits message k (1-10) in its window, with the macro help
+// beside it. Message 10 gets "####" after its "%1" (call correction).
+void EditMessage(int k);
+// The window listing the macros; stays open until closed by the caller.
+void MacroHelp();
+// What message 10 is stored as when typed as `text` (upper-cased already):
+// every "#" removed, then "####" after the first "%1" (after the first
+// character when there is none), cut to 35 characters.
+std::string WithCallCorrection(const std::string& text);
+// Hands the ten messages of the parameters to the keyer (after they are
+// read, and after each change).
+void LoadKeyerMessages() EXCLUDES(SharedLock);
+
+// The send buffer starts with "%": the macro is replaced by its text.
+void ExpandMacro() REQUIRES(SharedLock);
+// The send buffer starts with "#": it is replaced by TypedAfterSend, which
+// is emptied.
+void InsertTypedAfterSend() REQUIRES(SharedLock);
+// A report as sent: blanks removed; with CutNumbers 9 as N and 0 as T.
+std::string ReportForCw(const std::string& text);
+// A serial number (right-aligned in 4) as sent: one leading blank dropped;
+// with CutNumbers 9 as N and 0 or blank as T.
+std::string SerialForCw(const std::string& text);
+
+// The current QSO's call, report sent and number, as the macros send them
+// from now on. The field editors call it after every key.
+void SetMacroQso(const QsoRecord& q) EXCLUDES(SharedLock);
+
+// TypedAfterSend: Ins starts collecting (emptied), the call field adds what
+// is typed (at most 4 characters), Backspace takes the last back and ends
+// the collecting, and StopCollecting ends it, emptying it when `empty`.
+void StartCollectingTyped() EXCLUDES(SharedLock);
+void CollectTyped(char c) EXCLUDES(SharedLock);
+void DropLastTyped() EXCLUDES(SharedLock);
+void StopCollecting(bool empty) EXCLUDES(SharedLock);
+std::string TypedAfterSendCopy() EXCLUDES(SharedLock);
+bool CollectingTyped() EXCLUDES(SharedLock);
+
+// CwSerial: the serial prepared by the last message key, for keyboard CW.
+void SetCwSerial(const std::string& serial);
+std::string CwSerial();
+
+// CQCQ: toggles the repeat, sets the delay (user ticks) and the counter to
+// delay - 5, so the first CQ comes at once; switching on clears CqPaused.
+// Returns whether the repeat is now on.
+bool ToggleCqRepeat(int32_t delay) EXCLUDES(SharedLock);
+// Sets the repeat as the command words or the status panel want it.
+void SetCqRepeat(bool on, int32_t delay) EXCLUDES(SharedLock);
+CqRepeatState CqRepeatCopy() EXCLUDES(SharedLock);
 // Sets CqPaused: a message sent by hand holds the CQ repeat.
-void PauseCqRepeat();
+void PauseCqRepeat() EXCLUDES(SharedLock);
 // F1: a paused CQ repeat runs again, its next call due 5 user ticks early;
 // nothing when it is not paused.
-void ResumeCqRepeat();
-// Edits message n (1-10) in its window.
-void EditMessage(int n);
+void ResumeCqRepeat() EXCLUDES(SharedLock);

@@ -3,11 +3,11 @@
 #include "platform/ports.h"
 #include "platform/shared_lock.h"
 
-KeyLine Key;
-
 namespace {
 
-void Bit(int bit, bool set) {
+// The operation sets are called through pointers, where the analysis
+// cannot follow; every caller holds the lock (the functions below say so).
+void Bit(int bit, bool set) NO_THREAD_SAFETY_ANALYSIS {
   SetRegisterBit(Key.key_port, bit, set);
 }
 
@@ -44,14 +44,14 @@ const KeyLineOps kLptOps = {
 
 const KeyLineOps kNoOps = {[] {}, [] {}, [] {}, [] {}, [] {}, [] {}};
 
-void Install(int kind, const KeyLineOps* ops, std::string name) {
-  SharedGuard guard;  // the tick sees the old set or the new one, whole
+void Install(int kind, const KeyLineOps* ops, std::string name)
+    REQUIRES(SharedLock) {
   Key.kind = kind;
   Key.ops = ops;
   Key.name = std::move(name);
 }
 
-const KeyLineOps& Ops() {
+const KeyLineOps& Ops() REQUIRES(SharedLock) {
   return Key.ops ? *Key.ops : kNoOps;
 }
 
@@ -66,6 +66,10 @@ std::string SelectKeyLine(uint16_t key_port) {
   // The tick keys through Key.key_port and the installed set: it must never
   // see the new register with the old set, nor the lines half set up.
   SharedGuard guard;
+  return SelectKeyLineLocked(key_port);
+}
+
+std::string SelectKeyLineLocked(uint16_t key_port) {
   Key.key_port = key_port;
   Install(kKeyLineNone, &kNoOps, "");
   for (int n = 1; n <= Ports.com_count; ++n) {
@@ -89,6 +93,16 @@ void ReleaseKeyLine() {
   SharedGuard guard;  // no tick keys between the three bits
   Ops().release();
 }
+std::string KeyLineName() {
+  SharedGuard guard;
+  return Key.name;
+}
+
+uint16_t KeyLinePort() {
+  SharedGuard guard;
+  return Key.key_port;
+}
+
 void KeyDown() {
   Ops().key_down();
 }

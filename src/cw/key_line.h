@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-enum KeyLineKind { kKeyLineNone = 0, kKeyLineCom = 1, kKeyLineLpt = 2 };
+#include "cw/keyer_state.h"
 
 struct KeyLineOps {
   void (*key_down)();
@@ -16,23 +16,20 @@ struct KeyLineOps {
   void (*release)();
 };
 
-struct KeyLine {
-  uint16_t key_port = 0;
-  int kind = kKeyLineNone;
-  std::string name;  // "COM2", "LPT1" or ""
-  const KeyLineOps* ops = nullptr;
-};
-extern KeyLine Key;
-
 void KeyLineReset();
 // Installs the operations for the port whose register is key_port, puts
 // the lines idle and returns the port's name ("" when no port matches). The
 // sender is not touched: SwitchKeyLine also stops it.
-std::string SelectKeyLine(uint16_t key_port);
+std::string SelectKeyLine(uint16_t key_port) EXCLUDES(SharedLock);
+std::string SelectKeyLineLocked(uint16_t key_port) REQUIRES(SharedLock);
 // Lets go of the selected port: COM bits 0, 1, 3 clear, LPT bits set.
-void ReleaseKeyLine();
-void KeyDown();
-void KeyUp();
-void PttOn();
-void PttOff();
-void StopKeyUp();
+void ReleaseKeyLine() EXCLUDES(SharedLock);
+// The line operations of the installed set, one register change each.
+void KeyDown() REQUIRES(SharedLock);
+void KeyUp() REQUIRES(SharedLock);
+void PttOn() REQUIRES(SharedLock);
+void PttOff() REQUIRES(SharedLock);
+void StopKeyUp() REQUIRES(SharedLock);
+// The selected port's name ("" for none) and register, for the panels.
+std::string KeyLineName() EXCLUDES(SharedLock);
+uint16_t KeyLinePort() EXCLUDES(SharedLock);

@@ -1,7 +1,105 @@
 #include "cw/keyboard_cw.h"
 
-// TODO: keyboard CW, the speed keys and the element lengths come with the
-// keyer.
-void KeyboardCw() {}
-void AdjustKeyerTiming(int) {}
-void SetCwTimingDefaults() {}
+#include <string>
+
+#include "contest/band_mode.h"
+#include "contest/contest_params.h"
+#include "contest/log_table.h"
+#include "cw/cw_messages.h"
+#include "cw/keyer_timing.h"
+#include "cw/morse_sender.h"
+#include "platform/keys.h"
+#include "platform/text_screen.h"
+#include "ui/screen_toolkit.h"
+
+namespace {
+
+constexpr uint8_t kBoxAttr = 139;  // blinking light cyan on black
+
+bool Sendable(int c) {
+  return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '/' ||
+         c == '?' || c == '=';
+}
+
+std::string WithoutBlanks(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c != ' ')
+      out += c;
+  }
+  return out;
+}
+
+// Ins: the current call and the report, at the raised speed, then the
+// serial and the station's exchange at the normal one.
+std::string InsText() {
+  const QsoRecord& q = CurrentQso();
+  std::string exchange =
+      IsVhfBand(Current.current_band) ? Params.own_locator : Params.own_exchange;
+  return "+" + q.call.Get() + " 5NN -" + CwSerial() + " " + exchange;
+}
+
+// An extended key; returns false when the mode ends.
+bool ExtendedKeyInKeyboardCw(int scan) {
+  switch (scan) {
+    case kScanAltK:
+    case kScanAltX:
+      return false;
+    case kScanF1:
+      AppendToSendBuffer(Params.messages[1]);
+      break;
+    case kScanF1 + 1:
+      AppendToSendBuffer("5NN " + CwSerial() + " ");
+      break;
+    case kScanF1 + 2:
+    case kScanF1 + 3:
+    case kScanF1 + 5:
+    case kScanF1 + 6:
+    case kScanF1 + 7:
+    case kScanF1 + 8:
+      AppendToSendBuffer(Params.messages[scan - kScanF1 + 1]);
+      break;
+    case kScanF1 + 4:
+      AppendToSendBuffer(WithoutBlanks(CurrentQso().call.Get()));
+      break;
+    case kScanIns:
+      ReplaceSendBuffer(InsText());
+      break;
+    default:
+      if (scan == kScanCtrlLeft || scan == kScanCtrlRight ||
+          (scan >= kScanCtrlPgDn && scan <= kScanCtrlPgUp)) {
+        AdjustKeyerTiming(scan, false);
+      }
+      break;
+  }
+  return true;
+}
+
+}  // namespace
+
+void KeyboardCw() {
+  CursorHidden();
+  StopSending();
+  OpenFramedWindow(22, 20, 42, 22, "", 79, 78);
+  SetTextAttr(kBoxAttr);
+  ClearWindow();
+  MoveCursor(3, 1);
+  WriteText("CW = KLAWIATURA");
+  for (;;) {
+    int key = ReadKeyCode();
+    if (key >= 'a' && key <= 'z')
+      key -= 'a' - 'A';
+    if (key == kKeyEsc) {
+      if (SendBufferCopy().empty())
+        break;
+      StopSending();
+    } else if (key >= kExtended) {
+      if (!ExtendedKeyInKeyboardCw(key / kExtended))
+        break;
+    } else if (Sendable(key)) {
+      AppendToSendBuffer(std::string(1, static_cast<char>(key)));
+    }
+  }
+  TextColor(15);
+  CloseFramedWindow();
+}

@@ -1,9 +1,6 @@
-// Keyboard sending and the keyer's speed and weighting keys.
+// Keyboard sending (Alt-K).
 #pragma once
 
-// Sends typed text until Esc (Alt-K).
+// Alt-K: typed characters and a few function keys go straight to the send
+// buffer until Esc on an empty buffer, Alt-K or Alt-X.
 void KeyboardCw();
-// Ctrl-F1..F4, Ctrl-Left/Right, Ctrl-PgUp/PgDn: changes the element lengths.
-void AdjustKeyerTiming(int scan);
-// Sets the CW timing defaults: 32 WPM, dash factor 900, gap factor 1.0.
-void SetCwTimingDefaults();

@@ -7,20 +7,30 @@
 
 #include "contest/band_mode.h"
 #include "contest/settings.h"
-#include "contest/contest_params.h"
-#include "cw/cw_messages.h"
 #include "cw/key_line.h"
+#include "cw/keyer_state.h"
 #include "cw/morse_sender.h"
 #include "platform/exit_path.h"
+#include "platform/ports.h"
 #include "platform/program_clock.h"
-#include "platform/shared_lock.h"
 #include "platform/text_screen.h"
 #include "platform/tick_thread.h"
 
 TickEngine Ticks;
-bool WorkingTimeCounting = true;
+
+const TickSource kThreadTicks = {
+    [](int64_t (*handler)(int64_t)) { return StartTickThread(handler); },
+    StopTickThread, WakeTickThread};
+const TickSource kManualTicks = {nullptr, nullptr, nullptr};
 
 namespace {
+
+constexpr uint32_t kTicksPerUserTick = 11;
+constexpr uint8_t kUserTicksPerClock = 9;
+constexpr uint8_t kCapsLockBit = 0x40;
+
+// The source that was started, so that RestoreTimer stops that one.
+const TickSource* started_source = nullptr;
 
 // Set by the exit cleanup so that no tick keys anything after the key line
 // has been released. The cleanup also waits (briefly, with nothing but
@@ -38,75 +48,171 @@ void SilenceTicks() {
   }
 }
 
-void ThreadTick() {
+// The tick thread calls this with the shared lock held.
+int64_t ThreadTick(int64_t tick) {
+  SharedLock.AssertHeld();
   tick_under_way = true;
-  if (!ticks_silenced) TimerInterrupt();
+  int64_t next = tick + 1;
+  if (!ticks_silenced)
+    next = RunTimerTick(tick);
   tick_under_way = false;
+  return next;
 }
 
-// TODO: the Morse engine's step comes with the keyer.
-void EngineTick() { ++Ticks.engine_steps; }
-
-}  // namespace
-
-void TickEngineReset() {
-  Ticks = TickEngine{};
-  WorkingTimeCounting = true;
-  ticks_silenced = false;
+void DrawClock() {
+  std::string text = ClockText(TimeOfDayTicks());
+  for (int i = 0; i < 8; ++i)
+    PutScreenCharAt(70 + i, text[i]);  // cells 71-78 of row 1
+  if (Screen.terminal)
+    Screen.terminal->ScreenChangedAsync();
 }
 
-uint8_t FindFreeVector() { return 0xFD; }
+// The ticks skipped while nothing needed them, counted as if each had run:
+// of every 11 one is a user tick, which counts the CQ repeat and the
+// operating time and moves the clock on. The clock is drawn once if it
+// was due within them.
+void CountSkippedTicks(int64_t count) REQUIRES(SharedLock) {
+  uint64_t total = Ticks.tick_divider + static_cast<uint64_t>(count);
+  uint64_t users = total / kTicksPerUserTick;
+  Ticks.tick_divider = static_cast<uint32_t>(total % kTicksPerUserTick);
+  Ticks.engine_steps += static_cast<uint64_t>(count) - users;
+  Ticks.user_ticks += users;
+  if (users == 0)
+    return;
+  int32_t user_count = static_cast<int32_t>(users);
+  if (CqRepeat.on && !CqRepeat.paused)
+    CqRepeat.counter += user_count;
+  if (Inputs.working_time_counting)
+    WorkingTime += user_count;
+  uint64_t clock = Ticks.clock_divider + users;
+  Ticks.clock_divider = static_cast<uint8_t>(clock % kUserTicksPerClock);
+  if (clock >= kUserTicksPerClock)
+    DrawClock();
+}
 
-void TakeOverTimer() {
-  AddExitCleanup(SilenceTicks);
-  ticks_silenced = false;
-  if (Ticks.use_thread && !Ticks.taken_over &&
-      StartTickThread(ThreadTick) == 0) {
-    Ticks.taken_over = true;
+// Whether every tick matters now: something is being sent or the engine
+// has still to let PTT go, the CQ repeat counts or is due, or Caps Lock
+// holds PTT in SSB (or has just let it go, which the next user tick does).
+bool EveryTickNeeded() REQUIRES(SharedLock) {
+  if (!EngineIdle())
+    return true;
+  if (!CqRepeat.paused &&
+      (CqRepeat.on || CqRepeat.counter > CqRepeat.delay)) {
+    return true;
   }
+  if (Inputs.mode == kModeSsb)
+    return (KeyboardFlags() & kCapsLockBit) != 0 || Ticks.caps_ptt;
+  return false;
 }
 
-void RestoreTimer() {
-  if (!Ticks.taken_over) return;
-  StopTickThread();
-  Ticks.taken_over = false;
+// The tick of the next clock update: the user ticks come every 11th timer
+// tick, the clock on every 9th user tick.
+int64_t NextClockTick() REQUIRES(SharedLock) {
+  int64_t to_user = kTicksPerUserTick - Ticks.tick_divider;
+  int64_t more_users = kUserTicksPerClock - 1 - Ticks.clock_divider;
+  return Ticks.tick + to_user + more_users * kTicksPerUserTick;
 }
 
-void TimerInterrupt() {
-  SharedGuard guard;
-  if (++Ticks.tick_divider >= 11) {
+void TimerStep() REQUIRES(SharedLock) {
+  SetPortEventTick(Ticks.tick);
+  if (++Ticks.tick_divider >= kTicksPerUserTick) {
     Ticks.tick_divider = 0;
     ClockTick();
   } else {
+    ++Ticks.engine_steps;
     EngineTick();
   }
 }
 
-void ClockTick() {
+}  // namespace
+
+void TickEngineReset() {
   SharedGuard guard;
+  Ticks = TickEngine{};
+  ticks_silenced = false;
+}
+
+uint8_t FindFreeVector() {
+  SharedGuard guard;
+  Ticks.private_vector = 0xFD;  // the PC's answer when no vector is free
+  return Ticks.private_vector;
+}
+
+void TakeOverTimer(const TickSource& source) {
+  AddExitCleanup(SilenceTicks);
+  ticks_silenced = false;
+  {
+    SharedGuard guard;
+    if (Ticks.taken_over)
+      return;
+    Ticks.taken_over = true;
+  }
+  started_source = &source;
+  if (source.start != nullptr && source.start(ThreadTick) == 0) {
+    SetTickWake(source.wake);
+  }
+}
+
+void RestoreTimer() {
+  {
+    SharedGuard guard;
+    if (!Ticks.taken_over)
+      return;
+    Ticks.taken_over = false;
+  }
+  SetTickWake(nullptr);
+  if (started_source != nullptr && started_source->stop != nullptr)
+    started_source->stop();  // waits for the thread: not under the lock
+  started_source = nullptr;
+}
+
+void SetWorkingTimeCounting(bool on) {
+  SharedGuard guard;
+  Inputs.working_time_counting = on;
+}
+
+void TimerInterrupt() {
+  SharedGuard guard;
+  RunTimerTick(Ticks.tick + 1);
+}
+
+int64_t RunTimerTick(int64_t tick) {
+  if (tick <= Ticks.tick)
+    return Ticks.tick + 1;
+  if (tick > Ticks.tick + 1)
+    CountSkippedTicks(tick - Ticks.tick - 1);
+  Ticks.tick = tick;
+  TimerStep();
+  return EveryTickNeeded() ? tick + 1 : NextClockTick();
+}
+
+void ClockTick() {
   ++Ticks.user_ticks;
-  if (Current.current_mode == kModeSsb) {
-    if (KeyboardFlags() & 0x40) {
+  if (Inputs.mode == kModeSsb) {
+    Ticks.caps_ptt = (KeyboardFlags() & kCapsLockBit) != 0;
+    if (Ticks.caps_ptt) {
       PttOn();
     } else {
       PttOff();
     }
   }
   ++Ticks.clock_divider;
-  if (CqRepeat.on && !CqRepeat.paused) ++CqRepeat.counter;
-  if (WorkingTimeCounting) ++WorkingTime;
+  if (CqRepeat.on && !CqRepeat.paused)
+    ++CqRepeat.counter;
+  if (Inputs.working_time_counting)
+    ++WorkingTime;
   if (CqRepeat.counter > CqRepeat.delay && Keyer.send_buffer.empty() &&
       !CqRepeat.paused) {
     Keyer.element_ticks = 0;
     Keyer.step = 0;
-    ReplaceSendBuffer(Params.messages[1] + kRepeatMarker);
+    Keyer.send_buffer = Inputs.messages[1] + kRepeatMarker;
+    if (Keyer.send_buffer.size() > kSendBufferCapacity)
+      Keyer.send_buffer.resize(kSendBufferCapacity);
     CqRepeat.paused = false;
   }
-  if (Ticks.clock_divider > 8) {
-    std::string text = ClockText(TimeOfDayTicks());
-    for (int i = 0; i < 8; ++i) PutScreenCharAt(70 + i, text[i]);
+  if (Ticks.clock_divider >= kUserTicksPerClock) {
+    DrawClock();
     Ticks.clock_divider = 0;
-    if (Screen.terminal) Screen.terminal->ScreenChangedAsync();
   }
 }
 
@@ -120,7 +226,8 @@ std::string ClockText(uint32_t t) {
   std::snprintf(buf, sizeof buf, "%2u:%2u:%2d", hh % 100, mm % 100, ss % 100);
   std::string text(buf, 8);
   for (char& c : text) {
-    if (c == ' ') c = '0';
+    if (c == ' ')
+      c = '0';
   }
   return text;
 }

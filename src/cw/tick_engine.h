@@ -6,32 +6,55 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/shared_lock.h"
+
 struct TickEngine {
   uint8_t private_vector = 0;
-  uint32_t tick_divider = 0;   // timer ticks since the last user tick
-  uint8_t clock_divider = 0;   // user ticks since the clock was drawn
-  uint32_t engine_steps = 0;   // engine steps so far
-  uint32_t user_ticks = 0;     // user ticks so far
+  uint32_t tick_divider = 0;  // timer ticks since the last user tick, 0-10
+  uint8_t clock_divider = 0;  // user ticks since the clock was drawn, 0-8
+  int64_t tick = 0;           // the last timer tick run, from 1
+  uint64_t engine_steps = 0;  // engine steps so far
+  uint64_t user_ticks = 0;    // user ticks so far
+  bool caps_ptt = false;      // the last user tick in SSB put PTT on
   bool taken_over = false;
-  bool use_thread = true;      // tests step the ticks by hand instead
 };
-extern TickEngine Ticks;
+extern TickEngine Ticks GUARDED_BY(SharedLock);
 
-// Counting of WorkingTime; off while the screen saver runs.
-extern bool WorkingTimeCounting;
+// Where the ticks come from: the real 200.30 Hz thread, or nowhere (tests
+// call TimerInterrupt themselves). main() passes the real one.
+struct TickSource {
+  // Starts calling the handler (see platform/tick_thread.h); 0 or an errno.
+  int (*start)(int64_t (*handler)(int64_t tick));
+  void (*stop)();
+  void (*wake)();
+};
+extern const TickSource kThreadTicks;
+extern const TickSource kManualTicks;
 
 void TickEngineReset();
-// The vector the engine would use on a PC; kept for the shape of the
-// start-up, nothing on this platform depends on it.
-uint8_t FindFreeVector();
-// Starts the tick thread (the last step before the entry loop).
-void TakeOverTimer();
-// Stops the tick thread (on the confirmed exit, after the key line).
+// Chooses the vector the engine would use on a PC and keeps it as
+// private_vector; kept for the shape of the start-up, nothing on this
+// platform depends on it.
+uint8_t FindFreeVector() EXCLUDES(SharedLock);
+// Starts the ticks from `source` (the last step before the entry loop).
+void TakeOverTimer(const TickSource& source);
+// Stops the ticks (on the confirmed exit, after the key line).
 void RestoreTimer();
-// One timer tick. Called by the tick thread with the shared lock held, or
-// by tests one tick at a time.
-void TimerInterrupt();
+
+// Switches the counting of WorkingTime (off while the screen saver runs).
+void SetWorkingTimeCounting(bool on) EXCLUDES(SharedLock);
+
+// One timer tick, the next of the grid, under the shared lock: ticks
+// stepped by hand (tests, a dry run).
+void TimerInterrupt() EXCLUDES(SharedLock);
+// Timer tick `tick` of the grid (greater than the last one run): the ticks
+// skipped since the last one, while the keyer had nothing to do or the
+// thread was stalled, are counted as if each had run (the user ticks'
+// counters, the clock), then tick `tick` runs. Returns the next tick that
+// must run: the next one while anything is sent, the CQ repeat counts or
+// PTT is held, otherwise the one of the next clock update.
+int64_t RunTimerTick(int64_t tick) REQUIRES(SharedLock);
 // One user tick, about 18.21 a second.
-void ClockTick();
+void ClockTick() REQUIRES(SharedLock);
 // "HH:MM:SS" of the time-of-day count T.
 std::string ClockText(uint32_t t);

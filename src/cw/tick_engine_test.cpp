@@ -53,13 +53,14 @@ TEST_F(TickEngineTest, UserTickDrawsTheClockAndCountsWorkingTime) {
   ClockTick();
   EXPECT_EQ(CellsText(71, 1, 8), "14:05:09");
   EXPECT_EQ(WorkingTime, 109);
-  WorkingTimeCounting = false;
+  SetWorkingTimeCounting(false);
   ClockTick();
   EXPECT_EQ(WorkingTime, 109);
 }
 
 TEST_F(TickEngineTest, CqRepeatQueuesMessageOneWhenTheBufferIsEmpty) {
   Params.messages[1] = "CQ TEST SP9ABC";
+  LoadKeyerMessages();
   CqRepeat.on = true;
   CqRepeat.delay = 90;
   for (int i = 0; i < 90; ++i)
@@ -80,14 +81,14 @@ TEST_F(TickEngineTest, CapsLockSwitchesPttInSsbOnly) {
   Params.key_port = Ports.com_base[2] + 4;
   EXPECT_EQ(SelectKeyLine(Params.key_port), "COM2");
   ClearCapsLockFlag();
-  Current.current_mode = kModeSsb;
+  SetKeyerMode(kModeSsb);
   console_.SetCapsLock(true);
   ClockTick();
   EXPECT_TRUE(ReadRegister(Key.key_port) & 0x02);
   console_.SetCapsLock(false);
   ClockTick();
   EXPECT_FALSE(ReadRegister(Key.key_port) & 0x02);
-  Current.current_mode = kModeCw;
+  SetKeyerMode(kModeCw);
   console_.SetCapsLock(true);
   ClockTick();
   EXPECT_FALSE(ReadRegister(Key.key_port) & 0x02);

@@ -5,8 +5,19 @@
 #include <ctime>
 
 #include "platform/port_devices.h"
+#include "platform/ports.h"
+#include "platform/shared_lock.h"
 
 namespace {
+
+// The in-memory record of line changes. The simulated registers change
+// under the shared lock, which guards these too.
+struct PortEventLog {
+  bool on = false;
+  int64_t tick = 0;
+  std::vector<PortEvent> events;
+};
+PortEventLog EventLog GUARDED_BY(SharedLock);
 
 // Decimal digits of v at p; returns the end. No stdio: the trace is also
 // written from a signal handler when the ports are released.
@@ -59,6 +70,8 @@ class MemoryPortDevice : public PortDevice {
   void Store(int value) {
     uint8_t changed = static_cast<uint8_t>(register_ ^ value);
     register_ = static_cast<uint8_t>(value);
+    if (changed != 0)
+      Record(changed, value);
     if (trace_fd_ < 0 || changed == 0)
       return;
     for (int bit = 0; bit < 8; ++bit) {
@@ -81,6 +94,18 @@ class MemoryPortDevice : public PortDevice {
     }
   }
 
+  // Not from the signal handler's release: recording is for tests only.
+  void Record(uint8_t changed, int value) NO_THREAD_SAFETY_ANALYSIS {
+    if (!EventLog.on)
+      return;
+    for (int bit = 0; bit < 8; ++bit) {
+      if (changed & (1 << bit)) {
+        EventLog.events.push_back(
+            {EventLog.tick, name_, bit, (value >> bit) & 1});
+      }
+    }
+  }
+
   bool parallel_;
   int trace_fd_;
   bool used_ = false;
@@ -95,6 +120,22 @@ std::unique_ptr<PortDevice> MakeMemoryPort(const std::string& name,
                                            bool parallel, int trace_fd,
                                            const std::string& error) {
   return std::make_unique<MemoryPortDevice>(name, parallel, trace_fd, error);
+}
+
+void RecordPortEvents(bool on) {
+  SharedGuard guard;
+  EventLog.on = on;
+  EventLog.events.clear();
+}
+
+std::vector<PortEvent> PortEvents() {
+  SharedGuard guard;
+  return EventLog.events;
+}
+
+void SetPortEventTick(int64_t tick) {
+  SharedGuard guard;
+  EventLog.tick = tick;
 }
 
 int64_t MonotonicMicros() {

@@ -195,11 +195,12 @@ std::atomic<int> thread_ticks{0};
 std::mutex tick_mutex;
 std::condition_variable ticked;
 
-void KeyEveryTick() {
+int64_t KeyEveryTick(int64_t tick) {
   int n = ++thread_ticks;
   SetRegisterBit(kCom1, 0, n % 2 == 1);
   std::lock_guard<std::mutex> lock(tick_mutex);
   ticked.notify_all();
+  return tick + 1;
 }
 
 TEST_F(SerialPortTest, TickThreadAndMainThreadChangeLinesTogether) {

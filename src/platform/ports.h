@@ -84,3 +84,21 @@ void OrderPortNames(const std::vector<std::string>& names,
                     bool (*has_uart)(const std::string& name),
                     std::vector<std::string>* com,
                     std::vector<std::string>* lpt);
+
+// A line change of a simulated port, kept in memory for the keyer's tests
+// besides the trace file: the tick it happened on, the port ("COM2"), the
+// bit and its new level.
+struct PortEvent {
+  int64_t tick;
+  std::string port;
+  int line;
+  int level;
+  bool operator==(const PortEvent&) const = default;
+};
+// Starts keeping the simulated ports' line changes (emptied first), or
+// stops; off at start-up, so a long run does not grow.
+void RecordPortEvents(bool on);
+std::vector<PortEvent> PortEvents();
+// The tick number stamped on the events from now on; the tick engine sets
+// it on every tick.
+void SetPortEventTick(int64_t tick);

@@ -23,13 +23,15 @@ void InitSharedMutex() {
 
 }  // namespace
 
-void LockShared() {
+SharedMutex SharedLock;
+
+void SharedMutex::Lock() {
   pthread_once(&shared_once, InitSharedMutex);
   pthread_mutex_lock(&shared_mutex);
   ++held_depth;
 }
 
-void UnlockShared() {
+void SharedMutex::Unlock() {
   int depth = --held_depth;
   pthread_mutex_unlock(&shared_mutex);
   if (depth == 0) {
@@ -37,6 +39,10 @@ void UnlockShared() {
       hook();
   }
 }
+
+void LockShared() { SharedLock.Lock(); }
+
+void UnlockShared() { SharedLock.Unlock(); }
 
 void SetAfterUnlockHook(void (*hook)()) {
   after_unlock.store(hook, std::memory_order_release);

@@ -26,7 +26,11 @@ constexpr int64_t kMaxLateNanos = 100 * 1000000;
 
 struct TickThread {
   pthread_t thread{};
-  void (*handler)() = nullptr;
+  TickHandler handler = nullptr;
+  // The sleep between ticks the handler skipped, cut short by a wake-up.
+  pthread_mutex_t sleep_mutex = PTHREAD_MUTEX_INITIALIZER;
+  pthread_cond_t sleep_cond{};
+  bool woken = false;  // guarded by sleep_mutex
   std::atomic<bool> running{false};
   std::atomic<bool> stop{false};
   std::atomic<bool> realtime{false};
@@ -38,6 +42,16 @@ struct TickThread {
   std::atomic<int64_t> max_late_ns{0};
 };
 TickThread Tick;
+pthread_once_t sleep_cond_once = PTHREAD_ONCE_INIT;
+
+// The sleep's timeout is an absolute CLOCK_MONOTONIC time, as the ticks'.
+void InitSleepCond() {
+  pthread_condattr_t attr;
+  pthread_condattr_init(&attr);
+  pthread_condattr_setclock(&attr, CLOCK_MONOTONIC);
+  pthread_cond_init(&Tick.sleep_cond, &attr);
+  pthread_condattr_destroy(&attr);
+}
 thread_local bool on_tick_thread = false;
 
 int64_t MonotonicNanos() {
@@ -53,14 +67,37 @@ void CountLateness(int64_t late) {
     Tick.max_late_ns.store(late, std::memory_order_relaxed);
 }
 
+timespec ToTimespec(int64_t ns) {
+  return {static_cast<time_t>(ns / kNanosPerSecond),
+          static_cast<long>(ns % kNanosPerSecond)};
+}
+
+// Sleeps until tick `next` is due, or until woken; returns the tick to run:
+// `next`, or after a wake-up the first tick of the grid not yet passed.
+int64_t SleepUntilTick(int64_t t0, int64_t next) {
+  timespec ts = ToTimespec(TickDeadline(t0, next));
+  pthread_mutex_lock(&Tick.sleep_mutex);
+  while (!Tick.woken && !Tick.stop.load(std::memory_order_acquire)) {
+    if (pthread_cond_timedwait(&Tick.sleep_cond, &Tick.sleep_mutex, &ts) ==
+        ETIMEDOUT) {
+      break;
+    }
+  }
+  bool woken = Tick.woken;
+  pthread_mutex_unlock(&Tick.sleep_mutex);
+  if (!woken)
+    return next;
+  int64_t due = TickDue(t0, MonotonicNanos()) + 1;
+  return due < next ? due : next;
+}
+
 void* RunTicks(void*) {
   on_tick_thread = true;
   int64_t t0 = Tick.t0_ns.load();
-  int64_t n = 0;
+  int64_t n = 1;
   while (!Tick.stop.load(std::memory_order_acquire)) {
-    int64_t deadline = TickDeadline(t0, ++n);
-    timespec ts = {static_cast<time_t>(deadline / kNanosPerSecond),
-                   static_cast<long>(deadline % kNanosPerSecond)};
+    int64_t deadline = TickDeadline(t0, n);
+    timespec ts = ToTimespec(deadline);
     while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) ==
            EINTR) {
     }
@@ -74,10 +111,18 @@ void* RunTicks(void*) {
       Tick.skipped_ticks.fetch_add(due - n, std::memory_order_relaxed);
       n = due;
     }
+    // A wake-up from here on finds the handler's answer still to come, so
+    // it is not lost: the sleep below sees it.
+    pthread_mutex_lock(&Tick.sleep_mutex);
+    Tick.woken = false;
+    pthread_mutex_unlock(&Tick.sleep_mutex);
     LockShared();
-    Tick.handler();
+    int64_t next = Tick.handler(n);
     UnlockShared();
     Tick.ticks.fetch_add(1, std::memory_order_relaxed);
+    if (next <= n)
+      next = n + 1;
+    n = next == n + 1 ? next : SleepUntilTick(t0, next);
   }
   return nullptr;
 }
@@ -123,9 +168,10 @@ int64_t TickDue(int64_t t0_ns, int64_t now_ns) {
   return a * kTickDenominator + (b * kTickDenominator - 1) / kTickNumerator;
 }
 
-int StartTickThread(void (*handler)(), bool try_realtime) {
+int StartTickThread(TickHandler handler, bool try_realtime) {
   if (Tick.running.load())
     return EBUSY;
+  pthread_once(&sleep_cond_once, InitSleepCond);
   Tick.handler = handler;
   Tick.stop.store(false);
   Tick.ticks.store(0);
@@ -153,10 +199,20 @@ int StartTickThread(void (*handler)(), bool try_realtime) {
   return 0;
 }
 
+void WakeTickThread() {
+  if (!Tick.running.load())
+    return;
+  pthread_mutex_lock(&Tick.sleep_mutex);
+  Tick.woken = true;
+  pthread_cond_signal(&Tick.sleep_cond);
+  pthread_mutex_unlock(&Tick.sleep_mutex);
+}
+
 void StopTickThread() {
   if (!Tick.running.load())
     return;
   Tick.stop.store(true, std::memory_order_release);
+  WakeTickThread();
   pthread_join(Tick.thread, nullptr);
   Tick.running.store(false);
   Tick.realtime.store(false);

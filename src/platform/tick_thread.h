@@ -25,14 +25,25 @@ struct TickStats {
   int64_t max_late_ns = 0;    // the latest wake-up
 };
 
-// Starts the thread; handler runs once per tick with the shared lock held.
-// With try_realtime, asks for real-time scheduling (SCHED_FIFO at a low
+// Runs tick `tick` of the grid (1, 2, ... from the start) and returns the
+// number of the next tick it must run, greater than `tick`: tick + 1 while
+// it has work on every tick, a later one when it can sleep until then.
+using TickHandler = int64_t (*)(int64_t tick);
+
+// Starts the thread; the handler runs with the shared lock held, at the
+// deadline of each tick it asks for (a tick number jumps after a sleep it
+// asked for, a wake-up, or a stall). With try_realtime, asks for real-time scheduling (SCHED_FIFO at a low
 // priority) and falls back quietly to normal scheduling when refused. A
 // thread that wakes far behind its schedule (the process was stopped or
 // starved) skips the ticks it missed instead of running them in a burst.
 // Signals other than the crash signals are left to the other threads.
 // Returns 0, EBUSY when a thread runs already, or an errno value.
-int StartTickThread(void (*handler)(), bool try_realtime = true);
+int StartTickThread(TickHandler handler, bool try_realtime = true);
+// Ends a sleep the handler asked for: the thread runs the next tick of its
+// grid instead. Call after a change that gives the handler work (text to
+// send, Caps Lock pressed in SSB); any thread, not from a signal handler;
+// nothing when none runs.
+void WakeTickThread();
 // Stops the thread and waits for it (at most one tick); nothing when none
 // runs. REQUIRES: the caller does not hold the shared lock.
 void StopTickThread();

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <vector>
 
 #include "platform/shared_lock.h"
 
@@ -51,13 +52,14 @@ struct Counter {
 };
 Counter counter;
 
-void CountTick() {
+int64_t CountTick(int64_t tick) {
   // The handler runs inside the shared lock, which is recursive: taking it
   // again, as the tick's own steps do, must not block.
   SharedGuard guard;
   std::lock_guard<std::mutex> lock(counter.mutex);
   ++counter.calls;
   counter.changed.notify_all();
+  return tick + 1;
 }
 
 // Waits (not a timing assertion: the bound is only there so a broken
@@ -91,6 +93,47 @@ TEST(TickThreadTest, RunsTheHandlerUntilStopped) {
   EXPECT_TRUE(WaitForCalls(before + 5));
   StopTickThread();
   EXPECT_FALSE(TickThreadRunning());
+}
+
+}  // namespace
+
+namespace {
+
+struct Sleeper {
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::vector<int64_t> ticks;
+};
+Sleeper sleeper;
+
+// Asks after every tick to sleep for about an hour and a half.
+int64_t SleepLong(int64_t tick) {
+  std::lock_guard<std::mutex> lock(sleeper.mutex);
+  sleeper.ticks.push_back(tick);
+  sleeper.changed.notify_all();
+  return tick + 1000000;
+}
+
+bool WaitForTicks(size_t count) {
+  std::unique_lock<std::mutex> lock(sleeper.mutex);
+  return sleeper.changed.wait_for(lock, std::chrono::seconds(10), [&] {
+    return sleeper.ticks.size() >= count;
+  });
+}
+
+TEST(TickThreadTest, AWakeUpEndsTheSleepOnTheNextTickOfTheGrid) {
+  ASSERT_FALSE(TickThreadRunning()) << "an earlier test left a tick running";
+  ASSERT_EQ(StartTickThread(SleepLong), 0);
+  ASSERT_TRUE(WaitForTicks(1));
+  WakeTickThread();
+  ASSERT_TRUE(WaitForTicks(2));
+  StopTickThread();  // ends the second sleep at once
+  std::lock_guard<std::mutex> lock(sleeper.mutex);
+  EXPECT_EQ(sleeper.ticks[0], 1);
+  // The woken tick is a later one of the same grid, long before the one
+  // asked for.
+  EXPECT_GT(sleeper.ticks[1], 1);
+  EXPECT_LT(sleeper.ticks[1], 1000001);
 }
 
 }  // namespace

@@ -104,7 +104,9 @@ void DrawValues(int band, int qsos) {
   At(14, 15, Format("%4ld", multipliers));
   At(13, 17, qsos > 0 ? FormatDecimal(static_cast<double>(points) / qsos)
                       : "  0.0");
-  int32_t time = WorkingTime < 0 ? 0 : WorkingTime;
+  int32_t time = WorkingTime.load();
+  if (time < 0)
+    time = 0;
   At(3, 20, Format("%2ld", time / kTicksPerHour) + " GODZ " +
                 Format("%2ld", (time % kTicksPerHour) / kTicksPerMinute) +
                 " MIN");

@@ -1,0 +1,29 @@
+#include "cw/keyer_state.h"
+
+#include <atomic>
+
+CwKeyer Keyer;
+KeyerTiming Timing;
+CqRepeatState CqRepeat;
+KeyerInputs Inputs;
+KeyLine Key;
+
+namespace {
+std::atomic<void (*)()> tick_wake{nullptr};
+}  // namespace
+
+void WakeTicks() {
+  if (auto wake = tick_wake.load())
+    wake();
+}
+
+void SetTickWake(void (*wake)()) { tick_wake.store(wake); }
+
+void KeyerStateReset() {
+  SharedGuard guard;
+  Keyer = CwKeyer{};
+  Timing = KeyerTiming{};
+  CqRepeat = CqRepeatState{};
+  Inputs = KeyerInputs{};
+  Key = KeyLine{};
+}

@@ -1,0 +1,141 @@
+#include "cw/keyer_timing.h"
+
+#include "cw/keyer_state.h"
+#include "platform/keys.h"
+#include "platform/text_screen.h"
+#include "ui/screen_toolkit.h"
+
+namespace {
+
+enum TimingKeyKind { kNotTimingKey, kSpeedKey, kDashKey, kGapKey };
+
+// Changes the setting of the key within its limits; returns its kind.
+TimingKeyKind ChangeSetting(int scan) REQUIRES(SharedLock) {
+  KeyerTiming& t = Timing;
+  switch (scan) {
+    case kScanCtrlRight:
+      if (t.cw_speed < kMaxCwSpeed)
+        t.cw_speed += 2;
+      return kSpeedKey;
+    case kScanCtrlLeft:
+      if (t.cw_speed > kMinCwSpeed)
+        t.cw_speed -= 2;
+      return kSpeedKey;
+    case kScanCtrlPgUp:
+      t.cw_speed = t.cw_speed + 10 > kMaxCwSpeed ? kMaxCwSpeed : t.cw_speed + 10;
+      return kSpeedKey;
+    case kScanCtrlPgDn:
+      t.cw_speed = t.cw_speed - 10 < kMinCwSpeed ? kMinCwSpeed : t.cw_speed - 10;
+      return kSpeedKey;
+    case kScanCtrlF1:
+      if (t.dash_factor < 1500)
+        t.dash_factor += 50;
+      return kDashKey;
+    case kScanCtrlF1 + 1:
+      if (t.dash_factor > 600)
+        t.dash_factor -= 50;
+      return kDashKey;
+    case kScanCtrlF1 + 2:
+      if (t.gap_tenths < 15)
+        ++t.gap_tenths;
+      return kGapKey;
+    case kScanCtrlF1 + 3:
+      if (t.gap_tenths > 6)
+        --t.gap_tenths;
+      return kGapKey;
+  }
+  return kNotTimingKey;
+}
+
+void ShowRatio(int y1, int background, const char* label, double value) {
+  SetWindow(35, y1, 60, y1 + 1);
+  TextBackground(background);
+  TextColor(15);
+  ClearWindow();
+  WriteLine(label);
+  WriteText("          1 : " + FormatNumber(value, 4, 2));
+}
+
+// Draws the changed value. The ratio windows stay until overwritten.
+void ShowSetting(TimingKeyKind kind, const KeyerTiming& t) {
+  int x = CursorColumn();
+  int y = CursorRow();
+  switch (kind) {
+    case kSpeedKey:
+      SetWindow(2, 1, 60, 8);
+      TextBackground(4);
+      TextColor(15);
+      MoveCursor(46, 6);
+      WriteText(std::to_string(t.cw_speed) + " ");
+      break;
+    case kDashKey:
+      ShowRatio(22, 6, " Dot / dash ratio    :", t.dash_factor / 300.0);
+      break;
+    case kGapKey:
+      ShowRatio(24, 7, " Dot / space ratio   :", t.gap_tenths / 10.0);
+      break;
+    case kNotTimingKey:
+      return;
+  }
+  TextBackground(2);
+  SetWindow(2, 10, 60, 18);
+  MoveCursor(x, y);
+}
+
+}  // namespace
+
+void ComputeElementTicks(int s) {
+  if (s <= 0)
+    return;
+  Keyer.dot_ticks = 300 / s;
+  Keyer.dash_ticks = Timing.dash_factor / s;
+  // gap_factor x 200 / s to the nearest, halves up: exact in whole numbers
+  // with the factor in tenths.
+  int twice = Timing.gap_tenths * 20 * 2;
+  Keyer.gap_ticks = (twice + s) / (2 * s);
+  Keyer.letter_gap_ticks = Keyer.dash_ticks;
+}
+
+void SetCwSpeed(int s) {
+  {
+    SharedGuard guard;
+    ComputeElementTicks(s);
+  }
+  FlushKeys();
+}
+
+void SetCwTimingDefaults() {
+  // No keys are dropped here: nothing is typed ahead of the start-up that
+  // a key flush would be for, and a script of keys for the start-up stays.
+  SharedGuard guard;
+  Timing = KeyerTiming{};
+  ComputeElementTicks(Timing.cw_speed);
+}
+
+int CwSpeed() {
+  SharedGuard guard;
+  return Timing.cw_speed;
+}
+
+int DashFactor() {
+  SharedGuard guard;
+  return Timing.dash_factor;
+}
+
+double GapFactor() {
+  SharedGuard guard;
+  return Timing.gap_tenths / 10.0;
+}
+
+void AdjustKeyerTiming(int scan, bool show) {
+  TimingKeyKind kind;
+  KeyerTiming now;
+  {
+    SharedGuard guard;
+    kind = ChangeSetting(scan);
+    now = Timing;
+  }
+  if (show)
+    ShowSetting(kind, now);
+  SetCwSpeed(now.cw_speed);
+}

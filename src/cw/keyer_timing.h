@@ -1,0 +1,28 @@
+// The keyer's speed and weighting, and the element lengths they give.
+#pragma once
+
+#include "platform/shared_lock.h"
+
+constexpr int kMinCwSpeed = 20;
+constexpr int kMaxCwSpeed = 60;
+
+// The element lengths of speed s (1-255) in engine ticks: dot 300 div s,
+// dash dash_factor div s, element gap gap_factor x 200 / s rounded (halves
+// away from zero), letter gap = dash.
+void ComputeElementTicks(int s) REQUIRES(SharedLock);
+// The lengths of speed s (a speed of 0 keeps the lengths as they are), then
+// typed-ahead keys are dropped. Start-up calls it with 32.
+void SetCwSpeed(int s) EXCLUDES(SharedLock);
+// The start-up timing: 32 WPM, dash factor 900, gap factor 1.0.
+void SetCwTimingDefaults() EXCLUDES(SharedLock);
+// The speed and weighting now in force, for the status panel.
+int CwSpeed() EXCLUDES(SharedLock);
+int DashFactor() EXCLUDES(SharedLock);
+double GapFactor() EXCLUDES(SharedLock);
+
+// Ctrl-Right/Left (speed +/- 2), Ctrl-PgUp/PgDn (+/- 10), Ctrl-F1/F2 (dash
+// factor +/- 50), Ctrl-F3/F4 (gap factor +/- 0.1), each within its limits;
+// with `show` the new value is drawn (speed on the status panel, the ratios
+// in their windows). Every key, also one that changes nothing, sets the
+// lengths of cw_speed again, ending a speed raised by "+".
+void AdjustKeyerTiming(int scan, bool show = true);
