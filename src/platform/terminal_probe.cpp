@@ -213,7 +213,8 @@ std::vector<std::string> TooSmallLines(int cols, int rows, TerminalKind kind,
 }
 
 std::string TerminfoPackage(std::string_view term) {
-  if (term.find("kitty") != std::string_view::npos)
+  // ncurses-term has "kitty" but not the "xterm-kitty" that kitty sets.
+  if (term.rfind("xterm-kitty", 0) == 0)
     return "kitty-terminfo";
   if (term.rfind("foot", 0) == 0)
     return "foot-terminfo";

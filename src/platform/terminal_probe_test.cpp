@@ -78,6 +78,7 @@ TEST(TerminalProbeTest, TerminfoPackages) {
   EXPECT_EQ(TerminfoPackage("xterm-kitty"), "kitty-terminfo");
   EXPECT_EQ(TerminfoPackage("foot"), "foot-terminfo");
   EXPECT_EQ(TerminfoPackage("alacritty"), "ncurses-term");
+  EXPECT_EQ(TerminfoPackage("kitty"), "ncurses-term");
   EXPECT_EQ(ResizeText(25, 80), "\x1b[8;25;80t");
 }
 
