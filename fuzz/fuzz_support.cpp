@@ -1,7 +1,9 @@
 #include "fuzz/fuzz_support.h"
 
 #include <memory>
+#include <string>
 
+#include "contest/log_table.h"
 #include "platform/console_memory.h"
 #include "platform/exit_path.h"
 #include "platform/files.h"
@@ -41,6 +43,8 @@ void FuzzFreshSystem() {
   }
   ResetAllModules();
   System->console = std::make_unique<MemoryConsole>();
+  // A dialog that waits for more keys than the input gave ends the run.
+  System->console->OnExhausted([] { throw FuzzExit{-1}; });
   System->files = std::make_unique<MemoryFiles>();
   FilesInit(System->files.get());
   FilesSetDirectory(kFuzzDir);
@@ -51,6 +55,36 @@ void FuzzFreshSystem() {
 
 void FuzzWriteFile(const std::string& name, std::string_view data) {
   System->files->Put(std::string(kFuzzDir) + "/" + name, std::string(data));
+}
+
+void FuzzPushKeys(std::string_view keys) {
+  System->console->PushKeys(keys);
+}
+
+void FuzzSmallLog() {
+  static const struct {
+    const char *call, *band, *mode, *exchange;
+  } kQsos[] = {
+      {"SP9ABC", "3.5", "S", "KR"},   {"SP9ABC", "3.5", "C", "KR"},
+      {"SP9ABC", "3.5", "S", "KR"},   {"DL1AA/P", "14 ", "C", "15"},
+      {"SQ5XYZ", "144", "F", "JO91CC"}, {"9A2B", "7.0", "S", "AG"},
+      {"SP5ZZZ", "432", "C", "KO02MD"}, {"", "28 ", "X", "??"},
+  };
+  AllocateLog(kMaxLogCapacity);
+  Log.file_name = "FUZZ.LOG";
+  int n = 0;
+  for (const auto& q : kQsos) {
+    QsoRecord& r = Slot(++n);
+    r.call.Set(q.call);
+    r.band.Set(q.band);
+    r.mode.Set(q.mode);
+    r.exchange.Set(q.exchange);
+    r.rst_sent.Set("599");
+    r.rst_received.Set("579");
+    r.number_received.Set(std::to_string(n));
+  }
+  Log.next_qso = n + 1;
+  Log.current = Log.next_qso;
 }
 
 int FuzzRun(void (*f)()) {
