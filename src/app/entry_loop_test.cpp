@@ -428,4 +428,54 @@ TEST_F(EntryDatabaseTest, NothingIsLookedUpOrAppendedWhileOff) {
   EXPECT_EQ(ReadFile("HF.DAT"), "SP9ABD  KR\r\n");
 }
 
+// The navigation and correction keys reach their operations from the call
+// field, and the entry line shows what they changed.
+TEST_F(EntryLoopTest, ModeAndBandKeysOnTheNewQsoSetTheNextLine) {
+  console_.PushKey(ExtendedKey(kScanAltF1 + 1));  // CW
+  console_.PushKey(ExtendedKey(kScanAltF1 + 4));  // 3.5 -> 7.0 MHz
+  Type("SP9ABC\r\r\r001\rKR\r");
+  ASSERT_EQ(Logged(), 1);
+  EXPECT_EQ(Slot(1).mode.Get(), "C");
+  EXPECT_EQ(Slot(1).rst_sent.Get(), "599");
+  EXPECT_EQ(Slot(1).band.Get(), "7.0");
+  EXPECT_EQ(Current.current_band, 3);
+  EXPECT_EQ(CellsText(29, kLogWindowY1 + 1, 3), "7.0");  // the next line
+  EXPECT_EQ(CellsText(52, kLogWindowY1 + 1, 1), "C");
+}
+
+TEST_F(EntryLoopTest, ACorrectedBandAndModeReachTheFileWhenCompleted) {
+  Type("SP1AAA\r\r\r001\rKR\rSP2BBB\r\r\r002\rKR\r");
+  ASSERT_EQ(Logged(), 2);
+  std::string before = ReadFile("TEST.LOG");
+  console_.PushKey(kKeyUp);
+  console_.PushKey(kKeyUp);
+  console_.PushKey(ExtendedKey(kScanAltF1 + 3));  // 3.5 -> 1.8 MHz
+  console_.PushKey(ExtendedKey(kScanAltF1 + 1));  // CW
+  Type("");
+  EXPECT_EQ(Log.current, 1);
+  EXPECT_EQ(Slot(1).band.Get(), "1.8");
+  EXPECT_EQ(CellsText(29, kLogWindowY1, 3), "1.8");
+  EXPECT_EQ(CellsText(33, kLogWindowY1, 3), "599");
+  // Only in memory until the QSO is completed again.
+  EXPECT_EQ(ReadFile("TEST.LOG"), before);
+  Type("\r\r\r\r\r");
+  EXPECT_EQ(Log.current, 2);
+  EXPECT_EQ(Slot(1).band.Get(), "1.8");
+  EXPECT_EQ(Slot(1).mode.Get(), "C");
+  EXPECT_EQ(ReadFile("TEST.LOG").substr(0, 72), RecordBytes(Slot(1)));
+  EXPECT_EQ(Current.current_band, 2);  // the band of the last QSO
+  EXPECT_EQ(Current.current_mode, kModeSsb);
+}
+
+TEST_F(EntryLoopTest, TimeAndDateOfALoggedQsoFromTheCallField) {
+  Type("SP1AAA\r\r\r001\rKR\r");
+  console_.PushKey(kKeyUp);
+  console_.PushKey(ExtendedKey(kScanAltF));
+  Type("\b\b15\r\x1b");
+  EXPECT_EQ(Slot(1).time.Get(), "1015");
+  EXPECT_EQ(CellsText(9, kLogWindowY1, 4), "1015");
+  EXPECT_EQ(WaitingIn(), "call");
+  EXPECT_EQ(Log.current, 1);
+}
+
 }  // namespace
