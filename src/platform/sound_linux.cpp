@@ -6,6 +6,7 @@
 #include <sys/eventfd.h>
 #include <sys/ioctl.h>
 #include <poll.h>
+#include <sched.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -26,6 +27,8 @@ constexpr int kErrorsForLost = 8;
 constexpr snd_pcm_uframes_t kPeriodFrames = 128;
 constexpr snd_pcm_uframes_t kBufferFrames = 3 * kPeriodFrames;
 constexpr int kSpeakerClock = 1193182;
+// Below the tick's real-time priority: the key line comes first.
+constexpr int kSoundPriority = 5;
 
 // The speaker's descriptor for the exit cleanup, which must stop a tone
 // the kernel would otherwise keep sounding after the program ended.
@@ -77,6 +80,14 @@ void LinuxSound::Start(int console_fd) {
   pthread_sigmask(SIG_SETMASK, &all, &old);
   started_ = pthread_create(&thread_, nullptr, Run, this) == 0;
   pthread_sigmask(SIG_SETMASK, &old, nullptr);
+  if (started_) {
+    // Under load a normal thread can miss its period and the sidetone lags
+    // the key; real-time scheduling is asked for as for the tick, below
+    // it, and quietly done without.
+    sched_param param{};
+    param.sched_priority = kSoundPriority;
+    pthread_setschedparam(thread_, SCHED_FIFO, &param);
+  }
 }
 
 void LinuxSound::Stop() {
@@ -100,6 +111,7 @@ void LinuxSound::StartTone(int hz) {
     StopTone();
     return;
   }
+  last_hz_.store(hz, std::memory_order_relaxed);
   if (tone_hz_.exchange(hz) == 0)
     tone_start_ns_.store(NowNs(), std::memory_order_relaxed);
   Wake();
@@ -194,8 +206,13 @@ void LinuxSound::WriteStream() {
   int hz = tone_hz_.load(std::memory_order_relaxed);
   gen.rate = rate_;
   int64_t start = tone_start_ns_.load(std::memory_order_relaxed);
-  if (hz > 0 && start != queued_tone_) {
+  if (start != queued_tone_) {
+    // A tone began since the last period. One that is over already (the
+    // previous write was held up longer than the mark) still sounds for a
+    // period, so that no element goes missing from the sidetone.
     queued_tone_ = start;
+    if (hz == 0)
+      hz = last_hz_.load(std::memory_order_relaxed);
     snd_pcm_sframes_t delay = 0;
     if (snd_pcm_delay(Pcm(pcm_), &delay) < 0 || delay < 0)
       delay = 0;

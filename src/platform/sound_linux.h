@@ -56,6 +56,7 @@ class LinuxSound : public Sound {
   bool started_ = false;
   std::atomic<bool> stop_{false};
   std::atomic<int> tone_hz_{0};  // 0: key up
+  std::atomic<int> last_hz_{0};  // of the last StartTone
   std::atomic<int64_t> tone_start_ns_{0};
   std::atomic<int64_t> tone_latency_ns_{0};
   std::atomic<SoundOutput> output_{kSoundNone};
@@ -70,5 +71,5 @@ class LinuxSound : public Sound {
   int64_t next_open_ns_ = 0;
   int64_t error_window_ns_ = 0;
   int errors_in_window_ = 0;
-  int64_t queued_tone_ = 0;  // tone_start_ns_ already measured
+  int64_t queued_tone_ = 0;  // tone_start_ns_ already queued
 };
