@@ -19,6 +19,41 @@ namespace {
 
 void (*DupeReaction)() = nullptr;
 
+// The special stations by pattern length, in list order, while the whole
+// log is scored: a pattern matches only calls of its own length.
+struct StationIndex {
+  bool built = false;
+  std::vector<int> by_length[kPatternLength + 1];
+};
+StationIndex Stations;
+
+void BuildStationIndex() {
+  Stations = StationIndex{};
+  for (size_t i = 0; i < Rules.special_stations.size(); ++i) {
+    size_t length = Rules.special_stations[i].pattern.size();
+    if (length <= kPatternLength)
+      Stations.by_length[length].push_back(static_cast<int>(i));
+  }
+  Stations.built = true;
+}
+
+// The first special station matching the call, or null.
+const SpecialStation* MatchingStation(const std::string& call) {
+  const std::vector<SpecialStation>& list = Rules.special_stations;
+  if (!Stations.built) {
+    for (const SpecialStation& s : list) {
+      if (MatchPattern(call, s.pattern)) return &s;
+    }
+    return nullptr;
+  }
+  if (call.size() > kPatternLength) return nullptr;
+  for (int i : Stations.by_length[call.size()]) {
+    if (MatchPattern(call, list[static_cast<size_t>(i)].pattern))
+      return &list[static_cast<size_t>(i)];
+  }
+  return nullptr;
+}
+
 void RunDupeReaction() {
   if (DupeReaction != nullptr) DupeReaction();
 }
@@ -133,16 +168,16 @@ void WriteClipped(const std::string& text) {
 
 void ScoringReset() {
   Counters = CounterTable{};
+  Stations = StationIndex{};
   DupeReaction = nullptr;
 }
 
 void SetDupeReaction(void (*reaction)()) { DupeReaction = reaction; }
 
 bool SpecialStationPoints(const std::string& call, int mode, int16_t* points) {
-  for (const SpecialStation& s : Rules.special_stations) {
-    if (!MatchPattern(call, s.pattern)) continue;
-    if (mode == kModeCw) *points = s.cw_points;
-    if (mode == kModeSsb) *points = s.ssb_points;
+  if (const SpecialStation* s = MatchingStation(call)) {
+    if (mode == kModeCw) *points = s->cw_points;
+    if (mode == kModeSsb) *points = s->ssb_points;
     return true;
   }
   // The Dxcc and SpecialMultipliers fields set the points themselves; a
@@ -175,6 +210,7 @@ void ScoreQso(bool is_duplicate) {
 void RescoreLog() {
   ClearMultipliers();
   if (Rules.multiplier_field == kMultDxcc) BeginDxccIndex();
+  BuildStationIndex();
   for (ModeCounter& c : Counters.modes) c.points_total = 0;
   // Earlier slots by normalised call, so each QSO is compared only with
   // the QSOs of the same station.
@@ -200,6 +236,7 @@ void RescoreLog() {
     last_band = band;
   }
   EndDxccIndex();
+  Stations = StationIndex{};
   if (last_band != 0) Current.current_band = last_band;
   RecountLog(Log.next_qso);
 }
