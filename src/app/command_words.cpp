@@ -21,6 +21,7 @@
 #include "platform/ports.h"
 #include "platform/shared_lock.h"
 #include "platform/text_screen.h"
+#include "rules/call_database.h"
 #include "rules/contest_rules.h"
 #include "rules/multipliers.h"
 #include "rules/qrb_calculator.h"
@@ -120,9 +121,8 @@ int DatabaseWord(const std::string&) {
   SetWindow(62, 2, 80, 23);
   TextBackground(kCyan);
   TextColor(kWhite);
-  // TODO: the database's line count once the call database lands.
   char text[16];
-  std::snprintf(text, sizeof text, "%5d", 0);
+  std::snprintf(text, sizeof text, "%5d", CallDatabaseLineCount());
   WriteAtCurrent(13, 22, CallDatabaseOn ? text : "  WYL");
   return kCommandDone;
 }

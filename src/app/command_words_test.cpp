@@ -14,6 +14,7 @@
 #include "platform/keys.h"
 #include "platform/ports.h"
 #include "platform/text_screen.h"
+#include "rules/call_database.h"
 #include "rules/contest_rules.h"
 #include "rules/multipliers.h"
 #include "testing/test_util.h"
@@ -208,9 +209,10 @@ TEST_F(CommandWordsTest, DatabaseWordSwitchesTheLookup) {
   EXPECT_FALSE(CallDatabaseOn);
   // Statistics column position (13, 22) is screen column 74 of row 23.
   EXPECT_EQ(CellsText(74, 23, 5), "  WYL");
+  CallDatabase.line_count = 42;
   EXPECT_EQ(DispatchCommandWord("DB"), kCommandDone);
   EXPECT_TRUE(CallDatabaseOn);
-  EXPECT_EQ(CellsText(74, 23, 5), "    0");
+  EXPECT_EQ(CellsText(74, 23, 5), "   42");
   ExpectLogWindowCurrent("DB");
 }
 
