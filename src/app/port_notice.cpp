@@ -54,7 +54,7 @@ void Box(const std::vector<std::string>& lines) {
   int height = static_cast<int>(lines.size()) + 3;
   int top = 12 - height / 2;
   BoxHandle box;
-  OpenBox(2, top, 79, top + height, " PORT CW ", DoubleFrame, &box);
+  OpenBox(1, top, 80, top + height, " PORT CW ", DoubleFrame, &box);
   ClearWindow();
   for (size_t i = 0; i < lines.size(); ++i)
     WriteStringAt(2, static_cast<int>(i) + 1, lines[i], TextAttr());
