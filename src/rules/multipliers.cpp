@@ -128,10 +128,7 @@ void EndDxccIndex() { Index = DxccIndex{}; }
 
 void ClearMultipliers() {
   for (BandMultipliers& b : Multipliers.bands) {
-    for (std::string& e : b.entries) {
-      if (e.empty()) break;  // the lists have no gaps
-      e.clear();
-    }
+    for (std::string& e : b.entries) e.clear();
     b.count = 0;
   }
 }
