@@ -49,6 +49,9 @@ int64_t MonotonicNs() {
   return ts.tv_sec * 1000000000LL + ts.tv_nsec;
 }
 
+// How often a hidden screen looks at the window's size.
+constexpr int kSizeCheckMs = 250;
+
 int CeilMs(int64_t ns) {
   return ns <= 0 ? 0 : static_cast<int>((ns + kMsNs - 1) / kMsNs);
 }
@@ -174,13 +177,17 @@ int LinuxTerminal::Open(std::string* err) {
   cursor_shape_ = kCursorUnknown;
   full_redraw_ = true;
   input_closed_ = false;
-  resize_asked_ = false;
+  resize_ = ResizeRequest();
   DecoderReset(&decoder_);
   decoder_.unambiguous = plan_.unambiguous_keys;
   keys_.clear();
   HandleResize();
-  if (too_small_ && plan_.may_resize)
-    AskForScreenSize();
+  if (too_small_ && plan_.may_resize) {
+    std::fputs(AskForSize(LINES, COLS, kScreenRows, kScreenColumns, &resize_)
+                   .c_str(),
+               stdout);
+    DrawTooSmall();  // now with the advice for a window asked to grow
+  }
   G.armed = true;
   AddExitCleanup(&LinuxTerminal::RestoreFromExitPath);
   caps_.Start(0);
@@ -202,24 +209,6 @@ void LinuxTerminal::LeaveModes() {
   std::fflush(stdout);
 }
 
-void LinuxTerminal::AskForScreenSize() {
-  old_rows_ = LINES;
-  old_cols_ = COLS;
-  asked_rows_ = std::max(LINES, kScreenRows);
-  asked_cols_ = std::max(COLS, kScreenColumns);
-  std::fputs(ResizeText(asked_rows_, asked_cols_).c_str(), stdout);
-  std::fflush(stdout);
-  resize_asked_ = true;
-}
-
-// The old size goes back only while the window still has the size asked
-// for: one the operator has resized since is left alone.
-std::string LinuxTerminal::ResizeBackText() const {
-  if (!resize_asked_ || LINES != asked_rows_ || COLS != asked_cols_)
-    return "";
-  return ResizeText(old_rows_, old_cols_);
-}
-
 void LinuxTerminal::SetupColors() {
   bool usable = has_colors() && start_color() == OK;
   colors_ = ChooseColorMode(usable, COLORS, COLOR_PAIRS);
@@ -235,7 +224,7 @@ void LinuxTerminal::BuildExitSequence() {
   // CAN first ends any sequence cut off by the signal.
   std::string text =
       "\030" + TerminfoText("sgr0") + TerminfoText("cnorm") + shapes_.reset + end_modes_;
-  text += LeaveScreenText() + ResizeBackText();
+  text += LeaveScreenText() + SizeBackText(resize_, LINES, COLS);
   int next = 1 - G.exit_current;
   int length = static_cast<int>(std::min<size_t>(text.size(), kExitTextMax));
   std::memcpy(G.exit_text[next], text.data(), length);
@@ -263,7 +252,7 @@ void LinuxTerminal::Restore() {
   // would stay above the shell's prompt.
   if (TerminfoText("rmcup").empty())
     putp(TerminfoText("clear").c_str());
-  std::fputs(ResizeBackText().c_str(), stdout);
+  std::fputs(SizeBackText(resize_, LINES, COLS).c_str(), stdout);
   std::fflush(stdout);
   tcsetattr(0, TCSANOW, &G.saved_termios);
   delscreen(static_cast<SCREEN*>(screen_));
@@ -291,7 +280,7 @@ void LinuxTerminal::HandleResize() {
 
 void LinuxTerminal::DrawTooSmall() {
   std::vector<std::string> lines =
-      TooSmallLines(COLS, LINES, kind_, resize_asked_);
+      TooSmallLines(COLS, LINES, kind_, resize_.asked);
   attrset(A_NORMAL);
   int count = static_cast<int>(lines.size());
   int first = std::max(0, (LINES - count) / 2);
@@ -421,20 +410,27 @@ void LinuxTerminal::Serve(int timeout_ms, bool until_key) {
       int esc = CeilMs(last_input_ns_ + kEscTimeoutMs * kMsNs - now);
       wait = wait < 0 ? esc : std::min(wait, esc);
     }
+    // A job in a session of its own (su -c) gets no SIGWINCH, so a hidden
+    // screen looks for the new size itself.
+    if (too_small_)
+      wait = wait < 0 ? kSizeCheckMs : std::min(wait, kSizeCheckMs);
     pollfd fds[3] = {{input_closed_ ? -1 : 0, POLLIN, 0},
                      {event_fd_, POLLIN, 0},
                      {G.winch_pipe[0], POLLIN, 0}};
     int ready = poll(fds, 3, wait);
     if (ready < 0 && errno != EINTR)
       return;
-    if (ready > 0) {
-      if (fds[2].revents & POLLIN) {
-        char drain[64];
-        while (read(G.winch_pipe[0], drain, sizeof drain) > 0) {
-        }
-        HandleResize();
-        Refresh();
+    if (ready > 0 && (fds[2].revents & POLLIN)) {
+      char drain[64];
+      while (read(G.winch_pipe[0], drain, sizeof drain) > 0) {
       }
+      HandleResize();
+      Refresh();
+    } else if (too_small_ && WindowSizeDiffers(1, LINES, COLS)) {
+      HandleResize();
+      Refresh();
+    }
+    if (ready > 0) {
       if (fds[1].revents & POLLIN) {
         uint64_t count;
         ssize_t r = read(event_fd_, &count, sizeof count);

@@ -64,8 +64,6 @@ class LinuxTerminal : public Terminal {
   // were found; a stop and continue of the job goes through the same pair.
   void EnterModes();
   void LeaveModes();
-  void AskForScreenSize();
-  std::string ResizeBackText() const;
   void Serve(int timeout_ms, bool until_key);
   void ReadInput(bool hung_up);
   void QueueKeys(const std::vector<int>& keys);
@@ -90,8 +88,7 @@ class LinuxTerminal : public Terminal {
   TerminalKind kind_ = kTermOther;
   std::string start_modes_, end_modes_;
   // The size before the program asked for 80 x 25, and the size asked.
-  bool resize_asked_ = false;
-  int old_rows_ = 0, old_cols_ = 0, asked_rows_ = 0, asked_cols_ = 0;
+  ResizeRequest resize_;
 
   bool too_small_ = false;
   bool full_redraw_ = true;

@@ -176,6 +176,24 @@ std::string ResizeText(int rows, int cols) {
   return text;
 }
 
+std::string AskForSize(int rows, int cols, int min_rows, int min_cols,
+                       ResizeRequest* request) {
+  request->asked = true;
+  request->old_rows = rows;
+  request->old_cols = cols;
+  request->asked_rows = rows > min_rows ? rows : min_rows;
+  request->asked_cols = cols > min_cols ? cols : min_cols;
+  return ResizeText(request->asked_rows, request->asked_cols);
+}
+
+std::string SizeBackText(const ResizeRequest& request, int rows, int cols) {
+  if (!request.asked || rows != request.asked_rows ||
+      cols != request.asked_cols) {
+    return "";
+  }
+  return ResizeText(request.old_rows, request.old_cols);
+}
+
 std::vector<std::string> TooSmallLines(int cols, int rows, TerminalKind kind,
                                        bool asked_to_resize) {
   char size[64];

@@ -63,6 +63,20 @@ std::string EndModesText(const TerminalPlan& plan);
 // The request for a text area of rows x cols characters.
 std::string ResizeText(int rows, int cols);
 
+// A request to grow the window to at least min_rows x min_cols, and what
+// it was before.
+struct ResizeRequest {
+  bool asked = false;
+  int old_rows = 0, old_cols = 0, asked_rows = 0, asked_cols = 0;
+};
+// Fills *request for a window of rows x cols; returns the text to send.
+std::string AskForSize(int rows, int cols, int min_rows, int min_cols,
+                       ResizeRequest* request);
+// The text that gives the old size back, for a window of rows x cols now:
+// empty unless it still has the size asked for, so that a window the
+// operator has resized since is left alone.
+std::string SizeBackText(const ResizeRequest& request, int rows, int cols);
+
 // Where the terminal stands, for the advice on a window that is too small.
 enum TerminalKind { kTermOther, kTermXterm, kTermTmux, kTermLinuxConsole };
 

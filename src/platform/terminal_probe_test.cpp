@@ -74,6 +74,15 @@ TEST(TerminalProbeTest, PlansByTerminal) {
   EXPECT_TRUE(p.may_resize);
 }
 
+TEST(TerminalProbeTest, OldSizeGoesBackOnlyToTheWindowAskedFor) {
+  ResizeRequest request;
+  EXPECT_EQ(SizeBackText(request, 24, 80), "");
+  EXPECT_EQ(AskForSize(24, 100, 25, 80, &request), "\x1b[8;25;100t");
+  EXPECT_EQ(SizeBackText(request, 24, 100), "");  // it never grew
+  EXPECT_EQ(SizeBackText(request, 25, 100), "\x1b[8;24;100t");
+  EXPECT_EQ(SizeBackText(request, 30, 100), "");  // resized by the operator
+}
+
 TEST(TerminalProbeTest, TerminfoPackages) {
   EXPECT_EQ(TerminfoPackage("xterm-kitty"), "kitty-terminfo");
   EXPECT_EQ(TerminfoPackage("foot"), "foot-terminfo");

@@ -2,6 +2,7 @@
 
 #include <curses.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <term.h>
 #include <termios.h>
 #include <time.h>
@@ -203,4 +204,10 @@ CursorShapeTexts CursorShapeTextsOfTerminal() {
 std::string LeaveScreenText() {
   std::string rmcup = TerminfoText("rmcup");
   return rmcup.empty() ? TerminfoText("clear") : rmcup;
+}
+
+bool WindowSizeDiffers(int fd, int rows, int cols) {
+  winsize ws;
+  return ioctl(fd, TIOCGWINSZ, &ws) == 0 &&
+         (ws.ws_row != rows || ws.ws_col != cols);
 }

@@ -59,3 +59,6 @@ CursorShapeTexts CursorShapeTextsOfTerminal();
 // back, or where it has no alternate screen (the Linux console) a clear
 // one, so the logger's screen does not stay above the shell's prompt.
 std::string LeaveScreenText();
+
+// True when the terminal on fd no longer has rows x cols characters.
+bool WindowSizeDiffers(int fd, int rows, int cols);
