@@ -13,6 +13,7 @@
 #include "cw/clock_dialog.h"
 #include "cw/cw_messages.h"
 #include "cw/key_line.h"
+#include "cw/keyer_timing.h"
 #include "cw/morse_sender.h"
 #include "export/adif.h"
 #include "export/cabrillo.h"
@@ -43,7 +44,6 @@ namespace {
 constexpr int kMagenta = 5, kBrown = 6, kBlue = 1, kCyan = 3, kWhite = 15;
 constexpr int kNoticeLength = 35;
 constexpr int kMaxSidetoneDigits = 3, kMaxQrqDigits = 2;
-constexpr int kMaxCwSpeed = 60;
 constexpr int kDefaultCqDelay = 60;  // user ticks, about 3 s
 constexpr int kTicksPerSecond = 18;
 
@@ -69,9 +69,6 @@ bool ParseNumber(const std::string& text, int* value) {
 std::string Part(const std::string& text, size_t from, size_t count) {
   return from < text.size() ? text.substr(from, count) : std::string();
 }
-
-// TODO: the keyer's speed; connected when the keyer exposes cw_speed.
-int KeyerSpeed() { return 32; }
 
 // --- the words, in the order they are tested ---
 
@@ -152,10 +149,7 @@ int ComWord(const std::string& text) { return PortWord(text, true); }
 int LptWord(const std::string& text) { return PortWord(text, false); }
 
 int CutNumbersWord(const std::string&) {
-  {
-    SharedGuard guard;  // the macros read it at send time
-    CutNumbers = !CutNumbers;
-  }
+  CutNumbers = !CutNumbers;
   WriteStatusValue(kPanelRightValue, 7, CutNumbersText(CutNumbers));
   return kCommandDone;
 }
@@ -163,13 +157,9 @@ int CutNumbersWord(const std::string&) {
 int SidetoneWord(const std::string& text) {
   int hz = 0;
   bool has_pitch = ParseNumber(Part(text, 3, kMaxSidetoneDigits), &hz);
-  {
-    SharedGuard guard;
-    SidetoneOn = !SidetoneOn;
-    // A pitch of 0 Hz is no tone; the old pitch stays.
-    if (has_pitch && hz > 0) SidetoneHz = hz;
-  }
-  if (!SidetoneOn) StopTone();
+  SidetoneOn = !SidetoneOn;
+  // A pitch of 0 Hz is no tone; the old pitch stays.
+  if (has_pitch && hz > 0) SidetoneHz = hz;
   WriteStatusValue(kPanelRightValue, 5,
                    SidetoneOn ? std::to_string(SidetoneHz) + " Hz  "
                               : std::string("WYL   "));
@@ -179,12 +169,9 @@ int SidetoneWord(const std::string& text) {
 int QrqWord(const std::string& text) {
   int increment = QrqIncrement;
   ParseNumber(Part(text, 3, kMaxQrqDigits), &increment);
-  int speed = KeyerSpeed();
+  int speed = CwSpeed();
   if (speed + increment > kMaxCwSpeed) increment = kMaxCwSpeed - speed;
-  {
-    SharedGuard guard;
-    QrqIncrement = increment;
-  }
+  QrqIncrement = increment;
   WriteStatusValue(kPanelLeftValue, 8, std::to_string(increment) + " WPM ");
   return kCommandDone;
 }
@@ -212,16 +199,7 @@ int PrintLogWord(const std::string&) {
 
 int CqRepeatWord(const std::string& text) {
   int delay = CqRepeatDelayOf(text);
-  bool on;
-  {
-    // TODO: the keyer's own switch of the CQ repeat once it lands.
-    SharedGuard guard;
-    CqRepeat.on = !CqRepeat.on;
-    CqRepeat.delay = delay;
-    CqRepeat.counter = delay - 5;  // the first CQ follows within six ticks
-    if (CqRepeat.on) CqRepeat.paused = false;
-    on = CqRepeat.on;
-  }
+  bool on = ToggleCqRepeat(delay);
   WriteStatusValue(kPanelRightValue, 8, CqRepeatText(on, delay));
   return kCommandDone;
 }

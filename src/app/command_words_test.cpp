@@ -11,6 +11,7 @@
 #include "contest/settings.h"
 #include "cw/cw_messages.h"
 #include "cw/key_line.h"
+#include "cw/keyer_timing.h"
 #include "platform/keys.h"
 #include "platform/ports.h"
 #include "platform/text_screen.h"
@@ -89,8 +90,8 @@ TEST_F(CommandWordsTest, WordsSwitchTheirSettingAndShowItOnThePanel) {
   EXPECT_TRUE(SidetoneOn);
   EXPECT_EQ(SidetoneHz, 750);
   EXPECT_EQ(QrqIncrement, 28);
-  EXPECT_TRUE(CqRepeat.on);
-  EXPECT_EQ(CqRepeat.delay, 180);
+  EXPECT_TRUE(CqRepeatCopy().on);
+  EXPECT_EQ(CqRepeatCopy().delay, 180);
   EXPECT_EQ(Key.name, "COM2");
   EXPECT_EQ(Params.key_port, Ports.com_base[2] + 4);
 }
@@ -117,12 +118,13 @@ TEST_F(CommandWordsTest, CqRepeatDelayFromItsTwoDigits) {
   for (const auto& c : cases)
     EXPECT_EQ(CqRepeatDelayOf(c.word), c.delay) << c.word;
 
-  CqRepeat.paused = true;
+  PauseCqRepeat();
   DispatchCommandWord("CQCQ5");
-  EXPECT_TRUE(CqRepeat.on);
-  EXPECT_FALSE(CqRepeat.paused);
-  EXPECT_EQ(CqRepeat.delay, 90);
-  EXPECT_EQ(CqRepeat.counter, 85);  // the first CQ within six ticks
+  CqRepeatState cq = CqRepeatCopy();
+  EXPECT_TRUE(cq.on);
+  EXPECT_FALSE(cq.paused);
+  EXPECT_EQ(cq.delay, 90);
+  EXPECT_EQ(cq.counter, 85);  // the first CQ within six ticks
   EXPECT_EQ(PanelText(46, 8, 8), "WLACZ/5s");
 }
 
@@ -364,4 +366,15 @@ TEST_F(CommandWordsTest, HelpWordRestoresTheEditingCursor) {
     EXPECT_EQ(Screen.cursor_end, 31);
     ExpectLogWindowCurrent("POMOC");
   }
+}
+
+TEST_F(CommandWordsTest, QrqIsCappedAtTheTopSpeed) {
+  for (int i = 0; i < 9; ++i) AdjustKeyerTiming(kScanCtrlRight, true);
+  ASSERT_EQ(CwSpeed(), 50);
+  EXPECT_EQ(PanelText(46, 6, 3), "50 ");  // the speed key's own update
+  EXPECT_EQ(DispatchCommandWord("QRQ15"), kCommandDone);
+  EXPECT_EQ(QrqIncrement, 10);
+  EXPECT_EQ(PanelText(19, 8, 7), "10 WPM ");
+  EXPECT_EQ(DispatchCommandWord("QRQ5"), kCommandDone);
+  EXPECT_EQ(QrqIncrement, 5);
 }

@@ -20,8 +20,6 @@ void WriteAt(int x, int y, const std::string& text) {
   WriteAtCurrent(x, y, text);
 }
 
-int PanelCwSpeed() { return CwSpeed(); }
-
 void DrawClockLabelAndHint() {
   TextBackground(kCyan);
   TextColor(kWhite);
@@ -78,7 +76,7 @@ void DrawStatusPanel(const std::string& port_name,
   WriteAt(33, 4, "PUNK.CW/SSB: " + Number(Rules.cw_points) + "/" +
                      Number(Rules.ssb_points));
   WriteAt(33, 5, "TON CW     : " + Number(SidetoneHz) + " Hz");
-  WriteAt(33, 6, "SZYBK.CW   : " + Number(PanelCwSpeed()) + " WPM");
+  WriteAt(33, 6, "SZYBK.CW   : " + Number(CwSpeed()) + " WPM");
   WriteAt(33, 7, "SKROTY CW  : " + CutNumbersText(CutNumbers));
   CqRepeatState cq = CqRepeatCopy();
   WriteAt(33, 8, "PETLA F1   : " + CqRepeatText(cq.on, cq.delay));

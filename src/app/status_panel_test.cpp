@@ -72,8 +72,7 @@ TEST_F(StatusPanelTest, NoLocatorShowsAQuestionMark) {
 }
 
 TEST_F(StatusPanelTest, CqRepeatShowsItsDelayInSeconds) {
-  CqRepeat.on = true;
-  CqRepeat.delay = 60;
+  SetCqRepeat(true, 60);
   CutNumbers = false;
   DrawStatusPanel("LPT1", "TEST");
   EXPECT_EQ(PanelText(33, 8, 22), "PETLA F1   : WLACZ/3s ");
