@@ -72,8 +72,13 @@ tmux_keys M-w
 word FIXSP
 _tmux_poll 5 _shown_at 10 14 "   " || tmux_fail "FIXSP off leaves the call field filled"
 
+# KONIEC asks; N goes back to the empty call field, T ends the program.
 word KONIEC
 tmux_wait_for "Jestes pewien" || tmux_fail "KONIEC asks nothing"
+tmux_type n
+tmux_wait_gone "Jestes pewien" || tmux_fail "N does not close the exit box"
+word KONIEC
+tmux_wait_for "Jestes pewien" || tmux_fail "KONIEC asks nothing the second time"
 tmux_type T
 code="$(tmux_wait_exit)" || tmux_fail "the program did not end"
 [ "$code" = 0 ] || tmux_fail "exit code $code"

@@ -20,7 +20,6 @@
 #include "export/lvg.h"
 #include "export/printed_log.h"
 #include "platform/ports.h"
-#include "platform/shared_lock.h"
 #include "platform/text_screen.h"
 #include "rules/call_database.h"
 #include "rules/contest_rules.h"
@@ -177,7 +176,6 @@ int QrqWord(const std::string& text) {
 }
 
 int FixedPrefixWord(const std::string&) {
-  SharedGuard guard;  // the macros read the current QSO's call
   FixedPrefixOn = !FixedPrefixOn;
   for (int n = Log.next_qso; n <= Log.capacity; ++n)
     Slot(n).call.Set(FixedPrefixOn ? "SP" : "");
