@@ -315,6 +315,41 @@ TEST_F(ScoringTest, RescoreOfAnEmptyOrDamagedLog) {
   EXPECT_EQ(Current.current_band, 7);
 }
 
+TEST_F(ScoringTest, GarbageRecordsAreScoredWithoutHarm) {
+  uint32_t seed = 7;
+  auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<uint8_t>(seed >> 16);
+  };
+  for (MultiplierField field : {kMultCall, kMultExchange, kMultDxcc,
+                                kMultSpecial, kMultNone}) {
+    QsoLogReset();
+    AllocateLog(kMaxLogCapacity);
+    ClearMultipliers();
+    Rules.multiplier_field = field;
+    Rules.multiplier_length = 6;
+    Rules.dxcc_table = {{"\xFF", "A*", "A*"}, {"9", "\x01", ""}};
+    Rules.special_multipliers = {{"\x80", 1, 2}};
+    Rules.special_stations = {{"**", 7, 7}};
+    for (int n = 1; n < kMaxLogCapacity; ++n) {
+      uint8_t* bytes = reinterpret_cast<uint8_t*>(&Slot(n));
+      for (size_t i = 0; i < sizeof(QsoRecord); ++i) bytes[i] = next();
+      Slot(n).band.Set(BandLabel(1 + n % 9));  // most land on a real band
+      if (n % 7 == 0) Slot(n).band.text[0] = static_cast<char>(next());
+    }
+    Log.next_qso = kMaxLogCapacity;
+    Log.current = Log.next_qso;
+    RescoreLog();
+    for (int b = 1; b <= kBandCount; ++b)
+      EXPECT_LE(MultiplierEntryCount(b), kMaxMultipliersPerBand) << field;
+    int sum = 0;
+    for (int m = kModeSsb; m <= kModeFm; ++m) sum += Counters.modes[m].qso_count;
+    EXPECT_LE(sum, kMaxLogCapacity - 1) << field;
+    IsDuplicate(Slot(5).call.Get(), Slot(5).band.Get(), Slot(5).mode.Get());
+    PartialSearch("A");
+  }
+}
+
 TEST_F(ScoringTest, PartialSearchListsCallsContainingTheFragment) {
   Logged("SP1ABC", 2, kModeCw, "", 3);
   Logged("DL1XY", 2, kModeSsb, "", 1);
