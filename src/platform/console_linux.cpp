@@ -186,6 +186,7 @@ int LinuxTerminal::Open(std::string* err) {
     std::fputs(AskForSize(LINES, COLS, kScreenRows, kScreenColumns, &resize_)
                    .c_str(),
                stdout);
+    std::fflush(stdout);
     DrawTooSmall();  // now with the advice for a window asked to grow
   }
   G.armed = true;
@@ -282,6 +283,7 @@ void LinuxTerminal::DrawTooSmall() {
   std::vector<std::string> lines =
       TooSmallLines(COLS, LINES, kind_, resize_.asked);
   attrset(A_NORMAL);
+  erase();
   int count = static_cast<int>(lines.size());
   int first = std::max(0, (LINES - count) / 2);
   for (int i = 0; i < count && first + i < LINES; ++i) {
