@@ -60,6 +60,7 @@ void RunDupeReaction() {
 
 constexpr int kMarkColumn = 58;  // the multiplier mark on the entry line
 
+// A damaged band label (band 0) is scored and compared by the HF rules.
 bool IsHf(int band) { return band < 7; }
 
 // "SSB", "CW " or "FM "; blanks for a damaged letter.
@@ -116,6 +117,9 @@ void ShowMultiplierMark(const QsoRecord& r) {
   RestoreWindowState(saved);
 }
 
+// Whether an earlier QSO of the same station makes this one a dupe: on HF
+// the same band and, unless any mode counts, the same mode; on VHF the same
+// band in any mode.
 bool DupeRuleHolds(const QsoRecord& earlier, const std::string& band_label,
                    const std::string& mode_letter, bool hf) {
   if (earlier.band.Get() != band_label) return false;
