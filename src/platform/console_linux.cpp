@@ -34,7 +34,9 @@ constexpr int kExitTextMax = 512;
 // signal may be reading the other copy.
 struct LinuxTerminalGlobals {
   std::atomic<bool> armed{false};
+  std::atomic<bool> continued{false};  // raw mode back, screen to redraw
   termios saved_termios;
+  termios raw_termios;
   struct sigaction saved_winch;
   int winch_pipe[2] = {-1, -1};
   char exit_text[2][kExitTextMax];
@@ -135,6 +137,7 @@ bool LinuxTerminal::StartCurses() {
     tcsetattr(0, TCSANOW, &t);
     def_prog_mode();
   }
+  tcgetattr(0, &G.raw_termios);
   return true;
 }
 
@@ -191,6 +194,8 @@ int LinuxTerminal::Open(std::string* err) {
   }
   G.armed = true;
   AddExitCleanup(&LinuxTerminal::RestoreFromExitPath);
+  AddJobControlHooks(&LinuxTerminal::GiveBackForStop,
+                     &LinuxTerminal::TakeBackAfterContinue);
   caps_.Start(0);
   if (!start.typed.empty()) {
     std::vector<int> keys;
@@ -239,6 +244,34 @@ void LinuxTerminal::RestoreFromExitPath() {
   int current = G.exit_current;
   WriteAll(1, G.exit_text[current], G.exit_length[current]);
   tcsetattr(0, TCSANOW, &G.saved_termios);
+}
+
+void LinuxTerminal::GiveBackForStop() {
+  if (!G.armed)
+    return;
+  int current = G.exit_current;
+  WriteAll(1, G.exit_text[current], G.exit_length[current]);
+  tcsetattr(0, TCSANOW, &G.saved_termios);
+}
+
+void LinuxTerminal::TakeBackAfterContinue() {
+  if (!G.armed)
+    return;
+  // Raw at once, so nothing typed is echoed; the main thread sets up and
+  // draws the screen again when the pipe wakes it.
+  tcsetattr(0, TCSANOW, &G.raw_termios);
+  G.continued = true;
+  char c = 1;
+  if (G.winch_pipe[1] >= 0)
+    WriteAll(G.winch_pipe[1], &c, 1);
+}
+
+void LinuxTerminal::ResumeScreen() {
+  std::string enter = Cap("smcup") + Cap("rmkx") + kMetaEscOn;
+  putp(enter.c_str());
+  std::fflush(stdout);
+  cursor_shape_ = kCursorUnknown;
+  curs_set(1);
 }
 
 void LinuxTerminal::Restore() {
@@ -396,8 +429,13 @@ void LinuxTerminal::ReadInput(bool hung_up) {
                 &keys);
     QueueKeys(keys);
     last_input_ns_ = MonotonicNs();
-  } else if (hung_up || (n < 0 && errno != EAGAIN && errno != EINTR)) {
-    input_closed_ = true;  // the terminal went away; SIGHUP follows
+  } else if (n == 0 || hung_up ||
+             (n < 0 && errno != EAGAIN && errno != EINTR)) {
+    // Poll said there was input, and there is none: the terminal is gone.
+    // A SIGHUP may never come (a session of its own), so this is the
+    // hang-up.
+    input_closed_ = true;
+    EndAsSignal(SIGHUP);
   }
 }
 
@@ -426,6 +464,8 @@ void LinuxTerminal::Serve(int timeout_ms, bool until_key) {
       char drain[64];
       while (read(G.winch_pipe[0], drain, sizeof drain) > 0) {
       }
+      if (G.continued.exchange(false))
+        ResumeScreen();
       HandleResize();
       Refresh();
     } else if (too_small_ && WindowSizeDiffers(1, LINES, COLS)) {

@@ -55,6 +55,10 @@ class LinuxTerminal : public Terminal {
   // Puts the open terminal back with write(2) and tcsetattr only, so it is
   // safe in a signal handler. Does nothing when none is open or it ran.
   static void RestoreFromExitPath();
+  // Job control: the terminal is put back as the shell had it before a
+  // stop (the screen stays armed), and taken again, raw, on continuing.
+  static void GiveBackForStop();
+  static void TakeBackAfterContinue();
 
  private:
   enum CursorShape { kCursorUnknown, kCursorHidden, kCursorBlock, kCursorLine };
@@ -68,6 +72,7 @@ class LinuxTerminal : public Terminal {
   void ReadInput(bool hung_up);
   void QueueKeys(const std::vector<int>& keys);
   void HandleResize();
+  void ResumeScreen();
   void DrawTooSmall();
   void DrawCells();
   void PlaceCursor(bool* shape_changed);

@@ -1,5 +1,10 @@
 #include "platform/exit_path.h"
 
+#include <pthread.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -7,10 +12,26 @@
 
 namespace {
 
-constexpr int kMaxCleanups = 8;
+constexpr int kMaxCleanups = 12;
+constexpr int kMaxJobHooks = 4;
 void (*cleanups[kMaxCleanups])();
 volatile int cleanup_count = 0;
+void (*stop_hooks[kMaxJobHooks])();
+void (*continue_hooks[kMaxJobHooks])();
+volatile int job_hook_count = 0;
 ExitHandler exit_handler = nullptr;
+
+// Every signal whose default action ends the process (real-time signals
+// besides); SIGXFSZ is not among them: it is ignored, so that a write over
+// the file-size limit fails and is reported like a full disk.
+const int kEndingSignals[] = {
+    SIGHUP,  SIGINT,  SIGQUIT,   SIGILL,  SIGTRAP, SIGABRT, SIGBUS,
+    SIGFPE,  SIGUSR1, SIGSEGV,   SIGUSR2, SIGPIPE, SIGALRM, SIGTERM,
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+    SIGXCPU, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGSYS,
+};
 
 [[noreturn]] void Finish(int code, const std::string& message) {
   RunExitCleanups();
@@ -22,13 +43,70 @@ ExitHandler exit_handler = nullptr;
   std::exit(code);
 }
 
+void Unblock(int sig) {
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, sig);
+  pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+}
+
 void OnSignal(int sig) {
   RunExitCleanups();
-  std::signal(sig, SIG_DFL);
-  std::raise(sig);
+  // Ends with the signal's own status, as the shell expects.
+  signal(sig, SIG_DFL);
+  Unblock(sig);
+  raise(sig);
+  _exit(128 + sig);
+}
+
+void Install(int sig, void (*handler)(int)) {
+  struct sigaction action = {};
+  action.sa_handler = handler;
+  // No other signal runs its handler in the middle of this one.
+  sigfillset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  sigaction(sig, &action, nullptr);
+}
+
+void OnStop(int sig) {
+  int saved = errno;
+  for (int i = job_hook_count - 1; i >= 0; --i) {
+    if (stop_hooks[i]) stop_hooks[i]();
+  }
+  signal(sig, SIG_DFL);
+  Unblock(sig);
+  raise(sig);  // stops here until SIGCONT
+  Install(sig, OnStop);
+  errno = saved;
+}
+
+void OnContinue(int) {
+  int saved = errno;
+  for (int i = 0; i < job_hook_count; ++i) {
+    if (continue_hooks[i]) continue_hooks[i]();
+  }
+  errno = saved;
 }
 
 }  // namespace
+
+void AddJobControlHooks(void (*before_stop)(), void (*after_continue)()) {
+  for (int i = 0; i < job_hook_count; ++i) {
+    if (stop_hooks[i] == before_stop && continue_hooks[i] == after_continue) {
+      return;
+    }
+  }
+  if (job_hook_count < kMaxJobHooks) {
+    stop_hooks[job_hook_count] = before_stop;
+    continue_hooks[job_hook_count] = after_continue;
+    job_hook_count = job_hook_count + 1;
+  }
+}
+
+void EndAsSignal(int sig) {
+  OnSignal(sig);
+  _exit(128 + sig);
+}
 
 void AddExitCleanup(void (*cleanup)()) {
   for (int i = 0; i < cleanup_count; ++i) {
@@ -58,10 +136,11 @@ void Fatal(int code, std::string_view message) {
 }
 
 void InstallSignalCleanup() {
-  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGABRT, SIGBUS,
-                  SIGFPE}) {
-    std::signal(sig, OnSignal);
-  }
+  for (int sig : kEndingSignals) Install(sig, OnSignal);
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) Install(sig, OnSignal);
+  signal(SIGXFSZ, SIG_IGN);
+  Install(SIGTSTP, OnStop);
+  Install(SIGCONT, OnContinue);
 }
 
 void SetExitHandler(ExitHandler handler) { exit_handler = handler; }

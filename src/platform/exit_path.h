@@ -31,9 +31,20 @@ void RunExitCleanups();
 // Ends the program with a message and the exit code (2 for bad arguments).
 [[noreturn]] void Fatal(int code, std::string_view message);
 
-// Installs handlers for SIGINT, SIGTERM, SIGHUP, SIGQUIT and the crash
-// signals that run the cleanups and re-raise.
+// Installs handlers for every signal whose default ends the process (the
+// crash signals among them): they run the cleanups and end the process
+// with the signal's status. SIGXFSZ is ignored, so a write over the file
+// size limit fails as a write error. SIGTSTP runs the stop hooks before the
+// process stops; SIGCONT runs the continue hooks.
 void InstallSignalCleanup();
+// Registers what a job-control stop needs: before_stop gives the terminal
+// back and releases lines, after_continue takes them again. Either may be
+// null. Both run in signal handlers, so they must be as safe as the exit
+// cleanups. At most 4 pairs.
+void AddJobControlHooks(void (*before_stop)(), void (*after_continue)());
+// Ends the program as the signal would (the cleanups first); for a lost
+// terminal, which is a hang-up even when no SIGHUP comes.
+[[noreturn]] void EndAsSignal(int sig);
 
 // Tests replace the final step: instead of ending the process the handler is
 // called with the exit code and the message; it must not return (a test

@@ -352,6 +352,7 @@ int ReadPortList(const PortOptions& options, std::string* err) {
   for (int n = 1; n <= Ports.lpt_count; ++n)
     Ports.lpt_base[n] = kLptBases[n];
   AddExitCleanup(ReleaseAllPorts);
+  AddJobControlHooks(ReleaseAllPorts, nullptr);  // no keying while stopped
   SetAfterUnlockHook(FlushAllPorts);
   return kPortsOk;
 }
