@@ -51,10 +51,7 @@ int main(int argc, char** argv) {
     sound = &sidetone;
   }
   LinuxTerminal terminal;
-  if (terminal.Open(&err) != 0) {
-    std::fprintf(stderr, "zelmont: %s\n", err.c_str());
-    return 1;
-  }
+  if (terminal.Open(&err) != 0) Fatal(1, "zelmont: " + err);
   ScreenInit(&terminal, sound);
   // Twice a second while waiting for a key: an unplugged adapter stops the
   // keying with a notice and is opened again once it is back.

@@ -31,3 +31,22 @@ write_qso() {  # write_qso NUMBER CALL [POINTS]  (appends to stdout)
   _counted 6 ""
   printf "\\x$(printf %02x "${3:-0}")\\x00"
 }
+
+# In a started logger (tmux_lib.sh): the help pages and the clock dialog of
+# start-up closed, so the entry line waits for a call.
+to_entry_line() {
+  tmux_wait_for "P O M O C" || tmux_fail "no help pages at start-up"
+  tmux_keys Escape
+  tmux_wait_for "CZAS OK?" || tmux_fail "no clock dialog"
+  tmux_keys Escape
+  tmux_wait_gone "CZAS OK?" || tmux_fail "clock dialog stays"
+}
+
+# The confirmed exit; fails unless it ends with 0.
+confirmed_exit() {
+  tmux_keys M-x
+  tmux_wait_for "Jestes pewien" || tmux_fail "no exit question"
+  tmux_keys t
+  local code; code="$(tmux_wait_exit)" || tmux_fail "the program did not end"
+  [ "$code" = 0 ] || tmux_fail "exit code $code"
+}

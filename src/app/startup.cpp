@@ -181,6 +181,13 @@ void OpenContest(const std::string& base) {
   CheckFile(ContestFiles.log_name, true);
   // The rules are written only when missing (their template).
   CheckFile(ContestFiles.cfg_name, !FileExists(ContestFiles.cfg_name));
+  // A log the table cannot take is refused from its size, unread.
+  if (FileExists(ContestFiles.log_name)) {
+    std::string why;
+    if (CheckLogSize(FileSize(ContestFiles.log_name), kLogCapacity, &why)) {
+      RuntimeError(kErrRead, ContestFiles.log_name, why);
+    }
+  }
   std::string err;
   int rc = LockContest(ContestFiles.lock_name, &err);
   if (rc == kFileLocked) {

@@ -59,14 +59,11 @@ void QsoLogReset() {
   Log = LogTable{};
 }
 
-int LoadLog(std::string* err) {
-  // The length is checked before anything is read, so a huge file costs
-  // nothing and a damaged one is refused whole.
-  int64_t size = FileSize(Log.file_name);
+int CheckLogSize(int64_t size, int capacity, std::string* err) {
   size_t bytes = size > 0 ? static_cast<size_t>(size) : 0;
   size_t records = bytes / kQsoRecordSize;
   if (bytes % kQsoRecordSize != 0 &&
-      records <= static_cast<size_t>(Log.capacity)) {
+      records <= static_cast<size_t>(capacity)) {
     if (err) {
       *err = "incomplete record at byte " +
              std::to_string(records * kQsoRecordSize) + " (file length " +
@@ -74,16 +71,27 @@ int LoadLog(std::string* err) {
     }
     return kLoadLogPartial;
   }
-  if (records > static_cast<size_t>(Log.capacity)) {
+  if (records > static_cast<size_t>(capacity)) {
     if (err) {
       *err =
-          "record " + std::to_string(Log.capacity + 1) + " at byte " +
-          std::to_string(static_cast<size_t>(Log.capacity) * kQsoRecordSize) +
-          " is more than the log can take (" + std::to_string(Log.capacity) +
+          "record " + std::to_string(capacity + 1) + " at byte " +
+          std::to_string(static_cast<size_t>(capacity) * kQsoRecordSize) +
+          " is more than the log can take (" + std::to_string(capacity) +
           " QSOs)";
     }
     return kLoadLogTooMany;
   }
+  return kLoadLogOk;
+}
+
+int LoadLog(std::string* err) {
+  // The length is checked before anything is read, so a huge file costs
+  // nothing and a damaged one is refused whole.
+  int64_t size = FileSize(Log.file_name);
+  if (int rc = CheckLogSize(size, Log.capacity, err))
+    return rc;
+  size_t bytes = size > 0 ? static_cast<size_t>(size) : 0;
+  size_t records = bytes / kQsoRecordSize;
   std::string data;
   int rc = ReadWholeFile(Log.file_name, bytes, &data, err);
   if (rc != kFileOk)

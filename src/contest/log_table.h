@@ -63,6 +63,9 @@ enum LoadLogResult {
 // Returns a code; on failure *err says what is wrong and the table is
 // unchanged.
 int LoadLog(std::string* err = nullptr);
+// Whether a .LOG of `size` bytes fits a table of `capacity` slots:
+// kLoadLogPartial or kLoadLogTooMany with *err saying why, else kLoadLogOk.
+int CheckLogSize(int64_t size, int capacity, std::string* err);
 // After loading (and re-scoring): the current band becomes that of the last
 // QSO and the current mode that of the last QSO with a mode; the entry
 // line's reports follow the mode.

@@ -84,9 +84,15 @@ std::string Shown(const std::string& path) {
   return path;
 }
 
-int Failed(int code, const char* op, const std::string& path,
+// The detail of a failure, for a message that names the file already:
+// "op: detail", or "op OTHER: detail" when another file (a temporary) failed.
+int Failed(int code, const char* op, const std::string& other,
            const std::string& detail, std::string* err) {
-  if (err) *err = std::string(op) + " " + Shown(path) + ": " + detail;
+  if (err) {
+    *err = std::string(op);
+    if (!other.empty()) *err += " " + Shown(other);
+    *err += (err->empty() ? "" : ": ") + detail;
+  }
   return code;
 }
 
@@ -116,17 +122,17 @@ bool WildMatch(const char* pat, const char* name) {
 
 // Refuses what is not a regular file before anything opens it: a FIFO
 // would block the open, a device would be read without end.
-int CheckKind(const std::string& path, const FileStatus& st,
+int CheckKind(const FileStatus& st,
               std::string* err) {
   switch (st.kind) {
     case kKindMissing:
-      return Failed(kErrFileNotFound, "open", path, "not found", err);
+      return Failed(kErrFileNotFound, "", "", "not found", err);
     case kKindRegular:
       return kFileOk;
     case kKindDirectory:
-      return Failed(kErrAccessDenied, "open", path, "is a directory", err);
+      return Failed(kErrAccessDenied, "", "", "is a directory", err);
     default:
-      return Failed(kErrAccessDenied, "open", path, st.what, err);
+      return Failed(kErrAccessDenied, "", "", st.what, err);
   }
 }
 
@@ -180,12 +186,12 @@ int WriteAtEnd(std::string_view name, const uint64_t* offset,
   FileStatus st;
   files->Status(path, &st);
   if (st.kind != kKindMissing && st.kind != kKindRegular) {
-    return CheckKind(path, st, err);
+    return CheckKind(st, err);
   }
   int handle = -1;
   std::string detail;
   int rc = files->Open(path, kOpenWrite | kOpenCreate, 0666, &handle, &detail);
-  if (rc != kFileOk) return Failed(rc, "open", path, detail, err);
+  if (rc != kFileOk) return Failed(rc, "open", "", detail, err);
   uint64_t old_size = static_cast<uint64_t>(st.size);
   rc = files->WriteAt(handle, offset ? *offset : old_size, data, &detail);
   if (rc != kFileOk) {
@@ -194,16 +200,16 @@ int WriteAtEnd(std::string_view name, const uint64_t* offset,
     files->Truncate(handle, old_size, nullptr);
     files->Flush(handle, nullptr);
     files->Close(handle, nullptr);
-    return Failed(rc, "write", path, detail, err);
+    return Failed(rc, "write", "", detail, err);
   }
   rc = files->Flush(handle, &detail);
   if (rc != kFileOk) {
     files->Truncate(handle, old_size, nullptr);
     files->Close(handle, nullptr);
-    return Failed(rc, "write", path, detail, err);
+    return Failed(rc, "write", "", detail, err);
   }
   rc = files->Close(handle, &detail);
-  return rc == kFileOk ? kFileOk : Failed(rc, "close", path, detail, err);
+  return rc == kFileOk ? kFileOk : Failed(rc, "close", "", detail, err);
 }
 
 }  // namespace
@@ -272,15 +278,15 @@ int CheckContestFile(std::string_view name, bool writing, std::string* err) {
     if (!writing) return kFileOk;
     int rc = files->CanCreateIn(FilesModule.directory, &detail);
     return rc == kFileOk ? kFileOk
-                         : Failed(rc, "create", path,
+                         : Failed(rc, "create", "",
                                   "the folder takes no new file: " + detail,
                                   err);
   }
-  if (int rc = CheckKind(path, st, err)) return rc;
+  if (int rc = CheckKind(st, err)) return rc;
   int handle = -1;
   int rc = files->Open(path, writing ? kOpenRead | kOpenWrite : kOpenRead, 0,
                        &handle, &detail);
-  if (rc != kFileOk) return Failed(rc, "open", path, detail, err);
+  if (rc != kFileOk) return Failed(rc, "open", "", detail, err);
   files->Close(handle, nullptr);
   if (!writing) return kFileOk;
   // The exit writes a new file beside it and renames it over the old one.
@@ -288,7 +294,7 @@ int CheckContestFile(std::string_view name, bool writing, std::string* err) {
   rc = files->CanCreateIn(folder, &detail);
   return rc == kFileOk
              ? kFileOk
-             : Failed(rc, "replace", path,
+             : Failed(rc, "replace", "",
                       "its folder takes no new file: " + detail, err);
 }
 
@@ -298,9 +304,9 @@ int ReadWholeFile(std::string_view name, size_t max_bytes, std::string* data,
   std::string path = ContestPath(name);
   FileStatus st;
   files->Status(path, &st);
-  if (int rc = CheckKind(path, st, err)) return rc;
+  if (int rc = CheckKind(st, err)) return rc;
   if (static_cast<uint64_t>(st.size) > max_bytes) {
-    return Failed(kErrRead, "read", path,
+    return Failed(kErrRead, "read", "",
                   std::to_string(st.size) + " bytes is more than the " +
                       std::to_string(max_bytes) + " it may hold",
                   err);
@@ -308,7 +314,7 @@ int ReadWholeFile(std::string_view name, size_t max_bytes, std::string* data,
   int handle = -1;
   std::string detail;
   int rc = files->Open(path, kOpenRead, 0, &handle, &detail);
-  if (rc != kFileOk) return Failed(rc, "open", path, detail, err);
+  if (rc != kFileOk) return Failed(rc, "open", "", detail, err);
   data->clear();
   std::string buf(kChunk, '\0');
   for (;;) {
@@ -324,7 +330,7 @@ int ReadWholeFile(std::string_view name, size_t max_bytes, std::string* data,
     }
   }
   files->Close(handle, nullptr);
-  return rc == kFileOk ? kFileOk : Failed(rc, "read", path, detail, err);
+  return rc == kFileOk ? kFileOk : Failed(rc, "read", "", detail, err);
 }
 
 int ReadTextLines(std::string_view name, size_t max_lines,
@@ -334,11 +340,11 @@ int ReadTextLines(std::string_view name, size_t max_lines,
   std::string path = ContestPath(name);
   FileStatus st;
   files->Status(path, &st);
-  if (int rc = CheckKind(path, st, err)) return rc;
+  if (int rc = CheckKind(st, err)) return rc;
   int handle = -1;
   std::string detail;
   int rc = files->Open(path, kOpenRead, 0, &handle, &detail);
-  if (rc != kFileOk) return Failed(rc, "open", path, detail, err);
+  if (rc != kFileOk) return Failed(rc, "open", "", detail, err);
   lines->clear();
   LineSplitter splitter(lines, max_lines, max_line_length);
   std::string buf(kChunk, '\0');
@@ -352,7 +358,7 @@ int ReadTextLines(std::string_view name, size_t max_lines,
   }
   splitter.Finish();
   files->Close(handle, nullptr);
-  return rc == kFileOk ? kFileOk : Failed(rc, "read", path, detail, err);
+  return rc == kFileOk ? kFileOk : Failed(rc, "read", "", detail, err);
 }
 
 int ReplaceFile(std::string_view name, std::string_view data,
@@ -362,7 +368,7 @@ int ReplaceFile(std::string_view name, std::string_view data,
   FileStatus st;
   files->Status(path, &st);
   if (st.kind != kKindMissing && st.kind != kKindRegular) {
-    return CheckKind(path, st, err);
+    return CheckKind(st, err);
   }
   bool existed = st.kind == kKindRegular;
   // A link is followed: the file it names is replaced in its own folder,
@@ -407,7 +413,7 @@ int RemoveFile(std::string_view name, std::string* err) {
   std::string path = ContestPath(name);
   std::string detail;
   int rc = FilesModule.files->Remove(path.c_str(), &detail);
-  return rc == kFileOk ? kFileOk : Failed(rc, "delete", path, detail, err);
+  return rc == kFileOk ? kFileOk : Failed(rc, "delete", "", detail, err);
 }
 
 int LockContest(std::string_view name, std::string* err) {
@@ -423,7 +429,7 @@ int LockContest(std::string_view name, std::string* err) {
     }
     return rc;
   }
-  if (rc != kFileOk) return Failed(rc, "lock", path, detail, err);
+  if (rc != kFileOk) return Failed(rc, "lock", "", detail, err);
   std::string pid = std::to_string(getpid());
   files->Truncate(handle, 0, nullptr);
   files->WriteAt(handle, 0, pid, nullptr);
