@@ -48,20 +48,20 @@ expect 100 "Runtime error 100 PART.LOG: incomplete record at byte 72" part
 
 write_par SPDX.PAR SP9ABC
 write_qso 1 SP1AAA > SPDX.LOG
-expect 2 "--key-trace SPDX.LOG: is a contest file" spdx --sim-ports --key-trace SPDX.LOG
-expect 2 "--key-trace ./spdx.log: is a contest file" spdx --sim-ports --key-trace ./spdx.log
+expect 2 "--key-trace SPDX.LOG: to plik zawodow" spdx --sim-ports --key-trace SPDX.LOG
+expect 2 "--key-trace ./spdx.log: to plik zawodow" spdx --sim-ports --key-trace ./spdx.log
 ln -s "$dir/SPDX.LOG" "$dir/../zelmont-trace-link-$$"
-expect 2 "is a contest file" spdx --sim-ports --key-trace "$dir/../zelmont-trace-link-$$"
+expect 2 "to plik zawodow" spdx --sim-ports --key-trace "$dir/../zelmont-trace-link-$$"
 rm -f "$dir/../zelmont-trace-link-$$"
-expect 2 "--key-trace /dev/null: is a device" spdx --sim-ports --key-trace /dev/null
-expect 2 "a contest name is 1 to 8 characters" spdx2026ssb
-expect 2 "a contest name is 1 to 8 characters" "$(printf 'za\xbf\xf3\xb3')"
+expect 2 "--key-trace /dev/null: to nie zwykly plik (is a device" spdx --sim-ports --key-trace /dev/null
+expect 2 "Nazwa: 1-8 znakow" spdx2026ssb
+expect 2 "Nazwa: 1-8 znakow" "$(printf 'za\xbf\xf3\xb3')"
 
 # A second copy on an open contest.
 tmux_start "$dir" "'$bin' spdx --sim-ports --no-sound"
 tmux_wait_for "P O M O C" || tmux_fail "the first copy did not start"
-expect 5 "contest SPDX is open in another copy of the program" spdx --sim-ports
-expect 5 "contest SPDX is open" SpDx --sim-ports
+expect 5 "zawody SPDX sa juz otwarte w innej kopii programu (SPDX.LCK: proces" spdx --sim-ports
+expect 5 "zawody SPDX sa juz otwarte" SpDx --sim-ports
 # Killed without any cleanup, the first copy leaves no lock behind.
 pkill -KILL -f "^$bin spdx --sim-ports --no-sound" || fail "no first copy"
 # (SIGKILL leaves the pane raw, so its exit line cannot be read.)

@@ -148,9 +148,11 @@ void CheckTraceFile(const std::string& path) {
   if (path.empty()) return;
   FileStatus trace;
   PathStatus(path, &trace);
-  if (trace.kind == kKindDirectory) RefuseTrace(path, "is a directory");
   if (trace.kind != kKindMissing && trace.kind != kKindRegular) {
-    RefuseTrace(path, trace.what + "; the trace goes to a regular file");
+    RefuseTrace(path, "to nie zwykly plik (" +
+                          (trace.kind == kKindDirectory ? std::string("katalog")
+                                                        : trace.what) +
+                          "); slad zapisuje sie tylko do zwyklego pliku");
   }
   size_t slash = path.rfind('/');
   std::string folder = slash == std::string::npos ? "."
@@ -160,7 +162,7 @@ void CheckTraceFile(const std::string& path) {
   FileStatus folder_status, contest_folder;
   PathStatus(folder, &folder_status);
   PathStatus(FilesDirectory(), &contest_folder);
-  const char kWhy[] = "is a contest file, which the trace would overwrite";
+  const char kWhy[] = "to plik zawodow, slad by go nadpisal";
   if (SameFile(folder_status, contest_folder) && IsContestExtension(name)) {
     RefuseTrace(path, kWhy);
   }
@@ -191,9 +193,9 @@ void OpenContest(const std::string& base) {
   std::string err;
   int rc = LockContest(ContestFiles.lock_name, &err);
   if (rc == kFileLocked) {
-    Fatal(kErrAccessDenied, "zelmont: contest " + ContestFiles.base_name +
-                                " is open in another copy of the program (" +
-                                err + "); close that one first");
+    Fatal(kErrAccessDenied, "zelmont: zawody " + ContestFiles.base_name +
+                                " sa juz otwarte w innej kopii programu (" +
+                                err + "); najpierw zamknij tamta");
   }
   if (rc != kFileOk) RuntimeError(rc, ContestFiles.lock_name, err);
   ContestFiles.opened = true;

@@ -267,9 +267,8 @@ void LinuxTerminal::TakeBackAfterContinue() {
 }
 
 void LinuxTerminal::ResumeScreen() {
-  std::string enter = Cap("smcup") + Cap("rmkx") + kMetaEscOn;
-  putp(enter.c_str());
-  std::fflush(stdout);
+  putp(TerminfoText("smcup").c_str());
+  EnterModes();
   cursor_shape_ = kCursorUnknown;
   curs_set(1);
 }

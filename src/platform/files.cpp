@@ -424,7 +424,7 @@ int LockContest(std::string_view name, std::string* err) {
   int rc = files->Lock(path, &handle, &holder, &detail);
   if (rc == kFileLocked) {
     if (err) {
-      *err = Shown(path) + " is held by process " +
+      *err = Shown(path) + ": proces " +
              (holder.empty() ? std::string("?") : holder);
     }
     return rc;

@@ -49,9 +49,6 @@ bool BeforeIgnoringCase(const std::string& a, const std::string& b) {
 
 }  // namespace
 
-const char kContestNameRule[] =
-    "a contest name is 1 to 8 characters, each a letter A-Z, a digit or one "
-    "of ! # $ % & ' - @ ^ _ ` { } ~";
 const char kContestNameRulePolish[] =
     "Nazwa: 1-8 znakow, litery A-Z, cyfry lub ! # $ % & ' - @ ^ _ ` { } ~";
 

@@ -20,7 +20,5 @@ int ShowContestFiles(int x1, int y1, int x2, const std::string& pattern,
 // Letters with diacritics are refused: a DOS name would hold a code-page
 // byte that no Linux tool shows as the letter.
 bool IsContestName(const std::string& name);
-// What a contest name may be, for messages: kContestNameRule in English,
-// kContestNameRulePolish on the screen.
-extern const char kContestNameRule[];
+// What a contest name may be, for messages.
 extern const char kContestNameRulePolish[];
