@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 
 #include "platform/cp437.h"
 #include "platform/keys.h"
@@ -262,6 +263,25 @@ int LetterKey(char final, int mods) {
   return 0;
 }
 
+// The kitty keyboard protocol reports the keypad's keys with numbers of
+// their own: digits and operators as the characters the PC's keypad gives
+// (Num Lock on), the rest as the keys they stand for.
+int KittyKeypadKey(int code, int mods) {
+  constexpr int kKittyKp0 = 57399;
+  static constexpr char kChars[] = "0123456789./*-+\r=,";
+  static constexpr int kNamed[] = {kNamedLeft, kNamedRight, kNamedUp,
+                                   kNamedDown, kNamedPgUp,  kNamedPgDn,
+                                   kNamedHome, kNamedEnd,   kNamedIns,
+                                   kNamedDel};
+  int i = code - kKittyKp0;
+  if (i >= 0 && i < static_cast<int>(sizeof kChars) - 1)
+    return ModifiedChar(kChars[i], mods);
+  i -= static_cast<int>(sizeof kChars) - 1;
+  if (i >= 0 && i < static_cast<int>(std::size(kNamed)))
+    return Named(kNamed[i], mods);
+  return -1;  // not the keypad
+}
+
 int CsiKey(std::string_view params, char final, int mods) {
   int p[4] = {0, 0, 0, 0};
   int n = ParseParams(params, p, 4);
@@ -278,8 +298,16 @@ int CsiKey(std::string_view params, char final, int mods) {
       return TildeKey(p, n, mods | kShift);  // rxvt
     case '@':
       return TildeKey(p, n, mods | kCtrl | kShift);  // rxvt
-    case 'u':
+    case 'u': {
+      int keypad = KittyKeypadKey(p[0], mods);
+      if (keypad >= 0)
+        return keypad;
+      // The protocol's other functional keys (media, F13 and up) have no
+      // PC key.
+      if (p[0] >= 0xE000 && p[0] <= 0xF8FF)
+        return 0;
       return ModifiedChar(p[0], mods);
+    }
     case 'Z':
       return ExtendedKey(kScanShiftTab);
     case 'a':
