@@ -1,6 +1,5 @@
 #include "rules/call_database.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -26,7 +25,6 @@ constexpr int kMaxCallLength = 14;
 constexpr char kNoEntry[] = "  Brak zapisu...";
 // Far beyond any real database (a line is at most 22 bytes).
 constexpr size_t kMaxDatabaseBytes = size_t{1} << 30;
-
 
 // The whole file, "" when it is missing. Any other failure ends the
 // program: the database could not be trusted to take the next entry either.
@@ -138,7 +136,6 @@ bool LookupCall(const std::string& call, bool vhf, QsoRecord* qso,
                 bool new_qso) {
   UseFile(vhf);
   std::string data = ReadDatabase(CallDatabase.file_name);
-
   int value_length = vhf ? kDatabaseValueLength : Rules.multiplier_length;
   std::string key = DatabaseKey(call);
   WindowState saved = SaveWindowState();
