@@ -8,6 +8,9 @@
 #include "cw/morse_sender.h"
 #include "platform/ports.h"
 #include "platform/text_screen.h"
+#include "platform/shared_lock.h"
+#include "testing/keyer_fixture.h"
+#include "testing/module_resets.h"
 #include "testing/test_util.h"
 
 class TickEngineTest : public ContestDirTest {
@@ -94,3 +97,164 @@ TEST_F(TickEngineTest, CapsLockSwitchesPttInSsbOnly) {
   EXPECT_FALSE(ReadRegister(Key.key_port) & 0x02);
   PortsReset();
 }
+
+namespace {
+
+class TickKeyerTest : public KeyerTest {
+ protected:
+  // Timer ticks until the send buffer is empty or holds text (as `text`
+  // says); returns the user ticks that passed, -1 when it never happened.
+  int UserTicksUntil(bool text, int max_ticks = 100000) {
+    uint64_t start = UserTicks();
+    for (int i = 0; i < max_ticks; ++i) {
+      if (SendBufferCopy().empty() != text)
+        return static_cast<int>(UserTicks() - start);
+      TimerInterrupt();
+    }
+    return -1;
+  }
+  uint64_t UserTicks() {
+    SharedGuard guard;
+    return Ticks.user_ticks;
+  }
+};
+
+TEST_F(TickKeyerTest, CqRepeatStartsAfterSixUserTicksThenWaits91) {
+  Params.messages[1] = "E";
+  LoadKeyerMessages();
+  EXPECT_TRUE(ToggleCqRepeat(90));
+  EXPECT_EQ(UserTicksUntil(true), 6);
+  EXPECT_EQ(SendBufferCopy(), std::string("E") + kRepeatMarker);
+  for (int round = 0; round < 3; ++round) {
+    ASSERT_GE(UserTicksUntil(false), 0);
+    EXPECT_EQ(CqRepeatCopy().counter, 0);  // the marker ends the message
+    EXPECT_EQ(UserTicksUntil(true), 91) << round;
+  }
+  EXPECT_FALSE(ToggleCqRepeat(90));
+  ASSERT_GE(UserTicksUntil(false), 0);
+  EXPECT_EQ(UserTicksUntil(true, 20000), -1);
+}
+
+TEST_F(TickKeyerTest, EscPausesTheRepeatAndF1ResumesWithAnImmediateCq) {
+  Params.messages[1] = "E";
+  LoadKeyerMessages();
+  ToggleCqRepeat(90);
+  ASSERT_EQ(UserTicksUntil(true), 6);
+  StopSending();  // Esc
+  EXPECT_EQ(UserTicksUntil(true, 11 * 200), -1);
+  EXPECT_EQ(CqRepeatCopy().counter, 0);
+  // F1: resumed 5 ticks early, with message 1 queued at once.
+  ResumeCqRepeat();
+  AppendToSendBuffer(std::string("E") + kRepeatMarker);
+  EXPECT_EQ(CqRepeatCopy().counter, 85);
+  ASSERT_GE(UserTicksUntil(false), 0);
+  EXPECT_EQ(UserTicksUntil(true), 91);
+  // Another message key pauses it between repetitions.
+  ASSERT_GE(UserTicksUntil(false), 0);
+  PauseCqRepeat();
+  AppendToSendBuffer("T");
+  ASSERT_GE(UserTicksUntil(false), 0);
+  EXPECT_EQ(UserTicksUntil(true, 11 * 200), -1);
+}
+
+// What the tick keeps, for comparing two runs.
+struct TickRecord {
+  int32_t working_time;
+  uint64_t user_ticks, engine_steps;
+  uint32_t tick_divider;
+  uint8_t clock_divider;
+  int32_t cq_counter;
+  std::string clock;
+  std::vector<PortEvent> events;
+  bool operator==(const TickRecord&) const = default;
+};
+
+// Runs `ticks` timer ticks with a message queued just before tick 7000 and
+// the wall clock moved at tick 9000, either every tick or only those the
+// engine asks for (as the thread does, woken at tick 7000). Counts the
+// handler's calls.
+TickRecord RunTicks(bool only_needed, int64_t ticks, FixedWallClock* wall,
+                    int64_t* calls) {
+  *calls = 0;
+  int64_t tick = 1;
+  bool moved = false;
+  while (tick <= ticks) {
+    if (tick == 7000)
+      ReplaceSendBuffer("TEST");
+    if (tick >= 9000 && !moved) {
+      wall->now += 30 * 1000000;
+      moved = true;
+    }
+    int64_t next;
+    {
+      SharedGuard guard;
+      next = RunTimerTick(tick);
+    }
+    ++*calls;
+    if (!only_needed)
+      next = tick + 1;
+    else if (tick < 7000 && next > 7000)
+      next = 7000;  // woken by the text
+    else if (tick < ticks && next > ticks)
+      next = ticks;  // the end of the run: the last tick runs
+    tick = next;
+  }
+  SharedGuard guard;
+  return {WorkingTime, Ticks.user_ticks, Ticks.engine_steps,
+          Ticks.tick_divider, Ticks.clock_divider, CqRepeat.counter,
+          CellsText(71, 1, 8), PortEvents()};
+}
+
+TEST_F(TickKeyerTest, IdleTicksAreSkippedWithTheCountersExact) {
+  SetKeyerMode(kModeCw);
+  WorkingTime = 1000;
+  ToggleCqRepeat(90);
+  PauseCqRepeat();  // paused: not counting
+  const int64_t kTicks = 40000;  // about 200 s
+  int64_t every_calls = 0, needed_calls = 0;
+  TickRecord every = RunTicks(false, kTicks, &wall_, &every_calls);
+  ASSERT_GT(every.events.size(), 10u);
+
+  ResetAllModules();
+  SetUp();
+  SetKeyerMode(kModeCw);
+  WorkingTime = 1000;
+  ToggleCqRepeat(90);
+  PauseCqRepeat();
+  TickRecord needed = RunTicks(true, kTicks, &wall_, &needed_calls);
+  EXPECT_EQ(needed, every);
+  EXPECT_EQ(every.working_time, 1000 + static_cast<int32_t>(kTicks / 11));
+  EXPECT_EQ(every.clock, "10:00:30");
+  // Idle, the tick runs about twice a second: once per clock update.
+  EXPECT_EQ(every_calls, kTicks);
+  EXPECT_LT(needed_calls, kTicks / 10);
+}
+
+TEST_F(TickKeyerTest, EveryTickRunsWhileSendingCountingOrCapsLockHeld) {
+  auto next_after = [](int64_t tick) {
+    SharedGuard guard;
+    return RunTimerTick(tick) - tick;
+  };
+  int64_t tick = 1;
+  EXPECT_GT(next_after(tick++), 1);  // nothing to do
+  ReplaceSendBuffer("E");
+  EXPECT_EQ(next_after(tick++), 1);
+  ToggleCqRepeat(900);
+  StopSending();  // paused, and the buffer empty
+  // That engine step lets PTT go; nothing is left to do after it.
+  EXPECT_GT(next_after(tick++), 1);
+  ResumeCqRepeat();
+  EXPECT_EQ(next_after(tick++), 1);
+  PauseCqRepeat();
+  SetKeyerMode(kModeSsb);
+  console_.SetCapsLock(true);
+  EXPECT_EQ(next_after(tick++), 1);
+  console_.SetCapsLock(false);
+  // The PTT that Caps Lock put on goes off on the next user tick.
+  while (next_after(tick) == 1 && tick < 100)
+    ++tick;
+  EXPECT_LT(tick, 100);
+  EXPECT_EQ(ReadRegister(reg_) & 0x02, 0);
+}
+
+}  // namespace
