@@ -1,0 +1,163 @@
+#include "cw/cw_messages.h"
+
+#include <string>
+
+#include "contest/contest_params.h"
+#include "contest/log_table.h"
+#include "contest/settings.h"
+#include "cw/morse_sender.h"
+#include "platform/keys.h"
+#include "platform/shared_lock.h"
+#include "testing/keyer_fixture.h"
+
+namespace {
+
+using CwMessagesTest = KeyerTest;
+
+TEST(CwMacroTest, SerialAndReportAsSent) {
+  static const struct {
+    const char* number;
+    bool cut;
+    const char* want;
+  } serials[] = {{"   7", true, "TT7"},   {"   7", false, "  7"},
+                 {"  12", true, "T12"},   {" 123", true, "123"},
+                 {"1000", true, "1TTT"},  {"1000", false, "1000"},
+                 {" 909", true, "NTN"},   {"", true, ""}};
+  for (const auto& c : serials) {
+    CutNumbers = c.cut;
+    EXPECT_EQ(SerialForCw(c.number), c.want) << c.number << " " << c.cut;
+  }
+  static const struct {
+    const char* rst;
+    bool cut;
+    const char* want;
+  } reports[] = {{"599", true, "5NN"}, {"599", false, "599"},
+                 {"579", true, "57N"}, {"59 ", true, "5N"},
+                 {"5 9", false, "59"}};
+  for (const auto& c : reports) {
+    CutNumbers = c.cut;
+    EXPECT_EQ(ReportForCw(c.rst), c.want) << c.rst << " " << c.cut;
+  }
+  CutNumbers = true;
+}
+
+TEST(CwMacroTest, MessageTenGetsFourMarksAfterTheCall) {
+  static const struct {
+    const char* typed;
+    const char* stored;
+  } cases[] = {
+      {"%1 5NN %3", "%1#### 5NN %3"},
+      {"%1#### 5NN %3", "%1#### 5NN %3"},  // not eight
+      {"#%1#", "%1####"},
+      {"TU %1 %1", "TU %1#### %1"},         // after the first only
+      {"5NN %3", "5####NN %3"},             // no call: after the first
+      {"###", "####"},
+      {"%1 ABCDEFGHIJKLMNOPQRSTUVWXYZ0123",
+       "%1#### ABCDEFGHIJKLMNOPQRSTUVWXYZ01"},  // cut to 35,
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(WithCallCorrection(c.typed), c.stored) << c.typed;
+}
+
+// The engine expands the macros when it reaches them.
+TEST_F(CwMessagesTest, MacrosAreFilledInWhenReached) {
+  QsoRecord q{};
+  q.call.Set("SP9XYZ");
+  q.rst_sent.Set("599");
+  q.number.Set("  12");
+  SetMacroQso(q);
+  static const struct {
+    const char* text;
+    const char* sent;
+  } cases[] = {
+      {"%1 %2 %3", "SP9XYZ 5NN T12"},
+      {"%9E", "E"},    // no such macro: both characters go
+      {"E%", "E"},     // a "%" at the very end
+      {"E#E", "EE"},   // TypedAfterSend empty
+  };
+  for (const auto& c : cases) {
+    RecordPortEvents(true);
+    ReplaceSendBuffer(c.text);
+    StepUntilEmpty();
+    EXPECT_EQ(Decoded32(), c.sent) << c.text;
+  }
+}
+
+// Ins queues message 10 and collects what is typed into the call field
+// meanwhile; each "#" sends what came since the previous one.
+TEST_F(CwMessagesTest, CallCorrectedWhileItIsSent) {
+  QsoRecord q{};
+  q.call.Set("SP9");
+  q.rst_sent.Set("599");
+  SetMacroQso(q);
+  StartCollectingTyped();
+  ReplaceSendBuffer(WithCallCorrection("%1 5NN"));
+  EngineSteps(2);  // %1 expanded: "SP9####..."
+  CollectTyped('A');
+  CollectTyped('B');
+  StepUntilEmpty(40 * 3 * 20);  // while S, P and 9 go out
+  EXPECT_EQ(Decoded32(), "SP9AB 5NN");
+  EXPECT_EQ(TypedAfterSendCopy(), "");
+  EXPECT_TRUE(CollectingTyped());
+}
+
+TEST_F(CwMessagesTest, TypedAfterSendTakesFourAndBackspaceEndsIt) {
+  StartCollectingTyped();
+  for (char c : std::string("ABCDE"))
+    CollectTyped(c);
+  EXPECT_EQ(TypedAfterSendCopy(), "ABCD");
+  DropLastTyped();
+  EXPECT_EQ(TypedAfterSendCopy(), "ABC");
+  CollectTyped('X');
+  EXPECT_EQ(TypedAfterSendCopy(), "ABC");
+  StopCollecting(true);
+  EXPECT_EQ(TypedAfterSendCopy(), "");
+  EXPECT_FALSE(CollectingTyped());
+}
+
+TEST_F(CwMessagesTest, EditMessageStoresTheTypedTextUpperCased) {
+  Params.messages[3] = "TU";
+  console_.PushKeys("tu 73\r");
+  EditMessage(3);
+  EXPECT_EQ(Params.messages[3], "TU 73");
+  // The keyer sends the new text (message 1 is the one the tick reads).
+  console_.PushKeys("cq test\r");
+  EditMessage(1);
+  {
+    SharedGuard guard;
+    EXPECT_EQ(Inputs.messages[1], "CQ TEST");
+  }
+  // Esc, or Enter on nothing, keeps the message.
+  console_.PushKeys("\x1b");
+  EditMessage(3);
+  console_.PushKeys("\r");
+  EditMessage(3);
+  EXPECT_EQ(Params.messages[3], "TU 73");
+  console_.PushKeys("%1 5nn %3\r");
+  EditMessage(10);
+  EXPECT_EQ(Params.messages[10], "%1#### 5NN %3");
+  EXPECT_EQ(console_.KeysLeft(), 0);
+}
+
+TEST_F(CwMessagesTest, EditMessageShowsTheOldTextAndTheMacroHelp) {
+  Params.messages[2] = "5NN %3";
+  std::string before = RowText(21);
+  // The windows are read while the input line waits for a key; the console
+  // then gives it Esc.
+  std::string help, title, old_text, prompt;
+  console_.OnExhausted([&] {
+    help = CellsText(54, 15, 18);
+    title = RowText(21);
+    old_text = CellsText(10, 22, 25);
+    prompt = CellsText(10, 23, 18);
+  });
+  EditMessage(2);
+  EXPECT_EQ(help, "  %1  =  jego_znak");
+  EXPECT_NE(title.find(" CW BUFFER F2 "), std::string::npos) << title;
+  EXPECT_EQ(old_text, " Obecny tekst F2 - 5NN %3");
+  EXPECT_EQ(prompt, " Nowy tekst F2   -");
+  EXPECT_EQ(RowText(21), before);  // closed again
+  EXPECT_EQ(Params.messages[2], "5NN %3");
+}
+
+}  // namespace

@@ -1,0 +1,96 @@
+#include "cw/keyboard_cw.h"
+
+#include <string>
+
+#include "contest/band_mode.h"
+#include "contest/contest_params.h"
+#include "contest/log_table.h"
+#include "cw/cw_messages.h"
+#include "cw/keyer_timing.h"
+#include "cw/morse_sender.h"
+#include "platform/keys.h"
+#include "platform/text_screen.h"
+#include "ui/screen_toolkit.h"
+#include "testing/test_util.h"
+
+namespace {
+
+class KeyboardCwTest : public LogWindowTest {
+ protected:
+  // Runs keyboard CW on the keys, ended by Alt-K; returns the buffer.
+  std::string Send(const std::string& keys, std::vector<int> extended = {}) {
+    console_.PushKeys(keys);
+    for (int scan : extended)
+      console_.PushKey(ExtendedKey(scan));
+    console_.PushKey(ExtendedKey(kScanAltK));
+    KeyboardCw();
+    EXPECT_EQ(console_.KeysLeft(), 0);
+    return SendBufferCopy();
+  }
+};
+
+TEST_F(KeyboardCwTest, TypedCharactersAreSentAsCapitals) {
+  EXPECT_EQ(Send("cq de sp9abc/p?="), "CQDESP9ABC/P?=");  // no blanks
+  ReplaceSendBuffer("");
+  EXPECT_EQ(Send(",.!+-%#"), "");
+}
+
+TEST_F(KeyboardCwTest, EscStopsTheSendingFirstAndEndsTheModeSecond) {
+  ReplaceSendBuffer("TEST");  // stopped on the way in
+  console_.PushKeys("ab\x1b" "cd\x1b\x1b");
+  KeyboardCw();
+  EXPECT_EQ(SendBufferCopy(), "");
+  EXPECT_EQ(console_.KeysLeft(), 0);
+  EXPECT_TRUE(CqRepeatCopy().paused);
+}
+
+TEST_F(KeyboardCwTest, FunctionKeysAppendMessagesAndTheQsosFields) {
+  for (int k = 1; k <= 10; ++k)
+    Params.messages[k] = "M" + std::to_string(k);
+  // F2 before any message key: an empty serial between two blanks.
+  EXPECT_EQ(Send("", {kScanF1 + 1}), "5NN  ");
+  ReplaceSendBuffer("");
+  SetCwSerial("007");
+  CurrentQso().call.Set("SP 9XY");
+  EXPECT_EQ(Send("", {kScanF1, kScanF1 + 1, kScanF1 + 2, kScanF1 + 4,
+                      kScanF1 + 8, kScanF1 + 9}),
+            "M15NN 007 M3SP9XY" "M9");  // F1 without the marker; F10 nothing
+}
+
+TEST_F(KeyboardCwTest, InsReplacesTheBufferWithCallReportSerialAndExchange) {
+  Params.own_exchange = "KR";
+  Params.own_locator = "JO90KK";
+  SetCwSerial("012");
+  CurrentQso().call.Set("SP5XYZ");
+  EXPECT_EQ(Send("abc", {kScanIns}), "+SP5XYZ 5NN -012 KR");
+  Current.current_band = kBand144;
+  EXPECT_EQ(Send("", {kScanIns}), "+SP5XYZ 5NN -012 JO90KK");
+}
+
+// A speed key drops the keys typed after it (here Alt-K; the script's end
+// then gives the Esc that ends the mode).
+TEST_F(KeyboardCwTest, SpeedKeysWorkQuietlyAndTheBoxCloses) {
+  std::string row21 = RowText(21);
+  EXPECT_EQ(Send("", {kScanCtrlRight}), "");
+  EXPECT_EQ(CwSpeed(), 34);
+  EXPECT_EQ(RowText(6), std::string(80, ' '));  // not shown
+  Send("", {kScanCtrlPgUp});
+  EXPECT_EQ(CwSpeed(), 44);
+  Send("", {kScanCtrlF1});
+  EXPECT_EQ(DashFactor(), 900);  // not one of keyboard CW's keys
+  EXPECT_EQ(RowText(21), row21);
+}
+
+TEST_F(KeyboardCwTest, TheBoxSaysKeyboardWhileTheModeRuns) {
+  std::string box;
+  uint8_t attr = 0;
+  console_.OnExhausted([&] {
+    box = CellsText(25, 21, 15);
+    attr = CellAttr(25, 21);
+  });
+  KeyboardCw();  // the script's end gives Esc, which ends the mode
+  EXPECT_EQ(box, "CW = KLAWIATURA");
+  EXPECT_EQ(attr, 139);
+}
+
+}  // namespace
