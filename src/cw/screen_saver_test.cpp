@@ -29,11 +29,15 @@ class ScreenSaverTest : public ContestDirTest {
   // row 0 when it is nowhere.
   void FindText(const std::string& text, int* row, int* column) {
     *row = 0;
+    // Earlier steps leave their characters behind, unseen.
     for (int y = 1; y <= kScreenRows; ++y) {
-      size_t at = RowText(y).find(text);
-      if (at != std::string::npos && CellAttr(static_cast<int>(at) + 1, y)) {
-        *row = y;
-        *column = static_cast<int>(at) + 1;
+      std::string line = RowText(y);
+      for (size_t at = line.find(text); at != std::string::npos;
+           at = line.find(text, at + 1)) {
+        if (CellAttr(static_cast<int>(at) + 1, y) != 0) {
+          *row = y;
+          *column = static_cast<int>(at) + 1;
+        }
       }
     }
   }
