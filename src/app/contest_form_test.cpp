@@ -10,6 +10,7 @@
 #include "contest/band_mode.h"
 #include "platform/exit_path.h"
 #include "platform/files.h"
+#include "platform/files_memory.h"
 #include "platform/keys.h"
 #include "platform/ports.h"
 #include "platform/text_screen.h"
@@ -501,8 +502,15 @@ TEST_F(ContestParamsTest, TextForNumberEndsWithError106) {
   static const struct {
     int line;  // 1-based
     const char* text;
+    const char* says;
   } cases[] = {
-      {6, "abc"}, {7, "x1"}, {8, "COM1"}, {20, "-"}, {21, "+ 1"},
+      {6, "abc", "a number was expected"},
+      {7, "x1", "a number was expected"},
+      {8, "COM1", "a number was expected"},
+      {20, "-", "a number was expected"},
+      {21, "+ 1", "a number was expected"},
+      {20, "2147483648", "the number is out of range"},
+      {8, "-2147483649", "the number is out of range"},
   };
   for (const auto& c : cases) {
     std::vector<std::string> lines = FullFile();
@@ -513,10 +521,64 @@ TEST_F(ContestParamsTest, TextForNumberEndsWithError106) {
     std::string where = "line " + std::to_string(c.line);
     EXPECT_EQ(end.code, kErrInvalidNumber) << where;
     EXPECT_NE(end.message.find("TEST.PAR"), std::string::npos) << end.message;
-    EXPECT_NE(end.message.find(where + ":"), std::string::npos) << end.message;
+    EXPECT_NE(end.message.find(where + ": " + c.says), std::string::npos)
+        << end.message;
     EXPECT_EQ(ReadFile("TEST.PAR"), data) << where;
     EXPECT_EQ(MatchingNames("*").size(), 3u) << where;  // ".", "..", file
   }
+}
+
+TEST_F(ContestParamsTest, CrAloneLfAloneAndCrLfAllEndALine) {
+  std::vector<std::string> lines = FullFile();
+  static const char* const kEnds[] = {"\r", "\n", "\r\n"};
+  for (const char* end : kEnds) {
+    std::string cr_only;
+    for (const std::string& line : lines) cr_only += line + end;
+    WriteFile("TEST.PAR", cr_only);
+    ReadParams();
+    EXPECT_EQ(Params.own_call, "SP9ABC") << end[0];
+    EXPECT_EQ(Params.key_port, 764) << end[0];
+    EXPECT_EQ(Params.messages[10], "MESSAGE 10") << end[0];
+    EXPECT_EQ(Params.contest_name, "ZAWODY VHF") << end[0];
+  }
+  // Each line ends its own way; the file written back has 23 CR LF lines.
+  std::string mixed;
+  for (size_t i = 0; i < lines.size(); ++i) mixed += lines[i] + kEnds[i % 3];
+  WriteFile("TEST.PAR", mixed);
+  ReadParams();
+  WriteParams();
+  std::vector<std::string> again = SplitTextLines(ReadFile("TEST.PAR"));
+  ASSERT_EQ(again.size(), 23u);
+  EXPECT_EQ(again[0], "SP9ABC");
+  EXPECT_EQ(again[22], "ZAWODY VHF");
+}
+
+TEST_F(ContestParamsTest, AFailedWriteAtExitKeepsTheOldFile) {
+  std::string old = Lines(FullFile());
+  static const struct {
+    const char* what;
+    void (*fail)(MemoryFiles*);
+  } cases[] = {
+      {"disk full", [](MemoryFiles* m) { m->DiskFullAfter(100); }},
+      {"short write", [](MemoryFiles* m) { m->ShortWriteNext(); }},
+      {"read-only", [](MemoryFiles* m) { m->SetReadOnly(true); }},
+  };
+  for (const auto& c : cases) {
+    MemoryFiles mem;
+    FilesInit(&mem);
+    FilesSetDirectory("/c");
+    mem.Put("/c/TEST.PAR", old);
+    ReadParams();
+    Params.own_call = "SP9NEW";
+    c.fail(&mem);
+    ProgramExit end = Ends([] { WriteParams(); });
+    EXPECT_NE(end.code, 0) << c.what;
+    EXPECT_NE(end.message.find("TEST.PAR"), std::string::npos) << end.message;
+    EXPECT_EQ(mem.Get("/c/TEST.PAR"), old) << c.what;
+    EXPECT_EQ(mem.Paths(), std::vector<std::string>{"/c/TEST.PAR"}) << c.what;
+  }
+  FilesInit(&files_);
+  FilesSetDirectory(dir_);
 }
 
 TEST_F(ContestParamsTest, FileErrorsEndTheProgram) {

@@ -30,27 +30,30 @@ std::string Line(const std::vector<std::string>& lines, int n) {
 // leading blanks skipped, the rest of the line ignored. A line of blanks
 // reads as 0 rather than taking the number of the next line, so that one
 // empty line cannot shift every later line of the file.
-bool ReadWholeNumber(const std::string& line, long* value) {
+enum NumberRead { kNumberOk, kNumberMissing, kNumberOutOfRange };
+
+NumberRead ReadWholeNumber(const std::string& line, long* value) {
   size_t i = 0;
   while (i < line.size() && IsBlank(line[i]))
     ++i;
   if (i == line.size()) {
     *value = 0;
-    return true;
+    return kNumberOk;
   }
   bool negative = false;
   if (line[i] == '+' || line[i] == '-')
     negative = line[i++] == '-';
   if (i == line.size() || line[i] < '0' || line[i] > '9')
-    return false;
+    return kNumberMissing;
   long n = 0;
+  long most = negative ? 0x80000000L : 0x7FFFFFFFL;  // a signed 32-bit number
   for (; i < line.size() && line[i] >= '0' && line[i] <= '9'; ++i) {
     n = n * 10 + (line[i] - '0');
-    if (n > 0x7FFFFFFFL)
-      return false;
+    if (n > most)
+      return kNumberOutOfRange;
   }
   *value = negative ? -n : n;
-  return true;
+  return kNumberOk;
 }
 
 std::string Cut(const std::string& text, size_t n) {
@@ -59,9 +62,17 @@ std::string Cut(const std::string& text, size_t n) {
 
 long NumberLine(const std::vector<std::string>& lines, int n) {
   long value = 0;
-  if (!ReadWholeNumber(Line(lines, n), &value)) {
-    RuntimeError(kErrInvalidNumber, Params.file_name,
-                 "line " + std::to_string(n) + ": a number was expected");
+  switch (ReadWholeNumber(Line(lines, n), &value)) {
+    case kNumberOk:
+      break;
+    case kNumberMissing:
+      RuntimeError(kErrInvalidNumber, Params.file_name,
+                   "line " + std::to_string(n) + ": a number was expected");
+    case kNumberOutOfRange:
+      RuntimeError(kErrInvalidNumber, Params.file_name,
+                   "line " + std::to_string(n) +
+                       ": the number is out of range (-2147483648 to "
+                       "2147483647)");
   }
   return value;
 }

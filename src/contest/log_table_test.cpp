@@ -4,6 +4,8 @@
 
 #include "contest/band_mode.h"
 #include "platform/exit_path.h"
+#include "platform/files.h"
+#include "platform/files_memory.h"
 #include "platform/text_screen.h"
 #include "testing/test_util.h"
 
@@ -126,4 +128,61 @@ TEST_F(QsoLogTest, RecordsAreWrittenInPlace) {
   Slot(4) = MakeQso(4, "SP4A", "3.5", "S");
   WriteLogRecord(4);
   EXPECT_EQ(ReadFile("TEST.LOG").size(), 4u * 72);
+}
+
+// The log on a disk that fails: a record written at QSO completion or the
+// whole log at exit.
+class FailingLogTest : public QsoLogTest {
+ protected:
+  void SetUp() override {
+    QsoLogTest::SetUp();
+    FilesInit(&mem_);
+    FilesSetDirectory("/c");
+    SetExitHandler(ThrowProgramExit);
+  }
+  void TearDown() override {
+    SetExitHandler(nullptr);
+    QsoLogTest::TearDown();
+  }
+  MemoryFiles mem_;
+};
+
+TEST_F(FailingLogTest, AFailedWriteKeepsWholeRecordsAndTheOldFile) {
+  static const struct {
+    const char* what;
+    void (*fail)(MemoryFiles*);
+  } cases[] = {
+      {"disk full", [](MemoryFiles* m) { m->DiskFullAfter(30); }},
+      {"short write", [](MemoryFiles* m) { m->ShortWriteNext(); }},
+      {"flush", [](MemoryFiles* m) { m->FailFlushes(true); }},
+      {"read-only", [](MemoryFiles* m) { m->SetReadOnly(true); }},
+  };
+  for (const auto& c : cases) {
+    MemoryFiles mem;
+    FilesInit(&mem);
+    std::string three = LogBytes(3);
+    mem.Put("/c/TEST.LOG", three);
+    ASSERT_EQ(LoadLog(), kLoadLogOk);
+    Slot(4).call.Set("SP4NEW");
+    Log.next_qso = 5;
+    c.fail(&mem);
+    try {
+      WriteLogRecord(4);
+      ADD_FAILURE() << c.what << ": the write did not fail";
+    } catch (const ProgramExit& e) {
+      EXPECT_TRUE(e.code == kErrWrite || e.code == kErrAccessDenied)
+          << c.what << ": " << e.message;
+      EXPECT_NE(e.message.find("TEST.LOG"), std::string::npos) << e.message;
+    }
+    EXPECT_EQ(mem.Get("/c/TEST.LOG"), three) << c.what;
+    c.fail(&mem);
+    try {
+      SaveLog();
+      ADD_FAILURE() << c.what << ": the exit write did not fail";
+    } catch (const ProgramExit&) {
+    }
+    EXPECT_EQ(mem.Get("/c/TEST.LOG"), three) << c.what;
+    EXPECT_EQ(mem.Paths(), std::vector<std::string>{"/c/TEST.LOG"}) << c.what;
+  }
+  FilesInit(&mem_);
 }
