@@ -122,10 +122,11 @@ void LinuxSound::StopTone() {
     Wake();
 }
 
-// Only the speaker's thread sleeps on the eventfd; the stream's thread
-// reads the tone once a period. A write to an eventfd never blocks.
+// Only the speaker's thread sleeps on the eventfd and needs waking; the
+// stream's thread reads the tone once a period, and with no sound at all
+// nothing listens. A write to an eventfd never blocks.
 void LinuxSound::Wake() {
-  if (wake_fd_ >= 0 && output_.load() != kSoundAlsa) {
+  if (wake_fd_ >= 0 && (output_.load() == kSoundSpeaker || stop_.load())) {
     uint64_t one = 1;
     ssize_t ignored = write(wake_fd_, &one, sizeof one);
     (void)ignored;
