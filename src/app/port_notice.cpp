@@ -43,7 +43,11 @@ Advice AdviceFor(int error, bool parallel, const std::string& device) {
     case ENOENT:
     case ENODEV:
     case EIO:
-      return {device.empty() ? "brak urzadzenia." : "urzadzenie odlaczone.",
+      if (device.empty()) {
+        return {"brak urzadzenia.",
+                {"Wskaz je: --com N=/dev/ttyUSB0 (lub --lpt N=/dev/parport0)."}};
+      }
+      return {"urzadzenie odlaczone.",
               {"Podlacz je; port zostanie otwarty sam, gdy wroci."}};
     default:
       return {"blad urzadzenia.", {}};

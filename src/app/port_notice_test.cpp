@@ -54,6 +54,11 @@ TEST_F(PortNoticeTest, NamesPortDeviceReasonAndFix) {
         "Podaj wlasciwe: --com N=/dev/ttyUSB0 (lub --lpt N=...).",
         "(/dev/null: not a serial port)",
         "Program dziala dalej bez klucza CW."}},
+      {kCom1, ENOENT, "",
+       {"Port COM1 (/dev/null): urzadzenie odlaczone.",
+        "Podlacz je; port zostanie otwarty sam, gdy wroci.",
+        "(/dev/null: No such file or directory (unplugged?))",
+        "Program dziala dalej bez klucza CW."}},
       {kCom1, 0, "", {}},  // a port that works: no notice
   };
   for (const auto& c : cases) {
@@ -66,6 +71,23 @@ TEST_F(PortNoticeTest, NamesPortDeviceReasonAndFix) {
     EXPECT_EQ(PortNoticeLines(name, c.reg), c.lines) << name;
     PortsReset();
   }
+}
+
+// A COM number below a mapped one has a register but no device.
+TEST_F(PortNoticeTest, PortWithoutADeviceSaysHowToNameOne) {
+  PortOptions options;
+  options.io = &io_;
+  options.com[3] = "/dev/null";
+  ASSERT_EQ(ReadPortList(options), kPortsOk);
+  if (!Ports.com_device[2].empty())
+    GTEST_SKIP() << "this machine has a second serial port";
+  const uint16_t com2 = 0x2FC;
+  std::string name = SelectKeyLine(com2);
+  EXPECT_EQ(PortNoticeLines(name, com2),
+            (std::vector<std::string>{
+                "Port COM2: brak urzadzenia.",
+                "Wskaz je: --com N=/dev/ttyUSB0 (lub --lpt N=/dev/parport0).",
+                "(COM2: no device)", "Program dziala dalej bez klucza CW."}));
 }
 
 TEST_F(PortNoticeTest, HardwareFlowControlIsNotedButKeyingWorks) {

@@ -27,12 +27,17 @@ class CapsLockReader {
   CapsLockReader& operator=(const CapsLockReader&) = delete;
 
   // Finds the best source for the terminal on tty_fd, in the order of
-  // CapsSource, and starts polling it every 20 ms. Returns the source.
+  // CapsSource, and starts polling it: every 20 ms while the state is being
+  // asked for (the tick samples it in SSB), four times a second otherwise,
+  // so that an idle machine is not woken for nothing. Returns the source.
   CapsSource Start(int tty_fd);
   // Stops the thread and closes the sources; the state stays as last read.
   void Stop();
   // The last state read; any thread, lock-free.
-  bool On() const { return on_.load(std::memory_order_relaxed); }
+  bool On() const {
+    asked_.store(true, std::memory_order_relaxed);
+    return on_.load(std::memory_order_relaxed);
+  }
   CapsSource Source() const { return source_.load(); }
   // With the toggle source: flips the state.
   void Toggle();
@@ -45,6 +50,7 @@ class CapsLockReader {
 
   std::atomic<CapsSource> source_{kCapsNone};
   std::atomic<bool> on_{false};
+  mutable std::atomic<bool> asked_{false};
   std::atomic<bool> stop_{false};
   bool thread_started_ = false;
   pthread_t thread_{};

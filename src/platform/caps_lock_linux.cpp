@@ -14,6 +14,9 @@
 namespace {
 
 constexpr long kPollNs = 20 * 1000000;
+constexpr long kIdlePollNs = 250 * 1000000;
+// Polled fast for this long after the state was last asked for.
+constexpr int kFastRounds = 50;
 
 // Xlib's XkbStateRec, of which only locked_mods is read.
 struct XkbState {
@@ -92,8 +95,13 @@ void CapsLockReader::Toggle() {
 
 void* CapsLockReader::Run(void* self) {
   auto* reader = static_cast<CapsLockReader*>(self);
+  int fast_rounds = kFastRounds;
   while (!reader->stop_.load()) {
-    timespec pause = {0, kPollNs};
+    if (reader->asked_.exchange(false, std::memory_order_relaxed))
+      fast_rounds = kFastRounds;
+    timespec pause = {0, fast_rounds > 0 ? kPollNs : kIdlePollNs};
+    if (fast_rounds > 0)
+      --fast_rounds;
     nanosleep(&pause, nullptr);
     reader->on_.store(reader->Read(), std::memory_order_relaxed);
   }
