@@ -137,6 +137,18 @@ const char* TerminalResultText(int code) {
   return "nieznany blad terminala";
 }
 
+std::string UnknownTermText(const std::string& term) {
+  if (term.empty()) {
+    return std::string("zmienna TERM nie jest ustawiona; ustaw ja, np. TERM=") +
+           kFallbackTerm;
+  }
+  std::string package = TerminfoPackage(term);
+  return "nieznany typ terminala TERM=" + term +
+         ": brak jego opisu terminfo na tym komputerze. Zainstaluj pakiet " +
+         package + " (sudo apt install " + package +
+         ") albo uruchom program z TERM=" + kFallbackTerm + ".";
+}
+
 // Checks TERM and asks the terminal about itself, before anything is
 // drawn: a terminal that cannot address the cursor gets nothing written to
 // it, and an unknown TERM is replaced when the terminal answers as a VT.
@@ -161,26 +173,19 @@ int ChooseTerminalType(TerminalStart* start, std::string* err) {
   if (!entry.known) {
     if (!replies.primary_attributes ||
         !LookUpTerminfo(kFallbackTerm).addressable) {
-      std::string package = TerminfoPackage(term);
-      Fail(err, term.empty()
-                    ? std::string("zmienna TERM nie jest ustawiona; ustaw "
-                                  "ja, np. TERM=") +
-                          kFallbackTerm
-                    : "nieznany typ terminala TERM=" + term +
-                          ": brak jego opisu terminfo na tym komputerze. "
-                          "Zainstaluj pakiet " +
-                          package + " (sudo apt install " + package +
-                          ") albo uruchom program z TERM=" + kFallbackTerm +
-                          ".");
+      Fail(err, UnknownTermText(term));
       return kTerminalUnknownType;
     }
     setenv("TERM", kFallbackTerm, 1);
   }
   start->plan = PlanTerminal(replies, in_tmux);
-  start->kind = linux_console                                          ? kTermLinuxConsole
-          : in_tmux || replies.terminal_id == kTmuxId            ? kTermTmux
-          : replies.terminal_id == kXtermId                      ? kTermXterm
-                                                                 : kTermOther;
+  if (in_tmux || replies.terminal_id == kTmuxId) {
+    start->kind = kTermTmux;
+  } else if (linux_console) {
+    start->kind = kTermLinuxConsole;
+  } else if (replies.terminal_id == kXtermId) {
+    start->kind = kTermXterm;
+  }
   return kTerminalOk;
 }
 
