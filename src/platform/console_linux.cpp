@@ -17,7 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/cp437.h"
+#include "platform/curses_screen.h"
 #include "platform/exit_path.h"
 #include "platform/terminal_colors.h"
 #include "platform/terminal_start_linux.h"
@@ -102,40 +102,10 @@ LinuxTerminal::~LinuxTerminal() {
 }
 
 bool LinuxTerminal::StartCurses() {
-  // ncurses takes SIGINT, SIGTERM and SIGTSTP for itself when nobody has
-  // them; the exit path handles those, so their handlers are put back.
-  static const int kSignals[] = {SIGINT, SIGTERM, SIGQUIT, SIGHUP, SIGTSTP};
-  struct sigaction before[5];
-  for (int i = 0; i < 5; ++i)
-    sigaction(kSignals[i], nullptr, &before[i]);
-  struct sigaction winch = {};
-  winch.sa_handler = OnWinch;
-  winch.sa_flags = SA_RESTART;
-  sigemptyset(&winch.sa_mask);
-  sigaction(SIGWINCH, &winch, &G.saved_winch);
-  SCREEN* screen = newterm(nullptr, stdout, stdin);
-  for (int i = 0; i < 5; ++i)
-    sigaction(kSignals[i], &before[i], nullptr);
-  if (!screen) {
-    sigaction(SIGWINCH, &G.saved_winch, nullptr);
+  screen_ = StartCursesScreen(OnWinch, &G.saved_winch);
+  if (!screen_) {
     ClosePipe();
     return false;
-  }
-  screen_ = screen;
-  set_term(screen);
-  raw();
-  noecho();
-  nonl();
-  keypad(stdscr, FALSE);
-  intrflush(stdscr, FALSE);
-  // Reads never block: we read only what poll has announced, and a
-  // minimum of 0 bytes keeps a stray read from hanging.
-  termios t;
-  if (tcgetattr(0, &t) == 0) {
-    t.c_cc[VMIN] = 0;
-    t.c_cc[VTIME] = 0;
-    tcsetattr(0, TCSANOW, &t);
-    def_prog_mode();
   }
   tcgetattr(0, &G.raw_termios);
   return true;
@@ -169,7 +139,7 @@ int LinuxTerminal::Open(std::string* err) {
                   std::getenv("TERM"));
     return kTerminalUnknownType;
   }
-  SetupColors();
+  colors_ = SetUpCursesColors();
   shapes_ = CursorShapeTextsOfTerminal();
   // Keypad digits and cursor keys in their normal forms, then the modes
   // the terminal offers.
@@ -185,13 +155,7 @@ int LinuxTerminal::Open(std::string* err) {
   decoder_.unambiguous = plan_.unambiguous_keys;
   keys_.clear();
   HandleResize();
-  if (too_small_ && plan_.may_resize) {
-    std::fputs(AskForSize(LINES, COLS, kScreenRows, kScreenColumns, &resize_)
-                   .c_str(),
-               stdout);
-    std::fflush(stdout);
-    DrawTooSmall();  // now with the advice for a window asked to grow
-  }
+  AskToGrow();
   G.armed = true;
   AddExitCleanup(&LinuxTerminal::RestoreFromExitPath);
   AddJobControlHooks(&LinuxTerminal::GiveBackForStop,
@@ -205,6 +169,16 @@ int LinuxTerminal::Open(std::string* err) {
   return kTerminalOk;
 }
 
+void LinuxTerminal::AskToGrow() {
+  if (!too_small_ || !plan_.may_resize)
+    return;
+  std::string ask =
+      AskForSize(LINES, COLS, kScreenRows, kScreenColumns, &resize_);
+  std::fputs(ask.c_str(), stdout);
+  std::fflush(stdout);
+  DrawTooSmall();  // now with the advice for a window asked to grow
+}
+
 void LinuxTerminal::EnterModes() {
   putp(start_modes_.c_str());
   std::fflush(stdout);
@@ -215,21 +189,10 @@ void LinuxTerminal::LeaveModes() {
   std::fflush(stdout);
 }
 
-void LinuxTerminal::SetupColors() {
-  bool usable = has_colors() && start_color() == OK;
-  colors_ = ChooseColorMode(usable, COLORS, COLOR_PAIRS);
-  for (int pair = 0; pair < PairCount(colors_); ++pair) {
-    short fg, bg;
-    if (PairColors(colors_, pair, &fg, &bg)) {
-      init_pair(static_cast<short>(pair), fg, bg);
-    }
-  }
-}
-
 void LinuxTerminal::BuildExitSequence() {
   // CAN first ends any sequence cut off by the signal.
-  std::string text =
-      "\030" + TerminfoText("sgr0") + TerminfoText("cnorm") + shapes_.reset + end_modes_;
+  std::string text = "\030" + TerminfoText("sgr0") + TerminfoText("cnorm") +
+                     shapes_.reset + end_modes_;
   text += LeaveScreenText() + SizeBackText(resize_, LINES, COLS);
   int next = 1 - G.exit_current;
   int length = static_cast<int>(std::min<size_t>(text.size(), kExitTextMax));
@@ -314,15 +277,7 @@ void LinuxTerminal::HandleResize() {
 void LinuxTerminal::DrawTooSmall() {
   std::vector<std::string> lines =
       TooSmallLines(COLS, LINES, kind_, resize_.asked);
-  attrset(A_NORMAL);
-  erase();
-  int count = static_cast<int>(lines.size());
-  int first = std::max(0, (LINES - count) / 2);
-  for (int i = 0; i < count && first + i < LINES; ++i) {
-    int length = static_cast<int>(lines[i].size());
-    int col = COLS > length ? (COLS - length) / 2 : 0;
-    mvaddnstr(first + i, col, lines[i].c_str(), COLS);
-  }
+  DrawCentredLines(lines);
   curs_set(0);
   cursor_shape_ = kCursorHidden;
   refresh();
@@ -346,18 +301,7 @@ void LinuxTerminal::DrawCells() {
         std::memcmp(row, shown_ + y * kRowBytes, kRowBytes) == 0) {
       continue;
     }
-    cchar_t line[kScreenColumns];
-    for (int x = 0; x < kScreenColumns; ++x) {
-      CellLook look = LookOfAttr(row[x * 2 + 1], colors_);
-      attr_t style = (look.bold ? A_BOLD : 0) | (look.dim ? A_DIM : 0) |
-                     (look.blink ? A_BLINK : 0) |
-                     (look.reverse ? A_REVERSE : 0);
-      wchar_t glyph[2] = {
-          look.blank ? L' ' : static_cast<wchar_t>(Cp437ToUnicode(row[x * 2])),
-          0};
-      setcchar(&line[x], glyph, style, look.pair, nullptr);
-    }
-    mvadd_wchnstr(y, 0, line, kScreenColumns);
+    DrawScreenRow(y, row, colors_);
   }
   std::memcpy(shown_, cells, kScreenBytes);
   full_redraw_ = false;
@@ -438,6 +382,21 @@ void LinuxTerminal::ReadInput(bool hung_up) {
   }
 }
 
+// The self-pipe woke the main thread: a SIGWINCH, or a continued job whose
+// terminal must be taken again.
+void LinuxTerminal::OnResizeOrContinue() {
+  char drain[64];
+  while (read(G.winch_pipe[0], drain, sizeof drain) > 0) {
+  }
+  bool resumed = G.continued.exchange(false);
+  if (resumed)
+    ResumeScreen();
+  HandleResize();
+  if (resumed)
+    AskToGrow();  // the stop gave the old size back
+  Refresh();
+}
+
 void LinuxTerminal::Serve(int timeout_ms, bool until_key) {
   int64_t deadline = MonotonicNs() + int64_t{timeout_ms} * kMsNs;
   for (;;) {
@@ -460,13 +419,7 @@ void LinuxTerminal::Serve(int timeout_ms, bool until_key) {
     if (ready < 0 && errno != EINTR)
       return;
     if (ready > 0 && (fds[2].revents & POLLIN)) {
-      char drain[64];
-      while (read(G.winch_pipe[0], drain, sizeof drain) > 0) {
-      }
-      if (G.continued.exchange(false))
-        ResumeScreen();
-      HandleResize();
-      Refresh();
+      OnResizeOrContinue();
     } else if (too_small_ && WindowSizeDiffers(1, LINES, COLS)) {
       HandleResize();
       Refresh();

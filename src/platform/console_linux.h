@@ -67,16 +67,18 @@ class LinuxTerminal : public Terminal {
   // Sets the terminal modes the program needs, and gives them back as they
   // were found; a stop and continue of the job goes through the same pair.
   void EnterModes();
+  // Asks a terminal that resizes itself for 80 x 25 while it is smaller.
+  void AskToGrow();
   void LeaveModes();
   void Serve(int timeout_ms, bool until_key);
   void ReadInput(bool hung_up);
   void QueueKeys(const std::vector<int>& keys);
   void HandleResize();
+  void OnResizeOrContinue();
   void ResumeScreen();
   void DrawTooSmall();
   void DrawCells();
   void PlaceCursor(bool* shape_changed);
-  void SetupColors();
   void BuildExitSequence();
 
   bool open_ = false;
