@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/entry_loop.h"
 #include "app/field_editor.h"
 #include "app/log_window.h"
 #include "app/status_panel.h"
@@ -377,4 +378,36 @@ TEST_F(CommandWordsTest, QrqIsCappedAtTheTopSpeed) {
   EXPECT_EQ(PanelText(19, 8, 7), "10 WPM ");
   EXPECT_EQ(DispatchCommandWord("QRQ5"), kCommandDone);
   EXPECT_EQ(QrqIncrement, 5);
+}
+
+// Through the entry line, as typed into the call field: a word's result
+// decides what the call field holds when the line starts again.
+TEST_F(CommandWordsTest, CallFieldAfterEachWord) {
+  struct ScriptEnd {};
+  console_.OnExhausted([] { throw ScriptEnd{}; });
+  auto type = [&](const std::string& keys) {
+    console_.PushKey(ExtendedKey(kScanAltW));  // the line cleared first
+    console_.PushKeys(keys);
+    try {
+      for (;;) RunEntryLine();
+    } catch (const ScriptEnd&) {
+    }
+  };
+  static const struct {
+    const char* keys;
+    const char* call;  // the call field once the line starts again
+  } cases[] = {
+      {"SKR\r", ""},          {"FIXSP\r", "SP"},   {"CZAS\r\x1b", "SP"},
+      {"SKR\r", ""},          {"PAM ", ""},        {"FIXSP\r", ""},
+      {"CZAS\r\x1b", ""},
+  };
+  for (const auto& c : cases) {
+    type(c.keys);
+    EXPECT_EQ(CurrentQso().call.Get(), c.call) << c.keys;
+    std::string shown = c.call;
+    EXPECT_EQ(CellsText(14, 9 + Log.current_row, 14),
+              shown + std::string(14 - shown.size(), ' '))
+        << c.keys;
+    EXPECT_EQ(Log.next_qso, 1) << c.keys;  // no word is logged as a QSO
+  }
 }
