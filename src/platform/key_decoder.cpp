@@ -151,6 +151,8 @@ int ModifiedChar(int c, int mods) {
   if (mods & kCtrl) {
     if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))
       return c & 0x1F;
+    if (c == ' ')
+      return 0;  // NUL in the classic encoding, no key
     return c < 0x80 ? c : 0;
   }
   if (c == kKeyTab && (mods & kShift))

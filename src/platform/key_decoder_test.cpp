@@ -403,6 +403,10 @@ TEST(KeyDecoderTest, UnambiguousReportsMakeEscAlwaysEsc) {
       {"Esc then O1", {"\x1bO1"}, false, {kKeyEsc, 'O', '1'}},
       {"Esc then [", {"\x1b["}, false, {kKeyEsc, '['}},
       {"Esc twice", {"\x1b\x1b"}, false, {kKeyEsc, kKeyEsc}},
+      {"xterm's Shift-A, Ctrl-A and Ctrl-Space",
+       {"\x1b[27;2;65~\x1b[27;5;97~\x1b[27;5;32~"},
+       false,
+       {'A', 1}},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(DecodeUnambiguous(c.reads, c.time_out_between), c.keys)

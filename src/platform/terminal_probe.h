@@ -18,11 +18,11 @@ extern const char kXtermQuestions[];
 
 // The answers gathered so far.
 struct TerminalReplies {
-  bool primary_attributes = false;  // answered CSI c: a VT-style terminal
-  int terminal_id = -1;             // first parameter of the secondary reply
-  int terminal_version = 0;         // its second parameter
-  int kitty_flags = -1;             // reply to CSI ? u, -1 without one
-  int modify_other_keys = -1;       // xterm's reply to CSI ? 4 m
+  bool primary_attributes = false;   // answered CSI c: a VT-style terminal
+  int terminal_id = -1;              // first parameter of the secondary reply
+  int terminal_version = 0;          // its second parameter
+  int kitty_flags = -1;              // reply to CSI ? u, -1 without one
+  int modify_other_keys = -1;        // xterm's reply to CSI ? 4 m
   int text_rows = 0, text_cols = 0;  // reply to CSI 18 t
 };
 
@@ -40,8 +40,8 @@ bool TakeReplies(std::string_view bytes, std::string* pending,
                  TerminalReplies* replies, std::string* typed);
 
 struct TerminalPlan {
-  bool kitty_keys = false;         // push the "disambiguate" flag, pop it
-  bool modify_other_keys = false;  // xterm: level 2, then back
+  bool kitty_keys = false;            // push the "disambiguate" flag, pop it
+  bool modify_other_keys = false;     // xterm: level 2, then back
   int modify_other_keys_before = -1;  // its value found, -1 unknown
   bool tmux_extended_keys = false;    // ask tmux for extended keys
   bool meta_sends_escape = false;     // xterm: saved, set, restored

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -10,10 +11,10 @@ TEST(TerminalProbeTest, RepliesAreTakenAndTypedKeysKept) {
   // xterm 379 as measured, with keys typed while it answered.
   std::string pending, typed;
   TerminalReplies r;
-  EXPECT_FALSE(TakeReplies("ab\x1b[>41;379;0c\x1b[8;24;80t\x1b[A", &pending,
-                           &r, &typed));
-  EXPECT_TRUE(TakeReplies("\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c\x1b", &pending,
-                          &r, &typed));
+  EXPECT_FALSE(TakeReplies("ab\x1b[>41;379;0c\x1b[8;24;80t\x1b[A", &pending, &r,
+                           &typed));
+  EXPECT_TRUE(TakeReplies("\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c\x1b",
+                          &pending, &r, &typed));
   EXPECT_EQ(typed, "ab\x1b[A");
   EXPECT_EQ(pending, "\x1b");  // maybe the Esc key, maybe the next reply
   EXPECT_TRUE(r.primary_attributes);
@@ -81,6 +82,33 @@ TEST(TerminalProbeTest, OldSizeGoesBackOnlyToTheWindowAskedFor) {
   EXPECT_EQ(SizeBackText(request, 24, 100), "");  // it never grew
   EXPECT_EQ(SizeBackText(request, 25, 100), "\x1b[8;24;100t");
   EXPECT_EQ(SizeBackText(request, 30, 100), "");  // resized by the operator
+}
+
+TEST(TerminalProbeTest, TooSmallAdviceByTerminal) {
+  static const struct {
+    TerminalKind kind;
+    bool asked;
+    const char* advice;
+  } cases[] = {
+      {kTermXterm, false, "xterm -xrm 'XTerm*allowWindowOps: true'"},
+      {kTermXterm, true, "Powieksz okno xterm do 80 x 25."},
+      {kTermTmux, false, "tmux set status off"},
+      {kTermLinuxConsole, false, "setfont"},
+      {kTermOther, false, "80 x 25 w ustawieniach terminala"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> lines = TooSmallLines(80, 24, c.kind, c.asked);
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines[0], "Okno terminala jest za male: 80 x 24.");
+    std::string all;
+    for (const std::string& line : lines) {
+      EXPECT_LE(line.size(), 60u) << line;  // fits a narrow window too
+      for (char ch : line)
+        EXPECT_LT(static_cast<unsigned char>(ch), 0x80) << line;
+      all += line + "\n";
+    }
+    EXPECT_NE(all.find(c.advice), std::string::npos) << all;
+  }
 }
 
 TEST(TerminalProbeTest, TerminfoPackages) {

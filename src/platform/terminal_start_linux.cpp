@@ -189,7 +189,6 @@ int ChooseTerminalType(TerminalStart* start, std::string* err) {
   return kTerminalOk;
 }
 
-
 CursorShapeTexts CursorShapeTextsOfTerminal() {
   const char* env = std::getenv("TERM");
   std::string term = env ? env : "";
