@@ -425,6 +425,10 @@ TEST(KeyDecoderTest, UnknownSequencesAreSwallowed) {
       "\x1b[99~",            // no such key
       "\x1b[200~",           // start of a bracketed paste
       "\x1b[?1;2c",          // a device attributes reply
+      "\x1b[>41;379;0c",     // late replies to the start-up questions
+      "\x1b[8;24;80t",       //   the size
+      "\x1b[>4;2m",          //   xterm's modifyOtherKeys
+      "\x1b[?1u",            //   the kitty keyboard flags
       "\x1b[1:5D",           // sub-parameters
       "\x1b[[Z",             // Linux console, no F-key
       "\x1bOz",              // SS3 with an unknown final
