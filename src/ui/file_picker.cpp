@@ -97,6 +97,8 @@ int ShowContestFiles(int x1, int y1, int x2, const std::string& pattern,
     } else if (i + 1 < names.size()) {
       WriteStringAt(2, rows + 1, FreeSpaceText(), free_attr);
       WriteStringAt(kPromptColumn, rows + 1, kNextPagePrompt, free_attr);
+      MoveCursor(kPromptColumn + static_cast<int>(sizeof kNextPagePrompt) - 1,
+                 rows + 1);  // where the key is awaited
       ReadKeyCode();
       ClearWindow();
       row = 1;
