@@ -29,6 +29,7 @@
 #include "cw/morse_sender.h"
 #include "cw/tick_engine.h"
 #include "platform/console_linux.h"
+#include "platform/monotonic_clock.h"
 #include "platform/ports.h"
 #include "platform/sound.h"
 #include "platform/text_screen.h"
@@ -55,9 +56,7 @@ std::vector<int64_t> lateness;
 std::atomic<int64_t> ticks_run{0};
 
 int64_t BenchTick(int64_t n) {
-  timespec ts;
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  int64_t now = ts.tv_sec * 1000000000LL + ts.tv_nsec;
+  int64_t now = MonotonicNanos();
   if (n <= static_cast<int64_t>(lateness.size()))
     lateness[n - 1] = now - TickDeadline(TickThreadStats().t0_ns, n);
   int64_t next = RunTimerTick(n);

@@ -19,6 +19,7 @@
 
 #include "platform/curses_screen.h"
 #include "platform/exit_path.h"
+#include "platform/monotonic_clock.h"
 #include "platform/terminal_colors.h"
 #include "platform/terminal_start_linux.h"
 
@@ -45,11 +46,7 @@ struct LinuxTerminalGlobals {
 };
 LinuxTerminalGlobals G;
 
-int64_t MonotonicNs() {
-  timespec ts;
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return ts.tv_sec * 1000000000LL + ts.tv_nsec;
-}
+int64_t MonotonicNs() { return MonotonicNanos(); }
 
 // How often a hidden screen looks at the window's size.
 constexpr int kSizeCheckMs = 250;

@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/monotonic_clock.h"
+
 struct termios;
 
 // One port's control lines. Serial: modem-control register, bit 0 DTR, bit 1
@@ -92,5 +94,3 @@ constexpr uint8_t kParallelPowerOnValue = 0x0C;
 // adapter). `group` is "dialout" or "lp".
 std::string DeviceErrorText(const std::string& path, int error,
                             const char* group);
-// CLOCK_MONOTONIC in microseconds; async-signal-safe.
-int64_t MonotonicMicros();

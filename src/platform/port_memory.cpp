@@ -4,6 +4,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "platform/monotonic_clock.h"
 #include "platform/port_devices.h"
 #include "platform/ports.h"
 #include "platform/shared_lock.h"
@@ -136,12 +137,6 @@ std::vector<PortEvent> PortEvents() {
 void SetPortEventTick(int64_t tick) {
   SharedGuard guard;
   EventLog.tick = tick;
-}
-
-int64_t MonotonicMicros() {
-  timespec ts;
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<int64_t>(ts.tv_sec) * 1000000 + ts.tv_nsec / 1000;
 }
 
 std::string DeviceErrorText(const std::string& path, int error,

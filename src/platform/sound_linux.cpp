@@ -13,6 +13,7 @@
 #include <cstdarg>
 
 #include "platform/exit_path.h"
+#include "platform/monotonic_clock.h"
 
 namespace {
 
@@ -43,11 +44,7 @@ void SilenceSpeaker() {
 // alsa-lib prints its errors to standard error, which is the terminal.
 void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
 
-int64_t NowNs() {
-  timespec ts;
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<int64_t>(ts.tv_sec) * kNsPerSecond + ts.tv_nsec;
-}
+int64_t NowNs() { return MonotonicNanos(); }
 
 snd_pcm_t* Pcm(void* p) {
   return static_cast<snd_pcm_t*>(p);

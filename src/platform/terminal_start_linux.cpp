@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/monotonic_clock.h"
+
 namespace {
 
 // How long the terminal may take to answer each round of questions; a
@@ -24,11 +26,7 @@ void Fail(std::string* err, const std::string& text) {
     *err = text;
 }
 
-int64_t NowMs() {
-  timespec ts;
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return ts.tv_sec * 1000LL + ts.tv_nsec / 1000000;
-}
+int64_t NowMs() { return MonotonicMillis(); }
 
 bool WriteText(int fd, const char* text) {
   size_t length = std::strlen(text);

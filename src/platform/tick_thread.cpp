@@ -9,6 +9,7 @@
 #include <csignal>
 #include <ctime>
 
+#include "platform/monotonic_clock.h"
 #include "platform/shared_lock.h"
 
 namespace {
@@ -53,12 +54,6 @@ void InitSleepCond() {
   pthread_condattr_destroy(&attr);
 }
 thread_local bool on_tick_thread = false;
-
-int64_t MonotonicNanos() {
-  timespec ts;
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<int64_t>(ts.tv_sec) * kNanosPerSecond + ts.tv_nsec;
-}
 
 void CountLateness(int64_t late) {
   if (late > kTickPeriodNanos)
