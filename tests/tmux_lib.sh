@@ -50,13 +50,17 @@ tmux_screen() { _tmux capture-pane -p -t "$TMUX_TEST_TARGET"; }
 tmux_screen_colors() { _tmux capture-pane -p -e -t "$TMUX_TEST_TARGET"; }
 tmux_resize() { _tmux resize-window -t test -x "$1" -y "$2"; }
 
-# Polls every 50 ms, at least once; returns 1 (quietly) when the time is up.
+# Polls every 50 ms (TMUX_TEST_POLL_MS sets another step), at least once;
+# returns 1 (quietly) when the time is up.
 _tmux_poll() {  # _tmux_poll SECS CONDITION...
-  local tries=$(( ${1:-15} * 20 )); shift
+  local step="${TMUX_TEST_POLL_MS:-50}"
+  local tries=$(( ${1:-15} * 1000 / step )) pause
+  pause="$(printf '0.%03d' "$step")"
+  shift
   while :; do
     "$@" && return 0
     (( --tries > 0 )) || return 1
-    sleep 0.05
+    sleep "$pause"
   done
 }
 

@@ -1,0 +1,120 @@
+#!/usr/bin/env bash
+# SIGKILL at random moments while QSOs are logged: after every kill the .LOG
+# holds whole 72-byte records only, each record is a QSO that was typed, in
+# order, every QSO whose next entry line had been drawn is there, and the
+# next start loads the log (its entry line has the next number). One tmux
+# pane runs the logger again and again; between two runs the pane's shell
+# waits on a tmux channel, so each file check happens with no logger
+# running. ZELMONT_KILL_RUNS sets the number of kills (default 200).
+bin="$(realpath "$1")"
+here="$(cd "$(dirname "$0")" && pwd)"
+. "$here/tmux_lib.sh"
+. "$here/contest_files.sh"
+runs="${ZELMONT_KILL_RUNS:-200}"
+TMUX_TEST_POLL_MS=10
+dir="$(mktemp -d)"
+trap 'tmux_kill; rm -rf "$dir"' EXIT
+mkdir "$dir/contest"
+log="$dir/contest/KILL.LOG"
+write_par "$dir/contest/KILL.PAR" SP9ABC
+
+# Each run: wait for the go, drop keys typed ahead for the killed run, and
+# start the logger in this shell's process, so that its pid is known.
+cat > "$dir/runner.sh" <<EOF
+while tmux -L '$TMUX_TEST_SOCKET' wait-for go; do
+  stty -icanon -echo min 0 time 0; cat > /dev/null
+  sh -c 'echo \$\$ > "$dir/pid"; exec "$bin" kill --sim-ports --no-sound'
+done
+EOF
+
+# The n-th QSO's call: unique, so no QSO is a dupe.
+call_of() {
+  local n="$1" l="ABCDEFGHIJKLMNOPQRSTUVWXYZ"
+  echo "SP$(( n % 10 ))${l:$(( n / 10 % 26 )):1}${l:$(( n / 260 % 26 )):1}K"
+}
+
+# The calls of the log's records, one a line; "BAD" for a record whose
+# number is not its place.
+log_calls() {
+  [ -f "$log" ] || return 0
+  od -An -v -tu1 -w72 "$log" | awk '{
+    n = ""; for (i = 2; i <= 1 + $1; i++) n = n sprintf("%c", $i)
+    c = ""; for (i = 23; i <= 22 + $22; i++) c = c sprintf("%c", $i)
+    if (n + 0 != NR) c = "BAD"
+    print c }'
+}
+
+# The highest number on a line of the log window: the entry line.
+entry_number() {
+  tmux_screen | sed -n 's/^║ *\([0-9]\{1,4\}\) .*/\1/p' | sort -n | tail -1
+}
+
+logged=0       # records in the .LOG after the last check
+confirmed=0    # QSOs whose completion was on the screen before the kill
+typed=0        # QSOs typed since the start: the file may hold up to these
+kills_in_startup=0
+total=0        # QSOs found in the .LOG after the kills, over all runs
+check_after_kill() {  # check_after_kill RUN
+  local size; size="$(stat -c %s "$log" 2>/dev/null || echo 0)"
+  (( size % 72 == 0 )) || tmux_fail "run $1: the .LOG is $size bytes"
+  local n=$(( size / 72 )) i=0 c
+  (( n >= confirmed )) || tmux_fail "run $1: $confirmed QSOs shown, $n in the .LOG"
+  (( n <= typed )) || tmux_fail "run $1: $n records, only $typed QSOs typed"
+  while read -r c; do
+    [ "$c" = "$(call_of $i)" ] || tmux_fail "run $1: record $(( i + 1 )) is '$c'"
+    i=$(( i + 1 ))
+  done < <(log_calls)
+  total=$(( total + n - logged ))
+  logged=$n confirmed=$n typed=$n
+}
+
+start_run() {
+  rm -f "$dir/pid"
+  _tmux wait-for -S go
+  _tmux_poll 15 test -s "$dir/pid" || tmux_fail "the logger was not started"
+}
+
+kill_run() {
+  kill -KILL "$(cat "$dir/pid")"
+  _tmux_poll 15 test ! -d "/proc/$(cat "$dir/pid")" || tmux_fail "no end"
+}
+
+tmux_start "$dir/contest" "bash '$dir/runner.sh'"
+RANDOM=13
+for (( run = 1; run <= runs; run++ )); do
+  if (( logged > 900 )); then  # stay below the 1000 QSOs of one log
+    rm -f "$log"; logged=0 confirmed=0 typed=0
+  fi
+  start_run
+  if (( RANDOM % 8 == 0 )); then  # a kill while the logger starts
+    sleep "0.0$(( RANDOM % 10 ))"
+    kill_run
+    kills_in_startup=$(( kills_in_startup + 1 ))
+    check_after_kill "$run"
+    continue
+  fi
+  tmux_wait_for "P O M O C" || tmux_fail "run $run: no help pages"
+  tmux_keys Escape
+  tmux_wait_for "CZAS OK?" || tmux_fail "run $run: no clock dialog"
+  tmux_keys Escape
+  tmux_wait_gone "CZAS OK?" || tmux_fail "run $run: the clock dialog stays"
+  # The start loaded the log: its entry line has the next number.
+  _tmux_poll 15 eval '[ "$(entry_number)" = $(( logged + 1 )) ]' ||
+    tmux_fail "run $run: the entry line is not $(( logged + 1 ))"
+  for (( q = RANDOM % 4 + 1; q > 0; q-- )); do
+    tmux_type "$(call_of $typed)"
+    tmux_keys Enter Enter Enter
+    tmux_type "$(( RANDOM % 900 + 1 ))"
+    tmux_keys Enter
+    tmux_type "KR"
+    tmux_keys Enter
+    typed=$(( typed + 1 ))
+  done
+  sleep "$(printf '0.%03d' $(( RANDOM % 250 )))"
+  shown="$(entry_number)"
+  kill_run
+  confirmed=$(( shown - 1 ))
+  check_after_kill "$run"
+done
+(( logged > 0 )) || tmux_fail "nothing was logged"
+echo "$runs kills ($kills_in_startup while starting), $total QSOs logged: ok"
