@@ -3,9 +3,8 @@
 # holds whole 72-byte records only, each record is a QSO that was typed, in
 # order, every QSO whose next entry line had been drawn is there, and the
 # next start loads the log (its entry line has the next number). One tmux
-# pane runs the logger again and again; between two runs the pane's shell
-# waits on a tmux channel, so each file check happens with no logger
-# running. ZELMONT_KILL_RUNS sets the number of kills (default 200).
+# pane runs the logger again and again, and each file check happens between
+# two runs. ZELMONT_KILL_RUNS sets the number of kills (default 200).
 bin="$(realpath "$1")"
 here="$(cd "$(dirname "$0")" && pwd)"
 . "$here/tmux_lib.sh"
@@ -17,15 +16,6 @@ trap 'tmux_kill; rm -rf "$dir"' EXIT
 mkdir "$dir/contest"
 log="$dir/contest/KILL.LOG"
 write_par "$dir/contest/KILL.PAR" SP9ABC
-
-# Each run: wait for the go, drop keys typed ahead for the killed run, and
-# start the logger in this shell's process, so that its pid is known.
-cat > "$dir/runner.sh" <<EOF
-while tmux -L '$TMUX_TEST_SOCKET' wait-for go; do
-  stty -icanon -echo min 0 time 0; cat > /dev/null
-  sh -c 'echo \$\$ > "$dir/pid"; exec "$bin" kill --sim-ports --no-sound'
-done
-EOF
 
 # The n-th QSO's call: unique, so no QSO is a dupe.
 call_of() {
@@ -68,24 +58,18 @@ check_after_kill() {  # check_after_kill RUN
   logged=$n confirmed=$n typed=$n
 }
 
-start_run() {
-  rm -f "$dir/pid"
-  _tmux wait-for -S go
-  _tmux_poll 15 test -s "$dir/pid" || tmux_fail "the logger was not started"
-}
-
 kill_run() {
-  kill -KILL "$(cat "$dir/pid")"
-  _tmux_poll 15 test ! -d "/proc/$(cat "$dir/pid")" || tmux_fail "no end"
+  kill -KILL "$TMUX_RUN_PID"
+  _tmux_poll 15 test ! -d "/proc/$TMUX_RUN_PID" || tmux_fail "no end"
 }
 
-tmux_start "$dir/contest" "bash '$dir/runner.sh'"
+tmux_start_again "$dir/contest" "$bin" kill --sim-ports --no-sound
 RANDOM=13
 for (( run = 1; run <= runs; run++ )); do
   if (( logged > 900 )); then  # stay below the 1000 QSOs of one log
     rm -f "$log"; logged=0 confirmed=0 typed=0
   fi
-  start_run
+  tmux_run_again
   if (( RANDOM % 8 == 0 )); then  # a kill while the logger starts
     sleep "0.0$(( RANDOM % 10 ))"
     kill_run

@@ -14,12 +14,20 @@
 #   tmux_wait_exit [SECS]      wait for COMMAND to end; prints its exit code
 #                              (or "signal N")
 #   tmux_resize COLS ROWS      resize the window
+#   tmux_start_again DIR COMMAND [ARG...]
+#                              a pane whose shell runs COMMAND once for each
+#                              tmux_run_again, then prints "[run ended
+#                              STATUS icanon]" ("-icanon": left raw); between
+#                              runs no program runs, so files can be checked
+#   tmux_run_again             clear the screen and start the next run; sets
+#                              TMUX_RUN_PID
 #   tmux_kill                  end the session (also done on exit)
 #   tmux_fail MESSAGE          print MESSAGE and the screen, exit 1
 
 TMUX_TEST_SOCKET="zelmont-test-$$-$RANDOM"
 TMUX_TEST_TARGET="test:0.0"
 TMUX_TEST_CONF="${TMPDIR:-/tmp}/$TMUX_TEST_SOCKET.conf"
+TMUX_TEST_PIDFILE="${TMPDIR:-/tmp}/$TMUX_TEST_SOCKET.pid"
 trap tmux_kill EXIT
 
 _tmux() { tmux -L "$TMUX_TEST_SOCKET" -f "$TMUX_TEST_CONF" "$@"; }
@@ -79,10 +87,28 @@ tmux_wait_exit() {
   if (( status > 128 )); then echo "signal $(( status - 128 ))"; else echo "$status"; fi
 }
 
+tmux_start_again() {
+  local dir="$1" words
+  shift
+  words="$(printf '%q ' bash "$(dirname "${BASH_SOURCE[0]}")/tmux_rerun.sh" \
+           "$TMUX_TEST_SOCKET" "$TMUX_TEST_PIDFILE" "$@")"
+  tmux_start "$dir" "$words"
+}
+
+_tmux_run_started() { [ -s "$TMUX_TEST_PIDFILE" ]; }
+tmux_run_again() {
+  rm -f "$TMUX_TEST_PIDFILE"
+  # A clean screen, so that what the last run left is not read as this one's.
+  _tmux send-keys -R -t "$TMUX_TEST_TARGET" \; clear-history -t "$TMUX_TEST_TARGET"
+  _tmux wait-for -S go
+  _tmux_poll 15 _tmux_run_started || tmux_fail "the program was not started"
+  TMUX_RUN_PID="$(cat "$TMUX_TEST_PIDFILE")"
+}
+
 tmux_kill() {
   [ -f "$TMUX_TEST_CONF" ] || return 0
   _tmux kill-server 2>/dev/null
-  rm -f "$TMUX_TEST_CONF"
+  rm -f "$TMUX_TEST_CONF" "$TMUX_TEST_PIDFILE"
 }
 
 tmux_fail() {
