@@ -81,26 +81,26 @@ void SetUp(const std::string& trace) {
   SetCwTimingDefaults();
 }
 
-// Steps the text by hand and notes every change of DTR and RTS; returns
-// the ticks until the buffer is empty (at most max_ticks).
+// Steps the text by hand, tick by tick, and keeps every line change of
+// the key port in the order made, with its tick; returns the ticks until
+// the buffer is empty and the lines are idle (at most max_ticks).
 int64_t DryRun(const std::string& text, int64_t max_ticks,
                std::vector<Change>* changes) {
   SetUp("");
   ReplaceSendBuffer(text);
-  uint8_t last = ReadRegister(kCom1);
+  RecordPortEvents(true);
   int64_t n = 0;
   while (n < max_ticks) {
     TimerInterrupt();
     ++n;
-    uint8_t now = ReadRegister(kCom1);
-    for (int bit = 0; bit < 2; ++bit) {
-      if (((now ^ last) >> bit) & 1)
-        changes->push_back({n, bit, (now >> bit) & 1});
-    }
-    last = now;
-    if (SendBufferCopy().empty() && (now & 3) == 0)
+    if (SendBufferCopy().empty() && (ReadRegister(kCom1) & 3) == 0)
       break;
   }
+  for (const PortEvent& e : PortEvents()) {
+    if (e.port == "COM1")
+      changes->push_back({e.tick, e.line, e.level});
+  }
+  RecordPortEvents(false);
   return n;
 }
 
@@ -182,8 +182,13 @@ void RunOnce(bool realtime, const std::string& text, int64_t ticks,
   for (size_t i = 0; i < events.size() && i < expected.size(); ++i) {
     const Change& want = expected[i];
     const Change& got = events[i].second;
-    if (got.bit != want.bit || got.level != want.level)
+    if (got.bit != want.bit || got.level != want.level) {
+      dprintf(out_fd, "  first difference at change %zu: tick %lld bit %d to %d "
+              "expected, bit %d to %d traced\n", i,
+              static_cast<long long>(want.tick), want.bit, want.level, got.bit,
+              got.level);
       break;
+    }
     ++same;
     int64_t ideal = TickDeadline(stats.t0_ns, want.tick);
     errors.push_back((events[i].first * 1000 - ideal) / 1000.0);
