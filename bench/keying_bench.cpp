@@ -283,7 +283,11 @@ int main(int argc, char** argv) {
     dprintf(out_fd, "the keyer sent nothing in the dry run\n");
   }
 
-  char trace[] = "/tmp/keying-bench-XXXXXX";
+  // The trace is the instrument: in memory where the system has a tmpfs,
+  // so that a disk's journal does not hold up the tick being measured.
+  char trace[64];
+  std::snprintf(trace, sizeof trace, "%s/keying-bench-XXXXXX",
+                access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp");
   int fd = mkstemp(trace);
   if (fd >= 0)
     close(fd);

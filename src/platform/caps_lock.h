@@ -33,7 +33,8 @@ class CapsLockReader {
   CapsSource Start(int tty_fd);
   // Stops the thread and closes the sources; the state stays as last read.
   void Stop();
-  // The last state read; any thread, lock-free.
+  // The last state read; any thread, lock-free. A change wakes an idle
+  // tick thread (WakeTickThread).
   bool On() const {
     asked_.store(true, std::memory_order_relaxed);
     return on_.load(std::memory_order_relaxed);

@@ -11,6 +11,8 @@
 
 #include <cstdlib>
 
+#include "platform/tick_thread.h"
+
 namespace {
 
 constexpr long kPollNs = 20 * 1000000;
@@ -89,8 +91,10 @@ void CapsLockReader::Stop() {
 }
 
 void CapsLockReader::Toggle() {
-  if (source_ == kCapsToggle)
+  if (source_ == kCapsToggle) {
     on_ = !on_;
+    WakeTickThread();
+  }
 }
 
 void* CapsLockReader::Run(void* self) {
@@ -103,7 +107,11 @@ void* CapsLockReader::Run(void* self) {
     if (fast_rounds > 0)
       --fast_rounds;
     nanosleep(&pause, nullptr);
-    reader->on_.store(reader->Read(), std::memory_order_relaxed);
+    bool on = reader->Read();
+    // An idle tick sleeps until the next clock update; in SSB a press
+    // must reach PTT within a user tick.
+    if (reader->on_.exchange(on, std::memory_order_relaxed) != on)
+      WakeTickThread();
   }
   return nullptr;
 }
