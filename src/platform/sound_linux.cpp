@@ -108,10 +108,13 @@ void LinuxSound::StartTone(int hz) {
     StopTone();
     return;
   }
+  // The keyer calls this on every tick of a mark: only a change counts.
   last_hz_.store(hz, std::memory_order_relaxed);
-  if (tone_hz_.exchange(hz) == 0)
+  int was = tone_hz_.exchange(hz);
+  if (was == 0)
     tone_start_ns_.store(NowNs(), std::memory_order_relaxed);
-  Wake();
+  if (was != hz)
+    Wake();
 }
 
 void LinuxSound::StopTone() {
