@@ -1,7 +1,8 @@
 // Idle cost of the tick: the real tick thread runs with nothing to send, no
 // CQ repeat and PTT off, once waking on every tick of the 200.30 Hz grid
-// (as the tick did before it could sleep) and once only when the engine
-// asks (about twice a second, for the on-screen clock). Prints the wake-ups
+// (as the tick did before it could sleep) and then only when the engine
+// asks: in CW about twice a second for the on-screen clock, in SSB on each
+// user tick (18.21 a second), where Caps Lock is sampled for PTT. Prints the wake-ups
 // a second and the CPU time the process used, and checks that the counters
 // (user ticks, operating time) came out the same as on every tick.
 //
@@ -57,9 +58,9 @@ struct IdleRun {
   int32_t working_time;
 };
 
-IdleRun Run(TickHandler handler, double seconds) {
+IdleRun Run(TickHandler handler, int mode, double seconds) {
   ResetAllModules();
-  SetKeyerMode(kModeCw);
+  SetKeyerMode(mode);
   double cpu0 = CpuSeconds();
   if (StartTickThread(handler, false) != 0) {
     std::fprintf(stderr, "the tick thread did not start\n");
@@ -94,15 +95,22 @@ int main(int argc, char** argv) {
   uname(&host);
   std::printf("idle tick, %.0f s each, on %s %s %s\n", seconds, host.nodename,
               host.release, host.machine);
-  for (int pass = 0; pass < 2; ++pass) {
-    IdleRun run = Run(pass == 0 ? EveryTick : NeededTicks, seconds);
+  static const struct {
+    const char* name;
+    TickHandler handler;
+    int mode;
+  } passes[] = {{"every tick (before):", EveryTick, kModeCw},
+                {"CW, when needed:", NeededTicks, kModeCw},
+                {"SSB, when needed:", NeededTicks, kModeSsb}};
+  for (const auto& pass : passes) {
+    IdleRun run = Run(pass.handler, pass.mode, seconds);
     // Counted as if every tick up to the last one run had run.
     bool exact = run.user_ticks == static_cast<uint64_t>(run.last_tick / 11) &&
                  run.working_time == static_cast<int32_t>(run.user_ticks);
     std::printf(
         "%-22s %8.2f wake-ups/s  CPU %6.3f %%  ticks %lld  user ticks %llu"
         "  working time %d  %s\n",
-        pass == 0 ? "every tick (before):" : "only when needed:",
+        pass.name,
         run.wakeups_per_second, run.cpu_percent,
         static_cast<long long>(run.last_tick),
         static_cast<unsigned long long>(run.user_ticks), run.working_time,

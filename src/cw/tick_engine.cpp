@@ -105,12 +105,16 @@ bool EveryTickNeeded() REQUIRES(SharedLock) {
   return false;
 }
 
-// The tick of the next clock update: the user ticks come every 11th timer
-// tick, the clock on every 9th user tick.
-int64_t NextClockTick() REQUIRES(SharedLock) {
-  int64_t to_user = kTicksPerUserTick - Ticks.tick_divider;
+// The tick to wake for when idle. The user ticks come every 11th timer
+// tick and the clock is drawn on every 9th of them. In SSB every user tick
+// samples Caps Lock, so that PTT follows it within one user tick; otherwise
+// the next clock update is the first thing due.
+int64_t NextIdleTick() REQUIRES(SharedLock) {
+  int64_t next_user = Ticks.tick + kTicksPerUserTick - Ticks.tick_divider;
+  if (Inputs.mode == kModeSsb)
+    return next_user;
   int64_t more_users = kUserTicksPerClock - 1 - Ticks.clock_divider;
-  return Ticks.tick + to_user + more_users * kTicksPerUserTick;
+  return next_user + more_users * kTicksPerUserTick;
 }
 
 void TimerStep() REQUIRES(SharedLock) {
@@ -183,7 +187,7 @@ int64_t RunTimerTick(int64_t tick) {
     CountSkippedTicks(tick - Ticks.tick - 1);
   Ticks.tick = tick;
   TimerStep();
-  return EveryTickNeeded() ? tick + 1 : NextClockTick();
+  return EveryTickNeeded() ? tick + 1 : NextIdleTick();
 }
 
 void ClockTick() {

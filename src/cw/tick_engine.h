@@ -52,7 +52,8 @@ void TimerInterrupt() EXCLUDES(SharedLock);
 // thread was stalled, are counted as if each had run (the user ticks'
 // counters, the clock), then tick `tick` runs. Returns the next tick that
 // must run: the next one while anything is sent, the CQ repeat counts or
-// PTT is held, otherwise the one of the next clock update.
+// PTT is held; otherwise in SSB the next user tick (Caps Lock is sampled
+// there), in CW and FM the one of the next clock update.
 int64_t RunTimerTick(int64_t tick) REQUIRES(SharedLock);
 // One user tick, about 18.21 a second.
 void ClockTick() REQUIRES(SharedLock);

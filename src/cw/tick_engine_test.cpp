@@ -257,4 +257,25 @@ TEST_F(TickKeyerTest, EveryTickRunsWhileSendingCountingOrCapsLockHeld) {
   EXPECT_EQ(ReadRegister(reg_) & 0x02, 0);
 }
 
+// Idle in SSB the tick still runs every user tick, where Caps Lock is
+// sampled: pressed during the sleep, PTT is on at the next user tick.
+TEST_F(TickKeyerTest, IdleInSsbCapsLockStillSwitchesPttWithinAUserTick) {
+  SetKeyerMode(kModeSsb);
+  int64_t tick = 1;
+  int64_t next = 0;
+  for (int i = 0; i < 30; ++i) {
+    SharedGuard guard;
+    next = RunTimerTick(tick);
+    EXPECT_LE(next - tick, 11) << tick;
+    tick = next;
+  }
+  console_.SetCapsLock(true);
+  {
+    SharedGuard guard;
+    RunTimerTick(tick);
+    EXPECT_EQ(Ticks.tick_divider, 0u);  // a user tick
+  }
+  EXPECT_EQ(ReadRegister(reg_) & 0x02, 0x02);
+}
+
 }  // namespace
