@@ -183,6 +183,9 @@ void OpenContest(const std::string& base) {
   CheckFile(ContestFiles.log_name, true);
   // The rules are written only when missing (their template).
   CheckFile(ContestFiles.cfg_name, !FileExists(ContestFiles.cfg_name));
+  // Each QSO may add its station to either call database.
+  CheckFile(DatabaseFileFor(false), true);
+  CheckFile(DatabaseFileFor(true), true);
   // A log the table cannot take is refused from its size, unread.
   if (FileExists(ContestFiles.log_name)) {
     std::string why;

@@ -10,6 +10,7 @@
 #include "contest/log_table.h"
 #include "platform/exit_path.h"
 #include "platform/files.h"
+#include "platform/files_memory.h"
 #include "platform/keys.h"
 #include "platform/ports.h"
 #include "platform/text_screen.h"
@@ -296,4 +297,66 @@ TEST_F(StartupTest, ArbitraryFileContentsNeverCrashStartUp) {
   }
   EXPECT_GT(opened, 0);
   EXPECT_GT(refused, 0);
+}
+
+// What OpenContest refuses, each before any file is changed.
+TEST_F(StartupTest, FilesThatCouldNotBeUsedAreRefusedBeforeAnyWork) {
+  static const struct {
+    const char* what;
+    void (*prepare)(MemoryFiles*);
+    int code;
+    const char* says;
+  } cases[] = {
+      {"second copy",
+       [](MemoryFiles* m) { m->HoldLock("/c/TEST.LCK", "4321"); }, 5,
+       "zawody TEST sa juz otwarte w innej kopii programu (TEST.LCK: proces "
+       "4321)"},
+      {"read-only log",
+       [](MemoryFiles* m) { m->Put("/c/TEST.LOG", "", 0444); }, 5,
+       "Runtime error 5 TEST.LOG"},
+      {"read-only disk", [](MemoryFiles* m) { m->SetReadOnly(true); }, 5,
+       "Runtime error 5 TEST.PAR"},
+      {"FIFO",
+       [](MemoryFiles* m) {
+         m->PutOther("/c/TEST.LOG", kKindOther, "is a FIFO, not a file");
+       },
+       5, "Runtime error 5 TEST.LOG: is a FIFO"},
+      {"directory",
+       [](MemoryFiles* m) { m->PutOther("/c/TEST.CFG", kKindDirectory, ""); },
+       5, "Runtime error 5 TEST.CFG: is a directory"},
+      {"log too long",
+       [](MemoryFiles* m) { m->Put("/c/TEST.LOG", std::string(1001 * 72, 0)); },
+       100, "Runtime error 100 TEST.LOG: record 1001"},
+      {"read-only database",
+       [](MemoryFiles* m) { m->Put("/c/HF.DAT", "", 0444); }, 5,
+       "Runtime error 5 HF.DAT"},
+  };
+  for (const auto& c : cases) {
+    MemoryFiles mem;
+    FilesInit(&mem);
+    FilesSetDirectory("/c");
+    StartupReset();
+    mem.Put("/c/TEST.PAR", "SP9ABC\r\n");
+    c.prepare(&mem);
+    std::vector<std::string> before = mem.Paths();
+    EXPECT_EQ(Run([] { OpenContest("test"); }), c.code) << c.what;
+    EXPECT_NE(message_.find(c.says), std::string::npos)
+        << c.what << ": " << message_;
+    EXPECT_EQ(mem.Paths(), before) << c.what;
+  }
+  FilesInit(&files_);
+  FilesSetDirectory(dir_);
+}
+
+TEST_F(StartupTest, AContestIsLockedOnceAndTheLockGoesAtExit) {
+  MemoryFiles mem;
+  FilesInit(&mem);
+  FilesSetDirectory("/c");
+  OpenContest("test");
+  EXPECT_TRUE(mem.Has("/c/TEST.LCK"));
+  OpenContest("TEST");  // start-up after main: the same contest, no refusal
+  RunExitCleanups();
+  EXPECT_FALSE(mem.Has("/c/TEST.LCK"));
+  FilesInit(&files_);
+  FilesSetDirectory(dir_);
 }

@@ -215,6 +215,12 @@ int WriteAtEnd(std::string_view name, const uint64_t* offset,
 }  // namespace
 
 void FilesInit(Files* files) {
+  if (files != FilesModule.files) {
+    // What the old file system held is no handle of the new one.
+    FilesModule.lock_handle = -1;
+    FilesModule.lock_held = 0;
+    FilesModule.temp_pending = 0;
+  }
   FilesModule.files = files;
   AddExitCleanup(FilesExitCleanup);
 }
