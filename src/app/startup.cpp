@@ -183,12 +183,15 @@ void OpenContest(const std::string& base) {
   CheckFile(ContestFiles.log_name, true);
   // The rules are written only when missing (their template).
   CheckFile(ContestFiles.cfg_name, !FileExists(ContestFiles.cfg_name));
+  std::string why;
   // Each QSO may add its station to either call database.
   CheckFile(DatabaseFileFor(false), true);
   CheckFile(DatabaseFileFor(true), true);
+  if (CheckParamsSize(FileSize(ContestFiles.par_name), &why)) {
+    RuntimeError(kErrRead, ContestFiles.par_name, why);
+  }
   // A log the table cannot take is refused from its size, unread.
   if (FileExists(ContestFiles.log_name)) {
-    std::string why;
     if (CheckLogSize(FileSize(ContestFiles.log_name), kLogCapacity, &why)) {
       RuntimeError(kErrRead, ContestFiles.log_name, why);
     }

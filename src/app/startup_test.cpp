@@ -16,6 +16,7 @@
 #include "platform/text_screen.h"
 #include "testing/module_resets.h"
 #include "testing/test_util.h"
+#include "ui/file_picker.h"
 
 namespace {
 
@@ -186,6 +187,25 @@ TEST_F(StartupTest, WithoutANameTheContestsAreListedAndAskedFor) {
   EXPECT_EQ(ContestFiles.par_name, "OLD.PAR");
   EXPECT_EQ(Params.own_call, "SP9ABC");
   EXPECT_EQ(console_.KeysLeft(), 0);
+}
+
+TEST_F(StartupTest, ThePromptRefusesLongNamesAndSaysWhatIsAllowed) {
+  WriteFile("OLD.PAR", ParFile("SP9ABC"));
+  WriteFile("OLDCONTE.PAR", ParFile("SP9XYZ"));
+  // Nine characters would have opened OLDCONTE; "|" is no DOS name.
+  console_.PushKeys("oldcontest\r");
+  console_.PushKeys("o|d\r");
+  console_.OnExhausted([] { throw ProgramExit{-1, "script ran out"}; });
+  EXPECT_EQ(Run([&] { StartUp(cmd_); }), -1) << message_;
+  bool shown = false;
+  for (int row = 1; row <= 25; ++row) {
+    shown = shown || RowText(row).find(kContestNameRulePolish) != std::string::npos;
+  }
+  EXPECT_TRUE(shown) << "no rule under the prompt";
+  console_.PushKeys("oldconte\r\x1b\x1b");  // eight: at the limit
+  StartupReset();
+  ASSERT_EQ(Run([&] { StartUp(cmd_); }), -2) << message_;
+  EXPECT_EQ(Params.own_call, "SP9XYZ");
 }
 
 TEST_F(StartupTest, EscAtTheNamePromptEndsCreatingNothing) {

@@ -79,6 +79,19 @@ long NumberLine(const std::vector<std::string>& lines, int n) {
 
 }  // namespace
 
+int CheckParamsSize(int64_t size, std::string* err) {
+  // Far more than 23 lines of 255 characters: anything larger is no
+  // parameters file, and is refused before it is read.
+  if (size <= kMaxParBytes)
+    return 0;
+  if (err) {
+    *err = std::to_string(size) +
+           " bytes is too long for a parameters file (at most " +
+           std::to_string(kMaxParBytes) + ")";
+  }
+  return kErrRead;
+}
+
 void ContestParamsReset() {
   Params = ContestParams();
 }
@@ -101,15 +114,8 @@ uint16_t MatchKeyPort(long stored) {
 
 void ReadParams() {
   std::string err;
-  // Far more than 23 lines of 255 characters: anything larger is no
-  // parameters file, and is refused before it is read.
-  int64_t size = FileSize(Params.file_name);
-  if (size > kMaxParBytes) {
-    RuntimeError(kErrRead, Params.file_name,
-                 std::to_string(size) + " bytes is too long for a " +
-                     "parameters file (at most " +
-                     std::to_string(kMaxParBytes) + ")");
-  }
+  if (CheckParamsSize(FileSize(Params.file_name), &err))
+    RuntimeError(kErrRead, Params.file_name, err);
   std::vector<std::string> lines;
   if (int code = ReadTextLines(Params.file_name, kParLines, kTextCapacity,
                                &lines, &err)) {

@@ -28,8 +28,12 @@ extern ContestParams Params;
 
 void ContestParamsReset();
 
-// Reads Params.file_name. Missing lines at the end read as empty text and
-// 0. A file error, or text where a number is expected (runtime error 106),
+// Whether a .PAR of `size` bytes may be read: 0, or kErrRead with *err
+// saying why.
+int CheckParamsSize(int64_t size, std::string* err);
+// Reads Params.file_name line by line (CR LF, LF or CR ends a line).
+// Missing lines at the end read as empty text and 0. A file error, or text
+// where a number is expected or a number out of range (runtime error 106),
 // ends the program with its error.
 void ReadParams();
 // Writes the 23 lines anew with CR LF (atomically, through a temporary
