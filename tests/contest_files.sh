@@ -16,12 +16,13 @@ _counted() {  # _counted N TEXT
   head -c $(( n - ${#text} )) /dev/zero
 }
 
-# A 72-byte QSO record on 3.5 SSB holding POINTS (0 to 255, default 0).
-write_qso() {  # write_qso NUMBER CALL [POINTS]  (appends to stdout)
+# A 72-byte QSO record on 3.5 SSB (or BAND, as "144") holding POINTS (0 to
+# 255, default 0).
+write_qso() {  # write_qso NUMBER CALL [POINTS [BAND]]  (appends to stdout)
   _counted 4 "$(printf %4d "$1")"
   _counted 6 221226
   _counted 4 1000
-  _counted 3 3.5
+  _counted 3 "${4:-3.5}"
   _counted 14 "$2"
   _counted 3 "59 "
   _counted 3 "59 "
