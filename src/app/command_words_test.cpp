@@ -19,6 +19,7 @@
 #include "rules/call_database.h"
 #include "rules/contest_rules.h"
 #include "rules/multipliers.h"
+#include "rules/rules_file.h"
 #include "testing/test_util.h"
 
 namespace {
@@ -410,4 +411,14 @@ TEST_F(CommandWordsTest, CallFieldAfterEachWord) {
         << c.keys;
     EXPECT_EQ(Log.next_qso, 1) << c.keys;  // no word is logged as a QSO
   }
+}
+
+TEST_F(CommandWordsTest, RulesListingSaysWhenTheStringsComeFromAFile) {
+  WriteFile("WYR.TXT", "SPDX\r\nSP\r\n");
+  ParseDistinguished("wyroznik=plik WYR.TXT");
+  Rules.distinguished_on = true;
+  ASSERT_EQ(Rules.distinguished.size(), 2u);
+  EXPECT_EQ(RulesListing()[2], " WYROZNIK(i) = z pliku wyroznika");
+  ParseDistinguished("wyroznik=SP,SQ,");
+  EXPECT_EQ(RulesListing()[2], " WYROZNIK(i) = SP,SQ,");
 }
