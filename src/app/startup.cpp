@@ -263,7 +263,10 @@ void StartUp(const CommandLine& cmd, const TickSource& ticks) {
   // 19-20: the clock, then the tick.
   ConfirmClock();
   SelectLogWindow();
-  TakeOverTimer(ticks);
+  if (int error = TakeOverTimer(ticks)) {
+    Fatal(1, std::string("zelmont: the keyer's tick thread cannot start: ") +
+                 std::strerror(error));
+  }
 }
 
 void RunLogger(const CommandLine& cmd, const TickSource& ticks) {

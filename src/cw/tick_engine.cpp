@@ -142,19 +142,28 @@ uint8_t FindFreeVector() {
   return Ticks.private_vector;
 }
 
-void TakeOverTimer(const TickSource& source) {
+int TakeOverTimer(const TickSource& source) {
   AddExitCleanup(SilenceTicks);
   ticks_silenced = false;
   {
     SharedGuard guard;
     if (Ticks.taken_over)
-      return;
+      return 0;
     Ticks.taken_over = true;
+    Ticks.tick = 0;  // a new thread numbers its grid from 1 again
   }
   started_source = &source;
-  if (source.start != nullptr && source.start(ThreadTick) == 0) {
-    SetTickWake(source.wake);
+  if (source.start == nullptr)
+    return 0;
+  int result = source.start(ThreadTick);
+  if (result != 0) {
+    SharedGuard guard;
+    Ticks.taken_over = false;
+    started_source = nullptr;
+    return result;
   }
+  SetTickWake(source.wake);
+  return 0;
 }
 
 void RestoreTimer() {

@@ -37,7 +37,8 @@ void TickEngineReset();
 // platform depends on it.
 uint8_t FindFreeVector() EXCLUDES(SharedLock);
 // Starts the ticks from `source` (the last step before the entry loop).
-void TakeOverTimer(const TickSource& source);
+// Returns 0, or the errno value of a tick thread that could not start.
+int TakeOverTimer(const TickSource& source);
 // Stops the ticks (on the confirmed exit, after the key line).
 void RestoreTimer();
 
