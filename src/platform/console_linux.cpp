@@ -131,6 +131,10 @@ int LinuxTerminal::Open(std::string* err) {
                   std::strerror(errno));
     return kTerminalSetupFailed;
   }
+  // Saved before ncurses sets the keypad, so they go back as found.
+  save_modes_ = SaveModesText(plan_);
+  std::fputs(save_modes_.c_str(), stdout);
+  std::fflush(stdout);
   if (!StartCurses()) {
     Fail(err, std::string("nieznany typ terminala TERM=") +
                   std::getenv("TERM"));
@@ -140,9 +144,11 @@ int LinuxTerminal::Open(std::string* err) {
   shapes_ = CursorShapeTextsOfTerminal();
   // Keypad digits and cursor keys in their normal forms, then the modes
   // the terminal offers.
-  start_modes_ = TerminfoText("rmkx") + StartModesText(plan_);
+  start_modes_ = StartModesText(plan_, TerminfoText("rmkx"));
   end_modes_ = EndModesText(plan_);
-  EnterModes();
+  modes_back_ = SavedModesBackText(plan_);
+  putp(start_modes_.c_str());
+  std::fflush(stdout);
   open_ = true;
   cursor_shape_ = kCursorUnknown;
   full_redraw_ = true;
@@ -177,7 +183,7 @@ void LinuxTerminal::AskToGrow() {
 }
 
 void LinuxTerminal::EnterModes() {
-  putp(start_modes_.c_str());
+  putp((save_modes_ + start_modes_).c_str());
   std::fflush(stdout);
 }
 
@@ -190,7 +196,7 @@ void LinuxTerminal::BuildExitSequence() {
   // CAN first ends any sequence cut off by the signal.
   std::string text = "\030" + TerminfoText("sgr0") + TerminfoText("cnorm") +
                      shapes_.reset + end_modes_;
-  text += LeaveScreenText() + SizeBackText(resize_, LINES, COLS);
+  text += LeaveScreenText() + SizeBackText(resize_, LINES, COLS) + modes_back_;
   int next = 1 - G.exit_current;
   int length = static_cast<int>(std::min<size_t>(text.size(), kExitTextMax));
   std::memcpy(G.exit_text[next], text.data(), length);
@@ -245,7 +251,8 @@ void LinuxTerminal::Restore() {
   // would stay above the shell's prompt.
   if (TerminfoText("rmcup").empty())
     putp(TerminfoText("clear").c_str());
-  std::fputs(SizeBackText(resize_, LINES, COLS).c_str(), stdout);
+  std::fputs((SizeBackText(resize_, LINES, COLS) + modes_back_).c_str(),
+             stdout);
   std::fflush(stdout);
   tcsetattr(0, TCSANOW, &G.saved_termios);
   delscreen(static_cast<SCREEN*>(screen_));

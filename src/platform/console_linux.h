@@ -64,8 +64,9 @@ class LinuxTerminal : public Terminal {
   enum CursorShape { kCursorUnknown, kCursorHidden, kCursorBlock, kCursorLine };
 
   bool StartCurses();
-  // Sets the terminal modes the program needs, and gives them back as they
-  // were found; a stop and continue of the job goes through the same pair.
+  // Saves the terminal's modes and sets the ones the program needs (on
+  // continuing a stopped job; Open saves before ncurses starts), and gives
+  // them back as they were found.
   void EnterModes();
   // Asks a terminal that resizes itself for 80 x 25 while it is smaller.
   void AskToGrow();
@@ -93,7 +94,7 @@ class LinuxTerminal : public Terminal {
   // end_modes_ at exit).
   TerminalPlan plan_;
   TerminalKind kind_ = kTermOther;
-  std::string start_modes_, end_modes_;
+  std::string save_modes_, start_modes_, end_modes_, modes_back_;
   // The size before the program asked for 80 x 25, and the size asked.
   ResizeRequest resize_;
 

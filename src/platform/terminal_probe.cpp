@@ -138,10 +138,23 @@ TerminalPlan PlanTerminal(const TerminalReplies& replies, bool in_tmux) {
   return plan;
 }
 
-std::string StartModesText(const TerminalPlan& plan) {
-  std::string text;
+// xterm's private modes the program changes: cursor keys (through the
+// keypad's normal mode), cursor shown, meta sends escape. (xterm cannot
+// save the keypad's own mode, which shells keep normal while a command
+// runs.)
+constexpr char kXtermSavedModes[] = "1;25;1036";
+
+std::string SaveModesText(const TerminalPlan& plan) {
+  if (!plan.meta_sends_escape)
+    return "";
+  return std::string("\033[?") + kXtermSavedModes + "s";
+}
+
+std::string StartModesText(const TerminalPlan& plan,
+                           const std::string& keypad_normal) {
+  std::string text = keypad_normal;
   if (plan.meta_sends_escape)
-    text += "\033[?1036s\033[?1036h";
+    text += "\033[?1036h";
   if (plan.modify_other_keys)
     text += "\033[>4;2m";
   if (plan.tmux_extended_keys)
@@ -165,9 +178,13 @@ std::string EndModesText(const TerminalPlan& plan) {
       text += "\033[>4m";
     }
   }
-  if (plan.meta_sends_escape)
-    text += "\033[?1036r";
   return text;
+}
+
+std::string SavedModesBackText(const TerminalPlan& plan) {
+  if (!plan.meta_sends_escape)
+    return "";
+  return std::string("\033[?") + kXtermSavedModes + "r";
 }
 
 std::string ResizeText(int rows, int cols) {

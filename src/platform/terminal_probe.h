@@ -55,11 +55,21 @@ struct TerminalPlan {
 // own id, or by in_tmux (TMUX set) when it sits between.
 TerminalPlan PlanTerminal(const TerminalReplies& replies, bool in_tmux);
 
-// The text that sets the plan's modes, each saved first where the
-// terminal can save it.
-std::string StartModesText(const TerminalPlan& plan);
-// The text that gives them back as they were found, in reverse order.
+// The text that saves, where the terminal can (xterm), the modes the
+// program will change: sent before anything else, ncurses included.
+std::string SaveModesText(const TerminalPlan& plan);
+// The text that sets the plan's modes and the keypad's normal mode
+// (keypad_normal, terminfo's rmkx).
+std::string StartModesText(const TerminalPlan& plan,
+                           const std::string& keypad_normal);
+// The text that gives back, in reverse order, the modes that belong to the
+// program's screen (the kitty flags are kept per screen): sent before the
+// terminal's own screen comes back.
 std::string EndModesText(const TerminalPlan& plan);
+// The text that gives back the modes saved as a whole (xterm's): sent after
+// everything else at exit, so that the saved cursor and keypad modes have
+// the last word.
+std::string SavedModesBackText(const TerminalPlan& plan);
 // The request for a text area of rows x cols characters.
 std::string ResizeText(int rows, int cols);
 

@@ -43,8 +43,11 @@ TEST(TerminalProbeTest, PlansByTerminal) {
   xterm.modify_other_keys = 0;
   p = PlanTerminal(xterm, false);
   EXPECT_TRUE(p.unambiguous_keys);
-  EXPECT_EQ(StartModesText(p), "\x1b[?1036s\x1b[?1036h\x1b[>4;2m");
-  EXPECT_EQ(EndModesText(p), "\x1b[>4;0m\x1b[?1036r");
+  EXPECT_EQ(SaveModesText(p), "\x1b[?1;25;1036s");
+  EXPECT_EQ(StartModesText(p, "\x1b[?1l\x1b>"),
+            "\x1b[?1l\x1b>\x1b[?1036h\x1b[>4;2m");
+  EXPECT_EQ(EndModesText(p), "\x1b[>4;0m");
+  EXPECT_EQ(SavedModesBackText(p), "\x1b[?1;25;1036r");
 
   TerminalReplies kitty;
   kitty.primary_attributes = true;
@@ -53,8 +56,9 @@ TEST(TerminalProbeTest, PlansByTerminal) {
   p = PlanTerminal(kitty, false);
   EXPECT_TRUE(p.kitty_keys && p.unambiguous_keys);
   EXPECT_FALSE(p.meta_sends_escape || p.modify_other_keys);
-  EXPECT_EQ(StartModesText(p), "\x1b[>1u");
+  EXPECT_EQ(StartModesText(p, ""), "\x1b[>1u");
   EXPECT_EQ(EndModesText(p), "\x1b[<u");
+  EXPECT_EQ(SaveModesText(p) + SavedModesBackText(p), "");
 
   TerminalReplies tmux;
   tmux.primary_attributes = true;
@@ -70,7 +74,7 @@ TEST(TerminalProbeTest, PlansByTerminal) {
   vte.terminal_id = 65;
   vte.text_rows = 24;
   p = PlanTerminal(vte, false);
-  EXPECT_EQ(StartModesText(p), "");
+  EXPECT_EQ(StartModesText(p, "K"), "K");
   EXPECT_FALSE(p.unambiguous_keys);
   EXPECT_TRUE(p.may_resize);
 }
