@@ -384,7 +384,9 @@ int ReplaceFile(std::string_view name, std::string_view data,
   int rc = CreateTemp(target, existed ? 0600 : 0666, &handle, err);
   if (rc != kFileOk) return rc;
   std::string tmp = FilesModule.temp_path;
-  if (existed) files->SetModeAndGroup(handle, st.mode, st.group);
+  // A data file has no business with set-user-id; the rest of the mode,
+  // and the group, stay as they were.
+  if (existed) files->SetModeAndGroup(handle, st.mode & 02777, st.group);
   std::string detail;
   const char* op = "write";
   rc = files->WriteAt(handle, 0, data, &detail);

@@ -229,6 +229,12 @@ int LinuxFiles::Lock(const std::string& path, int* handle, std::string* holder,
     }
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
       int e = errno;
+      if (e == ENOLCK || e == EOPNOTSUPP || e == ENOSYS) {
+        // A file system without locks (some network and FUSE ones): the
+        // program still runs there, only unguarded.
+        *handle = fd;
+        return kFileOk;
+      }
       if (e == EWOULDBLOCK) {
         char buf[32] = {};
         ssize_t n = pread(fd, buf, sizeof buf - 1, 0);
