@@ -1,0 +1,156 @@
+// Whole runs on a disk that fails while F1 holds the key down: the QSO's
+// record, the .PAR at the exit or an export cannot be written. Each ends
+// with the runtime error naming the file, the key and PTT lines released
+// and the files as they were, nothing left behind.
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/command_line.h"
+#include "app/startup.h"
+#include "contest/log_table.h"
+#include "cw/tick_engine.h"
+#include "platform/exit_path.h"
+#include "platform/files.h"
+#include "platform/files_memory.h"
+#include "platform/keys.h"
+#include "platform/ports.h"
+#include "platform/text_screen.h"
+#include "testing/module_resets.h"
+#include "testing/test_util.h"
+
+namespace {
+
+constexpr uint16_t kCom1Control = 0x3F8 + 4;  // DTR: the key, RTS: PTT
+
+std::string ParFile() {
+  static const char* const kLines[] = {
+      "SP9ABC", "", "OP", "ADDR", "FIELD", "1", "2", "1020", "",
+      "0000000000", "", "TU", "SP9ABC", "", "QRZ", "RST?", "?", "SRI", "",
+      "0", "0", "FALSE", "TEST"};
+  std::string text;
+  for (const char* line : kLines) text += std::string(line) + "\r\n";
+  return text;
+}
+
+std::string ThreeRecords() {
+  std::string data;
+  for (int n = 1; n <= 3; ++n) {
+    QsoRecord q{};
+    q.number.Set(SlotNumberText(n));
+    q.date.Set("221226");
+    q.time.Set("1000");
+    q.band.Set("3.5");
+    q.call.Set("SP" + std::to_string(n) + "OLD");
+    q.rst_sent.Set("599");
+    q.rst_received.Set("599");
+    q.number_received.Set("001");
+    q.exchange.Set("KR");
+    q.mode.Set("C");
+    data.append(reinterpret_cast<const char*>(&q), sizeof q);
+  }
+  return data;
+}
+
+bool KeyDown() { return (ReadRegister(kCom1Control) & 1) != 0; }
+
+// The files and their contents, the lock aside.
+std::vector<std::string> Snapshot(const MemoryFiles& mem) {
+  std::vector<std::string> all;
+  for (const std::string& path : mem.Paths()) {
+    if (path.size() < 4 || path.compare(path.size() - 4, 4, ".LCK") != 0)
+      all.push_back(path + "=" + mem.Get(path));
+  }
+  return all;
+}
+
+class FailingDiskRunTest : public ContestDirTest {
+ protected:
+  void SetUp() override {
+    ContestDirTest::SetUp();
+    SetExitHandler(ThrowProgramExit);
+  }
+  void TearDown() override {
+    SetExitHandler(nullptr);
+    FilesInit(&files_);
+    ContestDirTest::TearDown();
+  }
+};
+
+}  // namespace
+
+TEST_F(FailingDiskRunTest, AFailedWriteEndsWithTheKeyUpAndTheFilesKept) {
+  static const struct {
+    const char* disk;
+    void (*fail)(MemoryFiles*);
+    int code;
+  } disks[] = {
+      {"full", [](MemoryFiles* m) { m->DiskFullAfter(0); }, kErrWrite},
+      {"short write", [](MemoryFiles* m) { m->ShortWriteNext(); }, kErrWrite},
+      {"read-only", [](MemoryFiles* m) { m->SetReadOnly(true); },
+       kErrAccessDenied},
+  };
+  static const struct {
+    const char* step;
+    const char* file;
+    void (*keys)(MemoryConsole*);
+  } steps[] = {
+      {"QSO", "TEST.LOG",
+       [](MemoryConsole* c) { c->PushKeys("sp7new\r\r\r1\rkr\r"); }},
+      {"exit", "TEST.PAR",
+       [](MemoryConsole* c) {
+         c->PushKey(kKeyAltX);
+         c->PushKeys("T");
+       }},
+      {"export", "TEST.ADI", [](MemoryConsole* c) { c->PushKeys("ADIF\r"); }},
+  };
+  for (const auto& step : steps) {
+    for (const auto& disk : disks) {
+      std::string what = std::string(step.step) + ", " + disk.disk;
+      ResetAllModules();
+      MemoryFiles mem;
+      FilesInit(&mem);
+      FilesSetDirectory("/c");
+      mem.Put("/c/TEST.PAR", ParFile());
+      mem.Put("/c/TEST.LOG", ThreeRecords());
+      MemoryConsole console;
+      ScreenInit(&console, &sound_);
+      ClockInit(&wall_);
+      CommandLine cmd;
+      cmd.has_contest = true;
+      cmd.contest = "TEST";
+      cmd.ports.simulated = true;
+      // The help and the clock closed, CW, F1; once F1 keys, the disk fails
+      // and the step's keys come.
+      console.PushKeys("\x1b\x1b");
+      console.PushKey(ExtendedKey(kScanAltF1 + 1));
+      console.PushKey(kKeyF1);
+      std::vector<std::string> before;
+      bool keyed = false, failed = false;
+      console.OnExhausted([&] {
+        if (failed) throw ProgramExit{-1, "script ran out"};
+        for (int i = 0; i < 1000 && !KeyDown(); ++i) TimerInterrupt();
+        keyed = KeyDown();
+        before = Snapshot(mem);
+        disk.fail(&mem);
+        failed = true;
+        step.keys(&console);
+      });
+      ProgramExit end{-2, ""};
+      try {
+        RunLogger(cmd);
+      } catch (const ProgramExit& e) {
+        end = e;
+      }
+      EXPECT_TRUE(keyed) << what;
+      EXPECT_EQ(end.code, disk.code) << what << ": " << end.message;
+      std::string says = "Runtime error " + std::to_string(disk.code) + " " +
+                         step.file + ": ";
+      EXPECT_EQ(end.message.rfind(says, 0), 0u) << what << ": " << end.message;
+      EXPECT_EQ(ReadRegister(kCom1Control) & 3, 0) << what;
+      EXPECT_EQ(Snapshot(mem), before) << what;
+      FilesReset();
+    }
+  }
+}
