@@ -104,6 +104,11 @@ void ExpandMacro() {
   switch (d) {
     case '1':
       PutInFront(Inputs.call);
+      // What was typed after Ins and before the call went out is in the
+      // call already; the "#" marks send only what comes from now on, or a
+      // call finished while the buffer was busy would be sent doubled.
+      if (Inputs.collecting)
+        Inputs.typed_after_send.clear();
       break;
     case '2':
       PutInFront(ReportForCw(Inputs.rst_sent));

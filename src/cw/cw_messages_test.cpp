@@ -101,6 +101,22 @@ TEST_F(CwMessagesTest, CallCorrectedWhileItIsSent) {
   EXPECT_TRUE(CollectingTyped());
 }
 
+// Ins pressed while something else is still sent: the call is completed
+// before the engine reaches "%1", and goes out once, complete.
+TEST_F(CwMessagesTest, CallCompletedBeforeItsTurnIsNotSentTwice) {
+  QsoRecord q{};
+  q.call.Set("SP9");
+  SetMacroQso(q);
+  ReplaceSendBuffer("E");
+  StartCollectingTyped();
+  AppendToSendBuffer(WithCallCorrection("%1 TU"));
+  CollectTyped('A');
+  q.call.Set("SP9A");  // the call field has it too
+  SetMacroQso(q);
+  StepUntilEmpty(40 * 20 * 20);
+  EXPECT_EQ(Decoded32(), "ESP9A TU");
+}
+
 TEST_F(CwMessagesTest, TypedAfterSendTakesFourAndBackspaceEndsIt) {
   StartCollectingTyped();
   for (char c : std::string("ABCDE"))
