@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# A key port that cannot be used is named at start-up with its device, the
+# reason and the fix, and the program runs on without a key line: a device
+# that is no serial port, and (run as an unprivileged user outside group
+# dialout) a serial port the user may not open.
+bin="$(realpath "$1")"
+here="$(cd "$(dirname "$0")" && pwd)"
+. "$here/tmux_lib.sh"
+. "$here/contest_files.sh"
+dir="$(mktemp -d)"
+trap 'tmux_kill; rm -rf "$dir"' EXIT
+chmod 777 "$dir"
+
+# notice CONTEST COMMAND TEXT...: the logger started by COMMAND shows each
+# TEXT in the port notice, and after a key goes on to the help page.
+notice() {
+  local name="$1" command="$2"; shift 2
+  write_par "$dir/$name.PAR" SP9ABC  # key port 764: COM2
+  chmod 666 "$dir/$name.PAR"
+  tmux_start "$dir" "$command; echo ENDED; sleep 30"
+  tmux_wait_for "PORT CW" || tmux_fail "$name: no port notice"
+  local text
+  for text in "$@"; do
+    tmux_screen | grep -qF -- "$text" || tmux_fail "$name: no '$text'"
+  done
+  tmux_screen | grep -qF "Program dziala dalej bez klucza CW." \
+    || tmux_fail "$name: does not say it runs on"
+  tmux_keys x
+  tmux_wait_for "P O M O C" || tmux_fail "$name: did not run on"
+  tmux_kill
+}
+
+notice NULLPORT "'$bin' nullport --com 2=/dev/null --no-sound" \
+  "Port COM2 (/dev/null): to urzadzenie nie jest portem szeregowym." \
+  "--com N=/dev/ttyUSB0"
+
+serial=""
+for dev in /dev/ttyS0 /dev/ttyS1 /dev/ttyUSB0 /dev/ttyACM0; do
+  [ -c "$dev" ] && serial="$dev" && break
+done
+if [ "$(id -u)" = 0 ] && [ -n "$serial" ] && command -v setpriv >/dev/null &&
+   ! setpriv --reuid=65534 --regid=65534 --clear-groups test -r "$serial"; then
+  notice DENIED "setpriv --reuid=65534 --regid=65534 --clear-groups \
+'$bin' denied --com 2=$serial --no-sound" \
+    "Port COM2 ($serial): brak uprawnien do urzadzenia." \
+    "Dodaj uzytkownika do grupy dialout: sudo usermod -aG dialout \$USER"
+else
+  echo "no serial device closed to an unprivileged user: that case skipped"
+fi
+echo "port notices: ok"
