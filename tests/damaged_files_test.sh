@@ -6,9 +6,9 @@
 # Ctrl-Z with bytes behind it. Each start either reaches the entry line
 # (the database is switched on and a call looked up, then the confirmed
 # exit ends with 0), or ends with "Runtime error N" naming the file, the
-# terminal given back and no file changed. A .LOG of noise in whole records
-# loads; one cut in a record, or of 1001 records, is refused before
-# anything is written.
+# terminal given back and no file changed. A database of 100 MB is refused
+# from its size. A .LOG of noise in whole records loads; one cut in a
+# record, or of 1001 records, is refused before anything is written.
 bin="$(realpath "$1")"
 here="$(cd "$(dirname "$0")" && pwd)"
 . "$here/tmux_lib.sh"
@@ -70,6 +70,7 @@ damage() {  # damage F KIND
     binary) noise $(( size > 300 ? size : 300 )) "$size" > "$f" ;;
     records) noise "$size" 99 > "$f" ;;  # whole records of noise
     ctrlz) { printf '\x1a'; noise 200 7; } >> "$f" ;;
+    huge) truncate -s 100M "$f" ;;  # sparse: refused from its size
     records1001) for n in $(seq 1001); do write_qso "$n" "SP${n}X"; done > "$f" ;;
   esac
 }
@@ -129,6 +130,8 @@ for kind in empty cut long binary ctrlz; do
   try dxcc HF.DAT "$kind"
   try vhf VHF.DAT "$kind"
 done
+try dxcc HF.DAT huge refused
+try vhf VHF.DAT huge refused
 try dxcc DAM.LOG empty
 try dxcc DAM.LOG cut refused
 try dxcc DAM.LOG binary refused

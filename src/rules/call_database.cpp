@@ -23,8 +23,11 @@ namespace {
 
 constexpr int kMaxCallLength = 14;
 constexpr char kNoEntry[] = "  Brak zapisu...";
-// Far beyond any real database (a line is at most 22 bytes).
-constexpr size_t kMaxDatabaseBytes = size_t{1} << 30;
+// Three million lines of at most 22 bytes: far beyond any real database.
+// The whole file is read at start-up and at every lookup, so a bigger (or a
+// sparse, hostile) file would freeze the entry line and take its size in
+// memory; it is refused from its size instead.
+constexpr size_t kMaxDatabaseBytes = size_t{64} << 20;
 
 // The whole file, "" when it is missing. Any other failure ends the
 // program: the database could not be trusted to take the next entry either.
