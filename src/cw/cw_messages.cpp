@@ -197,6 +197,7 @@ bool ToggleCqRepeat(int32_t delay) {
   bool on;
   {
     SharedGuard guard;
+    CatchUpTicks();
     CqRepeat.on = !CqRepeat.on;
     CqRepeat.delay = delay;
     CqRepeat.counter = delay - 5;
@@ -211,6 +212,7 @@ bool ToggleCqRepeat(int32_t delay) {
 void SetCqRepeat(bool on, int32_t delay) {
   {
     SharedGuard guard;
+    CatchUpTicks();
     if (on && !CqRepeat.on)
       CqRepeat.paused = false;
     CqRepeat.on = on;
@@ -233,6 +235,7 @@ void PauseCqRepeat() {
 void ResumeCqRepeat() {
   {
     SharedGuard guard;
+    CatchUpTicks();
     if (CqRepeat.paused) {
       CqRepeat.paused = false;
       CqRepeat.counter = CqRepeat.delay - 5;

@@ -10,6 +10,7 @@ KeyLine Key;
 
 namespace {
 std::atomic<void (*)()> tick_wake{nullptr};
+std::atomic<void (*)()> tick_catch_up{nullptr};
 }  // namespace
 
 void WakeTicks() {
@@ -18,6 +19,13 @@ void WakeTicks() {
 }
 
 void SetTickWake(void (*wake)()) { tick_wake.store(wake); }
+
+void CatchUpTicks() {
+  if (auto catch_up = tick_catch_up.load())
+    catch_up();
+}
+
+void SetTickCatchUp(void (*catch_up)()) { tick_catch_up.store(catch_up); }
 
 void KeyerStateReset() {
   SharedGuard guard;

@@ -92,3 +92,9 @@ void KeyerStateReset();
 // whoever starts the ticks; nothing happens before.
 void WakeTicks();
 void SetTickWake(void (*wake)());
+// Before a change that alters what the tick counts (the CQ repeat switched
+// on or resumed, the operating time's counting switched): the ticks an idle
+// tick thread has slept through are counted first, with the state they had.
+// `catch_up` is set by whoever starts the ticks.
+void CatchUpTicks() REQUIRES(SharedLock);
+void SetTickCatchUp(void (*catch_up)());

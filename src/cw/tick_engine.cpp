@@ -20,8 +20,8 @@ TickEngine Ticks;
 
 const TickSource kThreadTicks = {
     [](int64_t (*handler)(int64_t)) { return StartTickThread(handler); },
-    StopTickThread, WakeTickThread};
-const TickSource kManualTicks = {nullptr, nullptr, nullptr};
+    StopTickThread, WakeTickThread, TickThreadDueTick};
+const TickSource kManualTicks = {nullptr, nullptr, nullptr, nullptr};
 
 namespace {
 
@@ -117,6 +117,21 @@ int64_t NextIdleTick() REQUIRES(SharedLock) {
   return next_user + more_users * kTicksPerUserTick;
 }
 
+// Counts the ticks an idle thread has slept through up to the one due now,
+// so that a change made now applies from now on. Only while idle: a busy
+// thread runs every tick itself, and a tick counted here is not run.
+void CatchUpIdleTicks() REQUIRES(SharedLock) {
+  if (started_source == nullptr || started_source->due_tick == nullptr ||
+      EveryTickNeeded()) {
+    return;
+  }
+  int64_t due = started_source->due_tick();
+  if (due > Ticks.tick) {
+    CountSkippedTicks(due - Ticks.tick);
+    Ticks.tick = due;
+  }
+}
+
 void TimerStep() REQUIRES(SharedLock) {
   SetPortEventTick(Ticks.tick);
   if (++Ticks.tick_divider >= kTicksPerUserTick) {
@@ -163,6 +178,7 @@ int TakeOverTimer(const TickSource& source) {
     return result;
   }
   SetTickWake(source.wake);
+  SetTickCatchUp(CatchUpIdleTicks);
   return 0;
 }
 
@@ -174,6 +190,7 @@ void RestoreTimer() {
     Ticks.taken_over = false;
   }
   SetTickWake(nullptr);
+  SetTickCatchUp(nullptr);
   if (started_source != nullptr && started_source->stop != nullptr)
     started_source->stop();  // waits for the thread: not under the lock
   started_source = nullptr;
@@ -181,6 +198,7 @@ void RestoreTimer() {
 
 void SetWorkingTimeCounting(bool on) {
   SharedGuard guard;
+  CatchUpTicks();
   Inputs.working_time_counting = on;
 }
 

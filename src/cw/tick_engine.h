@@ -27,6 +27,8 @@ struct TickSource {
   int (*start)(int64_t (*handler)(int64_t tick));
   void (*stop)();
   void (*wake)();
+  // The last tick of the grid that is due now (see CatchUpTicks).
+  int64_t (*due_tick)();
 };
 extern const TickSource kThreadTicks;
 extern const TickSource kManualTicks;

@@ -279,3 +279,58 @@ TEST_F(TickKeyerTest, IdleInSsbCapsLockStillSwitchesPttWithinAUserTick) {
 }
 
 }  // namespace
+
+namespace {
+
+// A tick source standing for the thread: the test says which tick is due.
+int64_t fake_due_tick = 0;
+const TickSource kFakeThread = {
+    [](int64_t (*)(int64_t)) { return 0; }, [] {}, nullptr,
+    [] { return fake_due_tick; }};
+
+// The tick on which message 1 is queued when the CQ repeat is switched on
+// at tick `switch_at`, the ticks run either all or as an idle thread runs
+// them (woken at the switch).
+int64_t CqQueuedAt(bool only_needed, int64_t switch_at) {
+  int64_t tick = 1;
+  while (tick < 5000) {
+    if (tick >= switch_at && !CqRepeatCopy().on) {
+      fake_due_tick = switch_at;
+      ToggleCqRepeat(90);
+      if (only_needed)
+        tick = switch_at + 1;  // woken: the next tick of the grid
+    }
+    int64_t next;
+    {
+      SharedGuard guard;
+      next = RunTimerTick(tick);
+    }
+    if (!SendBufferCopy().empty())
+      return tick;
+    tick = only_needed ? next : tick + 1;
+  }
+  return -1;
+}
+
+TEST_F(TickKeyerTest, ASwitchDuringAnIdleSleepCountsFromTheSwitch) {
+  Params.messages[1] = "E";
+  LoadKeyerMessages();
+  SetKeyerMode(kModeCw);  // idle, the tick sleeps from clock to clock
+  ASSERT_EQ(TakeOverTimer(kFakeThread), 0);
+  int64_t every = CqQueuedAt(false, 340);
+  RestoreTimer();
+  ResetAllModules();
+  SetUp();
+  Params.messages[1] = "E";
+  LoadKeyerMessages();
+  SetKeyerMode(kModeCw);
+  ASSERT_EQ(TakeOverTimer(kFakeThread), 0);
+  int64_t needed = CqQueuedAt(true, 340);
+  RestoreTimer();
+  EXPECT_GT(every, 340);
+  EXPECT_EQ(needed, every);
+  // The sixth user tick after tick 340 (user ticks fall on multiples of 11).
+  EXPECT_EQ(every, (340 / 11 + 6) * 11);
+}
+
+}  // namespace

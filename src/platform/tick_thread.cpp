@@ -235,6 +235,12 @@ TickStats TickThreadStats() {
   return stats;
 }
 
+int64_t TickThreadDueTick() {
+  if (!Tick.running.load())
+    return -1;
+  return TickDue(Tick.t0_ns.load(), MonotonicNanos());
+}
+
 bool OnTickThread() {
   return on_tick_thread;
 }

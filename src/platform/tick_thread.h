@@ -54,6 +54,9 @@ bool TickThreadRealtime();
 // ordinary user without an rtprio limit); 0 when granted or not asked.
 int TickRealtimeRefusal();
 TickStats TickThreadStats();
+// The number of the last tick of the running thread's grid that is due now
+// (whether or not the handler was asked to run it); -1 when none runs.
+int64_t TickThreadDueTick();
 // True on the tick thread: code shared with the main program uses it to
 // leave slow work (opening a device) to the main thread.
 bool OnTickThread();
