@@ -24,6 +24,8 @@ constexpr int64_t kNsPerSecond = 1000000000;
 constexpr int64_t kRetryNs = 5 * kNsPerSecond;
 constexpr int64_t kErrorWindowNs = 2 * kNsPerSecond;
 constexpr int kErrorsForLost = 8;
+// A device that does not pace the writes: at most this much sound ahead.
+constexpr int64_t kMaxAheadNs = 50 * 1000000;
 // 128 frames a period, 3 periods: about 8 ms of buffer at 48 kHz.
 constexpr snd_pcm_uframes_t kPeriodFrames = 128;
 constexpr snd_pcm_uframes_t kBufferFrames = 3 * kPeriodFrames;
@@ -221,9 +223,11 @@ void LinuxSound::WriteStream() {
   }
   FillSidetone(&gen, hz > 0, hz, samples, period_);
   snd_pcm_sframes_t written = snd_pcm_writei(Pcm(pcm_), samples, period_);
-  if (written >= 0)
-    return;
   int64_t now = NowNs();
+  if (written >= 0) {
+    KeepPace(now, static_cast<int>(written));
+    return;
+  }
   if (now - error_window_ns_ > kErrorWindowNs) {
     error_window_ns_ = now;
     errors_in_window_ = 0;
@@ -234,6 +238,27 @@ void LinuxSound::WriteStream() {
     CloseStream();
     output_ = speaker_ ? kSoundSpeaker : kSoundNone;
     next_open_ns_ = now + kRetryNs;
+  }
+}
+
+// A device that takes samples faster than it plays them (ALSA's "null"
+// device, a broken plugin) would have this thread, real-time at that, spin
+// on the CPU: no more than kMaxAheadNs of sound is written ahead of the
+// clock, counted over windows of a second so that a card's drift does not
+// add up.
+void LinuxSound::KeepPace(int64_t now, int frames) {
+  if (window_frames_ == 0 || now - window_start_ns_ > kNsPerSecond) {
+    window_start_ns_ = now;
+    window_frames_ = 0;
+  }
+  window_frames_ += frames;
+  int64_t ahead =
+      window_frames_ * kNsPerSecond / rate_ - (now - window_start_ns_);
+  if (ahead > kMaxAheadNs) {
+    int64_t pause_ns = ahead - kMaxAheadNs / 2;
+    timespec pause = {static_cast<time_t>(pause_ns / kNsPerSecond),
+                      static_cast<long>(pause_ns % kNsPerSecond)};
+    nanosleep(&pause, nullptr);
   }
 }
 

@@ -49,6 +49,7 @@ class LinuxSound : public Sound {
   bool OpenStream();
   void CloseStream();
   void WriteStream();
+  void KeepPace(int64_t now, int frames);
   void ServeSpeaker(int64_t timeout_ns);
   void Wake();
 
@@ -71,5 +72,7 @@ class LinuxSound : public Sound {
   int64_t next_open_ns_ = 0;
   int64_t error_window_ns_ = 0;
   int errors_in_window_ = 0;
+  int64_t window_start_ns_ = 0;
+  int64_t window_frames_ = 0;
   int64_t queued_tone_ = 0;  // tone_start_ns_ already queued
 };
