@@ -36,15 +36,25 @@ done
 write_par "$dir/JOBS.PAR" SP9ABC
 tmux_start "$dir" "PS1='shell> ' bash --norc --noprofile -i"
 tmux_wait_for "shell>" || tmux_fail "no shell"
-tmux_type "'$bin' jobs --sim-ports --no-sound"
+tmux_type "'$bin' jobs --sim-ports --no-sound --key-trace '$dir/trace.txt'"
 tmux_keys Enter
 to_entry_line
+# A CQ being sent when the stop comes: the key line must not stay down.
+tmux_keys F1
+for _ in $(seq 100); do
+  [ "$(wc -l < "$dir/trace.txt")" -ge 4 ] && break
+  sleep 0.05
+done
+[ "$(wc -l < "$dir/trace.txt")" -ge 4 ] || tmux_fail "F1 does not key"
 tmux_type "sp1abc"
 tmux_wait_for "SP1ABC" || tmux_fail "the call is not typed"
 # Raw keys make no signals, so the stop comes from outside, as from
 # another shell or a window manager's job control.
 pkill -TSTP -f "^$bin jobs " || tmux_fail "no process to stop"
 tmux_wait_for "Stopped" || tmux_fail "the logger did not stop"
+# The last change of every line while stopped is to 0 (released).
+down="$(awk '{ last[$2 " " $3] = $4 } END { for (l in last) if (last[l] != 0) print l }' "$dir/trace.txt")"
+[ -z "$down" ] || tmux_fail "a line stays keyed while stopped: $down"
 tmux_type "stty -a | grep -o -- '-\\?icanon' | head -1"
 tmux_keys Enter
 tmux_wait_for "^icanon" 5 2>/dev/null
