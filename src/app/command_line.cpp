@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "platform/ascii_case.h"
 #include "ui/file_picker.h"
 
 namespace {
@@ -97,10 +98,8 @@ int ParseCommandLine(const std::vector<std::string>& args, CommandLine* out,
                kContestNameRulePolish;
         return kParseBad;
       }
-      std::string name;
-      for (char c : a) name += (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c;
       out->has_contest = true;
-      out->contest = name;
+      out->contest = UpperCase(a);
     } else {
       *err = "podano wiecej niz jedna nazwe zawodow: " + a;
       return kParseBad;

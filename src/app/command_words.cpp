@@ -19,6 +19,7 @@
 #include "export/cabrillo.h"
 #include "export/lvg.h"
 #include "export/printed_log.h"
+#include "platform/ascii_case.h"
 #include "platform/ports.h"
 #include "platform/text_screen.h"
 #include "rules/call_database.h"
@@ -262,10 +263,7 @@ int DispatchCommandWord(const std::string& text) {
 }
 
 void ShowNotice(const std::string& text) {
-  std::string shown = text.substr(0, kNoticeLength);
-  for (char& c : shown) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
+  std::string shown = UpperCase(text.substr(0, kNoticeLength));
   int width = static_cast<int>(shown.size()) + 2;
   SetWindow(14, 20, 14 + width - 1, 20);
   TextBackground(kMagenta);

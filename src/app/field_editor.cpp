@@ -16,6 +16,7 @@
 #include "cw/morse_sender.h"
 #include "cw/screen_saver.h"
 #include "cw/tick_engine.h"
+#include "platform/ascii_case.h"
 #include "platform/keys.h"
 #include "platform/text_screen.h"
 #include "rules/call_database.h"
@@ -53,9 +54,7 @@ bool IsCall(const LineEditor* ed) {
 
 // The character as the field takes it, or 0 when the field ignores it.
 char Accepted(const FieldDescriptor* field, int key) {
-  char c = static_cast<char>(key);
-  if (key >= 'a' && key <= 'z')
-    c = static_cast<char>(key - 'a' + 'A');
+  char c = UpperAscii(static_cast<char>(key));
   if (c >= '0' && c <= '9')
     return c;
   if (c >= 'A' && c <= 'Z')

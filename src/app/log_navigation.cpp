@@ -5,6 +5,7 @@
 #include "app/log_window.h"
 #include "contest/band_mode.h"
 #include "contest/log_table.h"
+#include "platform/ascii_case.h"
 #include "platform/keys.h"
 #include "platform/text_screen.h"
 #include "rules/statistics.h"
@@ -48,14 +49,6 @@ int WholeNumber(const std::string& text) {
       return 0;
   }
   return value;
-}
-
-std::string UpperCase(std::string text) {
-  for (char& c : text) {
-    if (c >= 'a' && c <= 'z')
-      c = static_cast<char>(c - 'a' + 'A');
-  }
-  return text;
 }
 
 std::string WithoutBlanks(const std::string& text) {

@@ -19,6 +19,7 @@
 #include "cw/keyer_timing.h"
 #include "cw/morse_sender.h"
 #include "cw/tick_engine.h"
+#include "platform/ascii_case.h"
 #include "platform/exit_path.h"
 #include "platform/files.h"
 #include "platform/ports.h"
@@ -38,13 +39,6 @@ namespace {
 
 // Free memory is no constraint here; the log takes the full 1000 slots.
 constexpr int kLogCapacity = kMaxLogCapacity;
-
-std::string UpperCase(std::string text) {
-  for (char& c : text) {
-    if (c >= 'a' && c <= 'z') c = c - 'a' + 'A';
-  }
-  return text;
-}
 
 // Lists the existing contests and asks for a name until a valid one is
 // typed.

@@ -6,6 +6,7 @@
 #include "cw/cw_messages.h"
 #include "cw/keyer_timing.h"
 #include "export/printed_log.h"
+#include "platform/ascii_case.h"
 #include "platform/text_screen.h"
 #include "rules/contest_rules.h"
 #include "ui/screen_toolkit.h"
@@ -29,13 +30,6 @@ void DrawClockLabelAndHint() {
   SetWindow(62, 24, 80, 25);
   ClearWindow();
   WriteAt(1, 1, "   Alt-H   POMOC");
-}
-
-std::string UpperCase(std::string text) {
-  for (char& c : text) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return text;
 }
 
 std::string Number(long value) {

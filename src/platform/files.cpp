@@ -8,6 +8,7 @@
 #include <csignal>
 #include <cstring>
 
+#include "platform/ascii_case.h"
 #include "platform/exit_path.h"
 
 namespace {
@@ -112,8 +113,7 @@ bool WildMatch(const char* pat, const char* name) {
       }
     }
     if (!*name) return false;
-    if (*pat != '?' && toupper(static_cast<unsigned char>(*pat)) !=
-                           toupper(static_cast<unsigned char>(*name))) {
+    if (*pat != '?' && UpperAscii(*pat) != UpperAscii(*name)) {
       return false;
     }
   }

@@ -7,6 +7,7 @@
 
 #include "contest/band_mode.h"
 #include "contest/log_table.h"
+#include "platform/ascii_case.h"
 #include "platform/exit_path.h"
 #include "platform/files.h"
 #include "platform/text_screen.h"
@@ -54,14 +55,6 @@ std::string Printable(std::string_view text) {
       c = ' ';
   }
   return out;
-}
-
-std::string UpperCase(std::string text) {
-  for (char& c : text) {
-    if (c >= 'a' && c <= 'z')
-      c = static_cast<char>(c - 'a' + 'A');
-  }
-  return text;
 }
 
 }  // namespace
