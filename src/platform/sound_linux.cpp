@@ -79,14 +79,6 @@ void LinuxSound::Start(int console_fd) {
   pthread_sigmask(SIG_SETMASK, &all, &old);
   started_ = pthread_create(&thread_, nullptr, Run, this) == 0;
   pthread_sigmask(SIG_SETMASK, &old, nullptr);
-  if (started_) {
-    // Under load a normal thread can miss its period and the sidetone lags
-    // the key; real-time scheduling is asked for as for the tick, below
-    // it, and quietly done without.
-    sched_param param{};
-    param.sched_priority = kSoundPriority;
-    pthread_setschedparam(thread_, SCHED_FIFO, &param);
-  }
 }
 
 void LinuxSound::Stop() {
@@ -141,6 +133,13 @@ void* LinuxSound::Run(void* self) {
 }
 
 void LinuxSound::Serve() {
+  // Under load a normal thread can miss its period and the sidetone lags
+  // the key; real-time scheduling is asked for as for the tick, below it,
+  // and quietly done without. Asked before the stream is opened, so that
+  // the threads a sound server's plugin starts inherit it.
+  sched_param param{};
+  param.sched_priority = kSoundPriority;
+  pthread_setschedparam(pthread_self(), SCHED_FIFO, &param);
   while (!stop_) {
     int64_t now = NowNs();
     if (pcm_ == nullptr && now >= next_open_ns_) {
