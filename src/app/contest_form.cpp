@@ -23,17 +23,17 @@ constexpr int kFieldX = 26;
 
 // The steps of the form, in order; each returns the step that follows.
 enum FormStep {
-  kStepCall,
-  kStepOperator,
-  kStepPermanent,
-  kStepAddress,
-  kStepCwPoints,
-  kStepSsbPoints,
-  kStepNotes,
-  kStepLocator,
-  kStepPort,
-  kStepName,
-  kStepDone,
+  kFormCall,
+  kFormOperator,
+  kFormPermanent,
+  kFormAddress,
+  kFormCwPoints,
+  kFormSsbPoints,
+  kFormNotes,
+  kFormLocator,
+  kFormPort,
+  kFormName,
+  kFormDone,
 };
 
 void DrawForm() {
@@ -67,7 +67,7 @@ int Edit(int x, int y, int width, std::string* text) {
 int EditOwnCall() {
   int code = Edit(kFieldX, 5, 14, &Params.own_call);
   bool forward = code == kEditEnter || code == kEditTab || code == kEditDown;
-  return forward && !Params.own_call.empty() ? kStepOperator : kStepCall;
+  return forward && !Params.own_call.empty() ? kFormOperator : kFormCall;
 }
 
 // Operator and permanent address: Tab stays.
@@ -123,45 +123,45 @@ int EditLocator() {
   Params.own_locator.clear();
   int code = Edit(kFieldX, 15, kLocatorLength, &Params.own_locator);
   if (code == kEditUp)
-    return kStepCwPoints;
+    return kFormCwPoints;
   if (code != kEditTab)
     TakeOwnLocator();
-  return kStepPort;
+  return kFormPort;
 }
 
 int EditContestName() {
   int code = Edit(kFieldX, 17, kContestNameLength, &Params.contest_name);
-  return code == kEditUp ? kStepCwPoints : kStepDone;
+  return code == kEditUp ? kFormCwPoints : kFormDone;
 }
 
-int RunStep(int step, bool* points_ok) {
+int RunFormStep(int step, bool* points_ok) {
   switch (step) {
-    case kStepCall:
+    case kFormCall:
       return EditOwnCall();
-    case kStepOperator:
-      return EditAddressLine(7, &Params.operator_name, step, kStepCall);
-    case kStepPermanent:
-      return EditAddressLine(9, &Params.permanent_address, step, kStepOperator);
-    case kStepAddress: {
+    case kFormOperator:
+      return EditAddressLine(7, &Params.operator_name, step, kFormCall);
+    case kFormPermanent:
+      return EditAddressLine(9, &Params.permanent_address, step, kFormOperator);
+    case kFormAddress: {
       int code = Edit(kFieldX, 11, 53, &Params.field_address);
-      return code == kEditUp ? kStepPermanent : kStepCwPoints;
+      return code == kEditUp ? kFormPermanent : kFormCwPoints;
     }
-    case kStepCwPoints:
-      return EditPoints(29, &Params.cw_points, points_ok, step, kStepAddress);
-    case kStepSsbPoints:
-      return EditPoints(41, &Params.ssb_points, points_ok, step, kStepCwPoints);
-    case kStepNotes:
+    case kFormCwPoints:
+      return EditPoints(29, &Params.cw_points, points_ok, step, kFormAddress);
+    case kFormSsbPoints:
+      return EditPoints(41, &Params.ssb_points, points_ok, step, kFormCwPoints);
+    case kFormNotes:
       WriteNotes();
-      return kStepLocator;
-    case kStepLocator:
+      return kFormLocator;
+    case kFormLocator:
       return EditLocator();
-    case kStepPort:
+    case kFormPort:
       PortMenu();
-      return kStepName;
-    case kStepName:
+      return kFormName;
+    case kFormName:
       return EditContestName();
   }
-  return kStepDone;
+  return kFormDone;
 }
 
 // The final question: true accepts, false starts the form again.
@@ -227,9 +227,9 @@ void ContestForm() {
   bool points_ok = false;
   DrawForm();
   do {
-    int step = kStepCall;
-    while (step != kStepDone)
-      step = RunStep(step, &points_ok);
+    int step = kFormCall;
+    while (step != kFormDone)
+      step = RunFormStep(step, &points_ok);
   } while (!ConfirmForm());
   TextBackground(kBlack);
   SetDefaultMessages();

@@ -310,7 +310,7 @@ EntryStep ExchangeStep() {
   }
 }
 
-EntryStep RunStep(EntryStep step) {
+EntryStep RunEntryStep(EntryStep step) {
   switch (step) {
     case kStepCall:
       return CallStep();
@@ -341,7 +341,7 @@ void RunEntryLine() {
   StartOfLine();
   EntryStep step = kStepCall;
   while (step != kStepStartOfLine)
-    step = RunStep(step);
+    step = RunEntryStep(step);
 }
 
 void QsoEntryLoop() {

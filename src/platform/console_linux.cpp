@@ -44,7 +44,7 @@ struct LinuxTerminalGlobals {
   int exit_length[2] = {0, 0};
   std::atomic<int> exit_current{0};
 };
-LinuxTerminalGlobals G;
+LinuxTerminalGlobals Tty;
 
 int64_t MonotonicNs() { return MonotonicNanos(); }
 
@@ -70,13 +70,13 @@ void WriteAll(int fd, const char* data, size_t length) {
 void OnWinch(int) {
   int saved = errno;
   char c = 1;
-  if (G.winch_pipe[1] >= 0)
-    WriteAll(G.winch_pipe[1], &c, 1);
+  if (Tty.winch_pipe[1] >= 0)
+    WriteAll(Tty.winch_pipe[1], &c, 1);
   errno = saved;
 }
 
 void ClosePipe() {
-  for (int& fd : G.winch_pipe) {
+  for (int& fd : Tty.winch_pipe) {
     if (fd >= 0)
       close(fd);
     fd = -1;
@@ -99,19 +99,19 @@ LinuxTerminal::~LinuxTerminal() {
 }
 
 bool LinuxTerminal::StartCurses() {
-  screen_ = StartCursesScreen(OnWinch, &G.saved_winch);
+  screen_ = StartCursesScreen(OnWinch, &Tty.saved_winch);
   if (!screen_) {
     ClosePipe();
     return false;
   }
-  tcgetattr(0, &G.raw_termios);
+  tcgetattr(0, &Tty.raw_termios);
   return true;
 }
 
 int LinuxTerminal::Open(std::string* err) {
   if (open_)
     return kTerminalOk;
-  if (!isatty(0) || !isatty(1) || tcgetattr(0, &G.saved_termios) != 0) {
+  if (!isatty(0) || !isatty(1) || tcgetattr(0, &Tty.saved_termios) != 0) {
     Fail(err, TerminalResultText(kTerminalNotTty));
     return kTerminalNotTty;
   }
@@ -126,7 +126,7 @@ int LinuxTerminal::Open(std::string* err) {
     std::setlocale(LC_CTYPE, "en_US.UTF-8");
   if (event_fd_ < 0)
     event_fd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-  if (event_fd_ < 0 || pipe2(G.winch_pipe, O_NONBLOCK | O_CLOEXEC) != 0) {
+  if (event_fd_ < 0 || pipe2(Tty.winch_pipe, O_NONBLOCK | O_CLOEXEC) != 0) {
     Fail(err, std::string("nie udalo sie przygotowac terminala: ") +
                   std::strerror(errno));
     return kTerminalSetupFailed;
@@ -159,7 +159,7 @@ int LinuxTerminal::Open(std::string* err) {
   keys_.clear();
   HandleResize();
   AskToGrow();
-  G.armed = true;
+  Tty.armed = true;
   AddExitCleanup(&LinuxTerminal::RestoreFromExitPath);
   AddJobControlHooks(&LinuxTerminal::GiveBackForStop,
                      &LinuxTerminal::TakeBackAfterContinue);
@@ -197,39 +197,39 @@ void LinuxTerminal::BuildExitSequence() {
   std::string text = "\030" + TerminfoText("sgr0") + TerminfoText("cnorm") +
                      shapes_.reset + end_modes_;
   text += LeaveScreenText() + SizeBackText(resize_, LINES, COLS) + modes_back_;
-  int next = 1 - G.exit_current;
+  int next = 1 - Tty.exit_current;
   int length = static_cast<int>(std::min<size_t>(text.size(), kExitTextMax));
-  std::memcpy(G.exit_text[next], text.data(), length);
-  G.exit_length[next] = length;
-  G.exit_current = next;
+  std::memcpy(Tty.exit_text[next], text.data(), length);
+  Tty.exit_length[next] = length;
+  Tty.exit_current = next;
 }
 
 void LinuxTerminal::RestoreFromExitPath() {
-  if (!G.armed.exchange(false))
+  if (!Tty.armed.exchange(false))
     return;
-  int current = G.exit_current;
-  WriteAll(1, G.exit_text[current], G.exit_length[current]);
-  tcsetattr(0, TCSANOW, &G.saved_termios);
+  int current = Tty.exit_current;
+  WriteAll(1, Tty.exit_text[current], Tty.exit_length[current]);
+  tcsetattr(0, TCSANOW, &Tty.saved_termios);
 }
 
 void LinuxTerminal::GiveBackForStop() {
-  if (!G.armed)
+  if (!Tty.armed)
     return;
-  int current = G.exit_current;
-  WriteAll(1, G.exit_text[current], G.exit_length[current]);
-  tcsetattr(0, TCSANOW, &G.saved_termios);
+  int current = Tty.exit_current;
+  WriteAll(1, Tty.exit_text[current], Tty.exit_length[current]);
+  tcsetattr(0, TCSANOW, &Tty.saved_termios);
 }
 
 void LinuxTerminal::TakeBackAfterContinue() {
-  if (!G.armed)
+  if (!Tty.armed)
     return;
   // Raw at once, so nothing typed is echoed; the main thread sets up and
   // draws the screen again when the pipe wakes it.
-  tcsetattr(0, TCSANOW, &G.raw_termios);
-  G.continued = true;
+  tcsetattr(0, TCSANOW, &Tty.raw_termios);
+  Tty.continued = true;
   char c = 1;
-  if (G.winch_pipe[1] >= 0)
-    WriteAll(G.winch_pipe[1], &c, 1);
+  if (Tty.winch_pipe[1] >= 0)
+    WriteAll(Tty.winch_pipe[1], &c, 1);
 }
 
 void LinuxTerminal::ResumeScreen() {
@@ -243,7 +243,7 @@ void LinuxTerminal::Restore() {
   if (!open_)
     return;
   open_ = false;
-  G.armed = false;
+  Tty.armed = false;
   LeaveModes();
   curs_set(1);
   endwin();
@@ -254,10 +254,10 @@ void LinuxTerminal::Restore() {
   std::fputs((SizeBackText(resize_, LINES, COLS) + modes_back_).c_str(),
              stdout);
   std::fflush(stdout);
-  tcsetattr(0, TCSANOW, &G.saved_termios);
+  tcsetattr(0, TCSANOW, &Tty.saved_termios);
   delscreen(static_cast<SCREEN*>(screen_));
   screen_ = nullptr;
-  sigaction(SIGWINCH, &G.saved_winch, nullptr);
+  sigaction(SIGWINCH, &Tty.saved_winch, nullptr);
   ClosePipe();
   keys_.clear();
   DecoderReset(&decoder_);
@@ -390,9 +390,9 @@ void LinuxTerminal::ReadInput(bool hung_up) {
 // terminal must be taken again.
 void LinuxTerminal::OnResizeOrContinue() {
   char drain[64];
-  while (read(G.winch_pipe[0], drain, sizeof drain) > 0) {
+  while (read(Tty.winch_pipe[0], drain, sizeof drain) > 0) {
   }
-  bool resumed = G.continued.exchange(false);
+  bool resumed = Tty.continued.exchange(false);
   if (resumed)
     ResumeScreen();
   HandleResize();
@@ -418,7 +418,7 @@ void LinuxTerminal::Serve(int timeout_ms, bool until_key) {
       wait = wait < 0 ? kSizeCheckMs : std::min(wait, kSizeCheckMs);
     pollfd fds[3] = {{input_closed_ ? -1 : 0, POLLIN, 0},
                      {event_fd_, POLLIN, 0},
-                     {G.winch_pipe[0], POLLIN, 0}};
+                     {Tty.winch_pipe[0], POLLIN, 0}};
     int ready = poll(fds, 3, wait);
     if (ready < 0 && errno != EINTR)
       return;
