@@ -229,6 +229,9 @@ void ParseDistinguished(const std::string& line) {
   if (plik == std::string::npos) return;
   std::string file = plik + 5 <= line.size() ? line.substr(plik + 5) : "";
   file = WithoutBlanks(file).substr(0, kDistinguishedFileNameLength);
+  if (file.empty()) {
+    RuntimeError(kErrFileNotFound, "wyroznik=plik", "no file name follows");
+  }
   if (!IsPlainName(file) || !FileExists(file)) {
     RuntimeError(kErrFileNotFound, file, "file not found");
   }

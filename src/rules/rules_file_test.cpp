@@ -181,6 +181,10 @@ TEST_F(RulesFileTest, MissingDistinguishedFileIsRuntimeError2) {
   // A name that leaves the contest directory is never opened.
   e = Ends([&] { ReadCfg("wyroznik=plik ../TEST.CFG\r\n"); });
   EXPECT_EQ(e.code, 2);
+  // No name at all: the message says which line lacks it.
+  e = Ends([&] { ReadCfg("wyroznik=plik   \r\n"); });
+  EXPECT_EQ(e.code, 2);
+  EXPECT_EQ(e.message, "Runtime error 2 wyroznik=plik: no file name follows");
 }
 
 TEST_F(RulesFileTest, DxccTableTakesEachPrefixFollowedByAComma) {
