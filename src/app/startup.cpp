@@ -198,6 +198,7 @@ void OpenContest(const std::string& base) {
                                 err + "); najpierw zamknij tamta");
   }
   if (rc != kFileOk) RuntimeError(rc, ContestFiles.lock_name, err);
+  RemoveStaleTemporaries(ContestFiles.base_name);
   ContestFiles.opened = true;
 }
 

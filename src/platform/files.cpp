@@ -466,6 +466,23 @@ std::vector<std::string> MatchingNames(std::string_view pattern) {
   return names;
 }
 
+void RemoveStaleTemporaries(std::string_view base_name) {
+  std::string base(base_name);
+  for (const std::string& entry : MatchingNames(base + ".*.*-*.tmp")) {
+    // What follows the extension is the writer's pid, "-" and a count.
+    std::string rest = entry.substr(0, entry.size() - 4);
+    rest = rest.substr(rest.find('.', base.size() + 1) + 1);
+    size_t dash = rest.find('-');
+    bool digits = dash > 0 && dash + 1 < rest.size() &&
+                  rest.find_first_not_of("0123456789-") == std::string::npos &&
+                  rest.find('-', dash + 1) == std::string::npos;
+    if (digits) {
+      FilesModule.files->Remove((FilesModule.directory + "/" + entry).c_str(),
+                                nullptr);
+    }
+  }
+}
+
 uint64_t FreeSpaceBytes() {
   return FilesModule.files->FreeSpace(FilesModule.directory);
 }

@@ -148,6 +148,11 @@ int RemoveFile(std::string_view name, std::string* err = nullptr);
 // when the process ends, and the exit cleanup removes the file. A refusal
 // (kFileLocked, *err naming the holder) changes no file.
 int LockContest(std::string_view name, std::string* err);
+// Removes the temporary files that a killed run left in the contest
+// directory beside the files of contest `base_name` (BASE.EXT.PID-N.tmp;
+// SIGKILL gives no chance to clean up). REQUIRES: the contest's lock is
+// held, so no other copy is writing them.
+void RemoveStaleTemporaries(std::string_view base_name);
 
 // Lines of a text: CR LF, LF or CR ends a line, a Ctrl-Z ends the text; a
 // last line without an end counts.

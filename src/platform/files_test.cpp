@@ -180,6 +180,21 @@ TEST_F(MemoryFilesTest, ASignalDuringTheWriteLeavesNoTemporaryFile) {
   EXPECT_EQ(mem_.Paths(), std::vector<std::string>{"/c/T.PAR"});
 }
 
+TEST_F(MemoryFilesTest, StaleTemporariesOfTheContestAreRemoved) {
+  for (const char* name :
+       {"T.PAR", "T.LOG", "T.LOG.4711-1.tmp", "t.par.12-3.tmp", "T.ADI.9-1.tmp",
+        "T.LOG.tmp", "T.LOG.x-1.tmp", "T.LOG.1-.tmp", "T.LOG.1-2-3.tmp",
+        "TX.LOG.5-1.tmp", "U.LOG.5-1.tmp"}) {
+    mem_.Put(std::string("/c/") + name, "x");
+  }
+  RemoveStaleTemporaries("T");
+  EXPECT_EQ(mem_.Paths(),
+            (std::vector<std::string>{"/c/T.LOG", "/c/T.LOG.1-.tmp",
+                                      "/c/T.LOG.1-2-3.tmp", "/c/T.LOG.tmp",
+                                      "/c/T.LOG.x-1.tmp", "/c/T.PAR",
+                                      "/c/TX.LOG.5-1.tmp", "/c/U.LOG.5-1.tmp"}));
+}
+
 TEST_F(MemoryFilesTest, TextIsReadLineByLineWithinItsLimits) {
   mem_.Put("/c/T.PAR", "first line\rB\r\nC\nD\n");
   std::vector<std::string> lines;
