@@ -15,9 +15,13 @@ chmod 777 "$dir"
 # TEXT in the port notice, and after a key goes on to the help page.
 notice() {
   local name="$1" command="$2"; shift 2
-  write_par "$dir/$name.PAR" SP9ABC  # key port 764: COM2
-  chmod 666 "$dir/$name.PAR"
-  tmux_start "$dir" "$command; echo ENDED; sleep 30"
+  # A folder of its own: the files one run creates as root are not the
+  # unprivileged run's to write.
+  local here_dir="$dir/$name"
+  mkdir -p "$here_dir" && chmod 777 "$here_dir"
+  write_par "$here_dir/$name.PAR" SP9ABC  # key port 764: COM2
+  chmod 666 "$here_dir/$name.PAR"
+  tmux_start "$here_dir" "$command; echo ENDED; sleep 30"
   tmux_wait_for "PORT CW" || tmux_fail "$name: no port notice"
   local text
   for text in "$@"; do
