@@ -81,9 +81,12 @@ tmux_keys Enter
 tmux_type KR+
 expect_sent "logging with +" "TU"
 
-tmux_type SP6
-tmux_keys IC  # Ins: message 10, and what is typed now follows the call
-tmux_type AB
+# Ins: message 10, and what is typed now follows the call. One tmux command
+# for the three, so "AB" reaches the program while "SP6" is still sent
+# however busy the machine is.
+_tmux send-keys -t "$TMUX_TEST_TARGET" -l SP6 \; \
+  send-keys -t "$TMUX_TEST_TARGET" IC \; \
+  send-keys -t "$TMUX_TEST_TARGET" -l AB
 expect_sent "call correction" "SP6AB 5NN TT2"
 tmux_keys Escape M-w  # the unfinished QSO cleared
 
