@@ -51,3 +51,20 @@ confirmed_exit() {
   local code; code="$(tmux_wait_exit)" || tmux_fail "the program did not end"
   [ "$code" = 0 ] || tmux_fail "exit code $code"
 }
+
+# The calls of a .LOG's records, one a line; "BAD" for a record whose
+# number is not its place.
+log_calls() {  # log_calls FILE
+  [ -f "$1" ] || return 0
+  od -An -v -tu1 -w72 "$1" | awk '{
+    n = ""; for (i = 2; i <= 1 + $1; i++) n = n sprintf("%c", $i)
+    c = ""; for (i = 23; i <= 22 + $22; i++) c = c sprintf("%c", $i)
+    if (n + 0 != NR) c = "BAD"
+    print c }'
+}
+
+# In a started logger (tmux_lib.sh): the highest number on a line of the
+# log window, which is the entry line's.
+entry_number() {
+  tmux_screen | sed -n 's/^║ *\([0-9]\{1,4\}\) .*/\1/p' | sort -n | tail -1
+}

@@ -25,22 +25,6 @@ call_of() {
   echo "SP$(( n % 10 ))${l:$(( n / 10 % 26 )):1}${l:$(( n / 260 % 26 )):1}K"
 }
 
-# The calls of the log's records, one a line; "BAD" for a record whose
-# number is not its place.
-log_calls() {
-  [ -f "$log" ] || return 0
-  od -An -v -tu1 -w72 "$log" | awk '{
-    n = ""; for (i = 2; i <= 1 + $1; i++) n = n sprintf("%c", $i)
-    c = ""; for (i = 23; i <= 22 + $22; i++) c = c sprintf("%c", $i)
-    if (n + 0 != NR) c = "BAD"
-    print c }'
-}
-
-# The highest number on a line of the log window: the entry line.
-entry_number() {
-  tmux_screen | sed -n 's/^║ *\([0-9]\{1,4\}\) .*/\1/p' | sort -n | tail -1
-}
-
 logged=0       # records in the .LOG after the last check
 confirmed=0    # QSOs whose completion was on the screen before the kill
 typed=0        # QSOs typed since the start: the file may hold up to these
@@ -59,7 +43,7 @@ check_after_kill() {  # check_after_kill RUN
   while read -r c; do
     [ "$c" = "$(call_of $i)" ] || tmux_fail "run $1: record $(( i + 1 )) is '$c'"
     i=$(( i + 1 ))
-  done < <(log_calls)
+  done < <(log_calls "$log")
   temps_left=$(( temps_left + $(find "$dir/contest" -name '*.tmp' | wc -l) ))
   total=$(( total + n - logged ))
   logged=$n confirmed=$n typed=$n
