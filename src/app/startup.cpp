@@ -119,6 +119,15 @@ void CheckFile(const std::string& name, bool writing) {
   }
 }
 
+// With the database on, each QSO may add its station to either file, so
+// both must take it before the first QSO is typed. A read-only database
+// is fine while it is off.
+void CheckDatabasesWritable() {
+  if (!CallDatabaseOn) return;
+  CheckFile(DatabaseFileFor(false), true);
+  CheckFile(DatabaseFileFor(true), true);
+}
+
 void LoadExistingLog() {
   std::string err;
   int rc = LoadLog(&err);
@@ -178,9 +187,10 @@ void OpenContest(const std::string& base) {
   // The rules are written only when missing (their template).
   CheckFile(ContestFiles.cfg_name, !FileExists(ContestFiles.cfg_name));
   std::string why;
-  // Each QSO may add its station to either call database.
-  CheckFile(DatabaseFileFor(false), true);
-  CheckFile(DatabaseFileFor(true), true);
+  // The call databases are read here; whether they are written is known
+  // once the parameters are read (CheckDatabasesWritable).
+  CheckFile(DatabaseFileFor(false), false);
+  CheckFile(DatabaseFileFor(true), false);
   if (CheckParamsSize(FileSize(ContestFiles.par_name), &why)) {
     RuntimeError(kErrRead, ContestFiles.par_name, why);
   }
@@ -234,6 +244,7 @@ void StartUp(const CommandLine& cmd, const TickSource& ticks) {
   // 11: parameters, rules, log.
   ReadParams();
   ApplyContestParams();
+  CheckDatabasesWritable();
   LoadKeyerMessages();
   if (FileExists(ContestFiles.cfg_name)) {
     ReadRulesFile(ContestFiles.base_name);

@@ -347,9 +347,11 @@ TEST_F(StartupTest, FilesThatCouldNotBeUsedAreRefusedBeforeAnyWork) {
       {"log too long",
        [](MemoryFiles* m) { m->Put("/c/TEST.LOG", std::string(1001 * 72, 0)); },
        100, "Runtime error 100 TEST.LOG: record 1001"},
-      {"read-only database",
-       [](MemoryFiles* m) { m->Put("/c/HF.DAT", "", 0444); }, 5,
-       "Runtime error 5 HF.DAT"},
+      {"database FIFO",
+       [](MemoryFiles* m) {
+         m->PutOther("/c/VHF.DAT", kKindOther, "is a FIFO, not a file");
+       },
+       5, "Runtime error 5 VHF.DAT: is a FIFO"},
   };
   for (const auto& c : cases) {
     MemoryFiles mem;
@@ -377,6 +379,34 @@ TEST_F(StartupTest, AContestIsLockedOnceAndTheLockGoesAtExit) {
   OpenContest("TEST");  // start-up after main: the same contest, no refusal
   RunExitCleanups();
   EXPECT_FALSE(mem.Has("/c/TEST.LCK"));
+  FilesInit(&files_);
+  FilesSetDirectory(dir_);
+}
+
+TEST_F(StartupTest, AReadOnlyDatabaseIsRefusedOnlyWhenItIsOn) {
+  for (bool on : {false, true}) {
+    MemoryFiles mem;
+    FilesInit(&mem);
+    FilesSetDirectory("/c");
+    ResetAllModules();
+    SetExitHandler(ThrowProgramExit);
+    std::string par = ParFile("SP9ABC");
+    if (on) par.replace(par.find("FALSE"), 5, "TRUE");
+    mem.Put("/c/TEST.PAR", par);
+    mem.Put("/c/HF.DAT", "SP1AAA KR\r\n", 0444);
+    cmd_.has_contest = true;
+    cmd_.contest = "TEST";
+    console_.PushKeys("\x1b\x1b");
+    int code = Run([&] { StartUp(cmd_); });
+    if (on) {
+      EXPECT_EQ(code, kErrAccessDenied) << message_;
+      EXPECT_NE(message_.find("Runtime error 5 HF.DAT"), std::string::npos)
+          << message_;
+    } else {
+      EXPECT_EQ(code, -2) << message_;
+    }
+    EXPECT_EQ(mem.Get("/c/HF.DAT"), "SP1AAA KR\r\n");
+  }
   FilesInit(&files_);
   FilesSetDirectory(dir_);
 }
