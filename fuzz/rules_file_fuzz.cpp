@@ -30,6 +30,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       Rules.dxcc_table.size() > 3000)
     __builtin_trap();
   FuzzSmallLog();
-  FuzzRun(RescoreLog);
+  FuzzRun([] { RescoreLog(); });
   return 0;
 }

@@ -17,6 +17,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (Rules.special_multipliers.size() > 500)
     __builtin_trap();
   FuzzSmallLog();
-  FuzzRun(RescoreLog);
+  FuzzRun([] { RescoreLog(); });
   return 0;
 }

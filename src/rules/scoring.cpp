@@ -205,13 +205,15 @@ void ScoreQso(bool is_duplicate) {
       Counters.modes[mode].points_total += r.points;
   } else {
     // A correction can make a later QSO a duplicate of this one, or free
-    // it; the whole log is scored again.
-    RescoreLog();
+    // it; the whole log is scored again, and the station stays on the band
+    // of its latest QSO.
+    if (int band = RescoreLog())
+      Current.current_band = band;
   }
   ShowMultiplierMark(r);
 }
 
-void RescoreLog() {
+int RescoreLog() {
   ClearMultipliers();
   if (Rules.multiplier_field == kMultDxcc) BeginDxccIndex();
   BuildStationIndex();
@@ -241,8 +243,8 @@ void RescoreLog() {
   }
   EndDxccIndex();
   Stations = StationIndex{};
-  if (last_band != 0) Current.current_band = last_band;
   RecountLog(Log.next_qso);
+  return last_band;
 }
 
 int RecountLog(int next_qso) {

@@ -41,8 +41,9 @@ bool SpecialStationPoints(const std::string& call, int mode, int16_t* points);
 // number and totals; a correction (current < next_qso) re-scores the log.
 void ScoreQso(bool is_duplicate);
 // Scores every logged QSO again in order, rebuilds the multiplier lists and
-// the points totals; the current band becomes that of the last QSO.
-void RescoreLog();
+// the points totals. Returns the band of the last QSO (0 for none or an
+// unknown label), which the caller makes the current band.
+int RescoreLog();
 // Recounts slots 1 to next_qso - 1: each mode's QSOs and points, and each
 // band's multiplier count as the QSOs of the band with a multiplier.
 // Returns the highest points of any QSO (the longest distance on VHF).

@@ -247,6 +247,11 @@ TEST_F(ScoringTest, CorrectionRescoresLaterDupes) {
   EXPECT_EQ(Slot(3).points, 0);
   EXPECT_EQ(Counters.modes[kModeCw].points_total, 6);
   EXPECT_EQ(Slot(1).number.Get(), "   1");
+  // A correction made while on another band leaves the station on the band
+  // of its latest QSO.
+  Current.current_band = 5;
+  ScoreQso(false);
+  EXPECT_EQ(Current.current_band, 2);
 }
 
 TEST_F(ScoringTest, RescoreReplacesStoredPointsAndIsStable) {
@@ -258,7 +263,7 @@ TEST_F(ScoringTest, RescoreReplacesStoredPointsAndIsStable) {
   Logged("SP1XYZ", 5, kModeSsb, "", 99);
   Current.current_band = 2;
   for (int pass = 0; pass < 2; ++pass) {
-    RescoreLog();
+    EXPECT_EQ(RescoreLog(), 5) << "the band of the last QSO";
     EXPECT_EQ(Slot(1).points, 3) << pass;
     EXPECT_EQ(Slot(1).multiplier.Get(), "SP1") << pass;
     EXPECT_EQ(Slot(2).points, 0) << "a dupe, pass " << pass;
@@ -270,7 +275,7 @@ TEST_F(ScoringTest, RescoreReplacesStoredPointsAndIsStable) {
     EXPECT_EQ(Counters.modes[kModeCw].qso_count, 2);
     EXPECT_EQ(Multipliers.bands[2].count, 1);
   }
-  EXPECT_EQ(Current.current_band, 5) << "the band of the last QSO";
+  EXPECT_EQ(Current.current_band, 2) << "the caller sets the band";
 }
 
 TEST_F(ScoringTest, RescoreWithDxccMatchesTheLookupAtEntry) {
@@ -301,18 +306,15 @@ TEST_F(ScoringTest, RescoreWithDxccMatchesTheLookupAtEntry) {
 }
 
 TEST_F(ScoringTest, RescoreOfAnEmptyOrDamagedLog) {
-  Current.current_band = 7;
-  RescoreLog();
-  EXPECT_EQ(Current.current_band, 7);
+  EXPECT_EQ(RescoreLog(), 0) << "no QSO, no band";
   EXPECT_EQ(Counters.modes[kModeSsb].points_total, 0);
   QsoRecord& q = Logged("SP1ABC", 2, kModeCw, "", 5);
   q.band.Set("\xFF\x01?");
   q.mode.Set("X");
   Rules.multiplier_field = kMultCall;
-  RescoreLog();
+  EXPECT_EQ(RescoreLog(), 0) << "an unknown label is no band";
   EXPECT_EQ(q.points, 5) << "an unknown mode keeps its points";
   EXPECT_TRUE(q.multiplier.Empty()) << "an unknown band has no list";
-  EXPECT_EQ(Current.current_band, 7);
 }
 
 TEST_F(ScoringTest, GarbageRecordsAreScoredWithoutHarm) {
