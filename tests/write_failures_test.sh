@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
-# Files that cannot be written, for real: a read-only folder at start-up,
-# the folder made read-only before the exit and before an export, the .LOG
-# made read-only before a QSO, and a small file system filled up before a
-# QSO, before the exit and before an export. Each ends with "Runtime error
-# N", the file's name and the reason, the terminal cooked again, the key
-# and PTT lines idle (F1 is sending when the write fails), and every file
-# as it was: whole records, the old .PAR, the old export, no temporary file.
-# Run as root, the program runs as the unprivileged user nobody (root would
-# write read-only files); the full file system needs root to mount it.
+# Files that become unwritable while the logger runs, for real: the folder
+# made read-only before the exit and before an export, the .LOG made
+# read-only before a QSO, and a small file system filled up before an
+# export. Each ends with "Runtime error N", the file's name and the reason,
+# the terminal cooked again, the key and PTT lines idle (F1 is sending when
+# the write fails), and every file as it was: the old .LOG, .PAR and
+# export, no temporary file. (Files unwritable from the start and full
+# disks at a QSO and at the exit have tests of their own.) Run as root, the
+# program runs as the unprivileged user nobody (root would write read-only
+# files); the full file system needs root to mount it.
 bin="$(realpath "$1")"
 here="$(cd "$(dirname "$0")" && pwd)"
 . "$here/tmux_lib.sh"
@@ -86,16 +87,7 @@ make_contest() {  # make_contest FOLDER NAME RECORDS [ADI]
   give "$1"
 }
 
-# A read-only folder: refused at start-up.
 ro="$dir/ro"; mkdir "$ro"
-make_contest "$ro" RO 3
-chmod 555 "$ro"
-before="$(snapshot "$ro")"
-start "$ro" ro
-expect_error 5 RO.PAR "replace: its folder takes no new file: Permission denied"
-[ "$(snapshot "$ro")" = "$before" ] || tmux_fail "RO: files changed"
-chmod 755 "$ro"
-
 # The folder made read-only before the exit and before an export.
 for name in ROX ROE; do
   make_contest "$ro" "$name" 3 adi
@@ -133,26 +125,18 @@ if [ "$(id -u)" != 0 ] || ! mount -t tmpfs -o size=64k,mode=755 tmpfs "$mnt" 2>/
 fi
 give "$mnt"
 fill() { dd if=/dev/zero of="$mnt/FILLER" bs=4k 2>/dev/null; sync; }
-# 55 old records and the new one fill the .LOG's first 4 KB page, so the
-# next record needs a page that the filler has taken.
-for name in FULL FULX FULE; do
-  find "$mnt" -mindepth 1 -delete
-  make_contest "$mnt" "$name" 55 adi
-  start "$mnt" "${name,,}"
-  log_and_send "$mnt" "$name" 55
-  fill
-  before="$(snapshot "$mnt")"
-  case "$name" in
-    FULL) qso SP8LOST
-          expect_error 101 FULL.LOG "No space left on device" ;;
-    FULX) tmux_keys M-x; tmux_wait_for "Jestes pewien" || tmux_fail "no exit question"
-          tmux_keys t
-          expect_error 101 FULX.PAR "No space left on device" ;;
-    FULE) tmux_type ADIF; tmux_keys Enter
-          expect_error 101 FULE.ADI "No space left on device" ;;
-  esac
-  [ "$(snapshot "$mnt")" = "$before" ] || tmux_fail "$name: files changed: \
+# An export on it (the full disk at a QSO and at the exit has a test of
+# its own). 55 old records and the new one fill the .LOG's first 4 KB, so
+# that the export's bytes need pages the filler has taken.
+find "$mnt" -mindepth 1 -delete
+make_contest "$mnt" FULE 55 adi
+start "$mnt" fule
+log_and_send "$mnt" FULE 55
+fill
+before="$(snapshot "$mnt")"
+tmux_type ADIF; tmux_keys Enter
+expect_error 101 FULE.ADI "No space left on device"
+[ "$(snapshot "$mnt")" = "$before" ] || tmux_fail "FULE: files changed: \
 $(diff <(echo "$before") <(snapshot "$mnt"))"
-done
 tmux_kill
 echo "write failures: ok"
