@@ -2,7 +2,7 @@
 # TERM values a new user meets: dumb is refused with a clear message and
 # nothing drawn; an unknown TERM works when the terminal answers as a VT
 # (here tmux); an unknown TERM that gets no answer is refused naming the
-# package with its terminfo; TERM=linux leaves a clear screen at exit.
+# package with its terminfo; TERM=linux and vt100 leave a clear screen at exit.
 bin="$(realpath "$1")"
 here="$(cd "$(dirname "$0")" && pwd)"
 . "$here/tmux_lib.sh"
@@ -46,16 +46,22 @@ grep -qF "sudo apt install kitty-terminfo" <<<"$screen" \
   || tmux_fail "unanswered TERM: the package is not named"
 tmux_kill
 
-# linux: no alternate screen, so the screen is cleared at exit
-tmux_start "$dir" "TERM=linux '$bin' types --sim-ports --no-sound; echo AFTER; sleep 30"
-tmux_wait_for "P O M O C" || tmux_fail "TERM=linux: the logger did not start"
-tmux_keys Escape
-tmux_wait_for "CZAS OK?" || tmux_fail "TERM=linux: no clock dialog"
-tmux_keys Escape M-x
-tmux_wait_for "Jestes pewien" || tmux_fail "TERM=linux: no exit box"
-tmux_type T
-tmux_wait_for "AFTER" || tmux_fail "TERM=linux: the program did not end"
-screen="$(tmux_screen)"
-grep -qE "ZAKONCZ|ZNAK|Jestes" <<<"$screen" && tmux_fail "TERM=linux: the screen stays"
-[[ "$(head -1 <<<"$screen")" == AFTER* ]] || tmux_fail "TERM=linux: not cleared"
+# linux and vt100: no alternate screen, so the screen is cleared at exit;
+# vt100 pads its clear with "$<50>", which only tputs may interpret
+cleared_at_exit() {  # cleared_at_exit TERM
+  tmux_start "$dir" "TERM=$1 '$bin' types --sim-ports --no-sound; echo AFTER; sleep 30"
+  tmux_wait_for "P O M O C" || tmux_fail "TERM=$1: the logger did not start"
+  tmux_keys Escape
+  tmux_wait_for "CZAS OK?" || tmux_fail "TERM=$1: no clock dialog"
+  tmux_keys Escape M-x
+  tmux_wait_for "Jestes pewien" || tmux_fail "TERM=$1: no exit box"
+  tmux_type T
+  tmux_wait_for "AFTER" || tmux_fail "TERM=$1: the program did not end"
+  screen="$(tmux_screen)"
+  grep -qE "ZAKONCZ|ZNAK|Jestes" <<<"$screen" && tmux_fail "TERM=$1: the screen stays"
+  [[ "$(head -1 <<<"$screen")" == AFTER* ]] || tmux_fail "TERM=$1: not cleared"
+  tmux_kill
+}
+cleared_at_exit linux
+cleared_at_exit vt100
 echo "terminal types: ok"

@@ -197,6 +197,7 @@ void LinuxTerminal::BuildExitSequence() {
   std::string text = "\030" + TerminfoText("sgr0") + TerminfoText("cnorm") +
                      shapes_.reset + end_modes_;
   text += LeaveScreenText() + SizeBackText(resize_, LINES, COLS) + modes_back_;
+  text = WithoutPadding(text);  // written with write(2), not tputs
   int next = 1 - Tty.exit_current;
   int length = static_cast<int>(std::min<size_t>(text.size(), kExitTextMax));
   std::memcpy(Tty.exit_text[next], text.data(), length);

@@ -255,3 +255,24 @@ std::string TerminfoPackage(std::string_view term) {
     return "foot-terminfo";
   return "ncurses-term";
 }
+
+std::string WithoutPadding(std::string_view text) {
+  std::string out;
+  size_t i = 0;
+  while (i < text.size()) {
+    if (text[i] == '$' && i + 1 < text.size() && text[i + 1] == '<') {
+      size_t j = i + 2;
+      while (j < text.size() &&
+             ((text[j] >= '0' && text[j] <= '9') || text[j] == '.' ||
+              text[j] == '*' || text[j] == '/')) {
+        ++j;
+      }
+      if (j > i + 2 && j < text.size() && text[j] == '>') {
+        i = j + 1;
+        continue;
+      }
+    }
+    out += text[i++];
+  }
+  return out;
+}

@@ -99,3 +99,8 @@ std::vector<std::string> TooSmallLines(int cols, int rows, TerminalKind kind,
 // The Debian package that holds the terminfo entry of a terminal type
 // missing on this machine ("kitty-terminfo" for xterm-kitty).
 std::string TerminfoPackage(std::string_view term);
+
+// The text without terminfo's padding ("$<50>", "$<5*/>"), which only
+// tputs understands: a text written to the terminal by write(2), as at a
+// signal, would otherwise show it (TERM=vt100 pads its clear and sgr0).
+std::string WithoutPadding(std::string_view text);
