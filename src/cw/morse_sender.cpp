@@ -73,7 +73,7 @@ void Gap(int length) REQUIRES(SharedLock) {
   ++Keyer.step;
 }
 
-void RunStep(MorseStep step) REQUIRES(SharedLock) {
+void RunMorseStep(MorseStep step) REQUIRES(SharedLock) {
   switch (step) {
     case kDotMark:
       Mark(Keyer.dot_ticks);
@@ -136,7 +136,7 @@ void EngineTick() {
     PttOn();
   char c = Upper(Keyer.send_buffer[0]);
   if (MorsePattern(c) != nullptr) {
-    RunStep(CharacterStep(c, Keyer.step));
+    RunMorseStep(CharacterStep(c, Keyer.step));
     return;
   }
   switch (c) {

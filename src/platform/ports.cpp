@@ -53,22 +53,22 @@ struct PortsState {
   std::atomic<bool> dirty{false};      // a register changed since the flush
   std::atomic<int> flushing{0};        // threads inside FlushAllPorts
 };
-PortsState State;
+PortsState Devices;
 
 // Runs after the outermost release of the shared lock by any thread.
 void FlushAllPorts() {
-  if (!State.dirty.exchange(false))
+  if (!Devices.dirty.exchange(false))
     return;
-  ++State.flushing;
-  for (auto& slot : State.com) {
+  ++Devices.flushing;
+  for (auto& slot : Devices.com) {
     if (PortDevice* device = slot.load())
       device->Flush();
   }
-  for (auto& slot : State.lpt) {
+  for (auto& slot : Devices.lpt) {
     if (PortDevice* device = slot.load())
       device->Flush();
   }
-  --State.flushing;
+  --Devices.flushing;
 }
 
 // The number after `prefix` in name, or -1 when name is not prefix+digits.
@@ -220,7 +220,7 @@ int OpenTrace(const std::string& path, std::string* err) {
     close(fd);
     return Refuse(kPortsBadTrace, path + ": not a regular file", err);
   }
-  State.trace_fd = fd;
+  Devices.trace_fd = fd;
   return kPortsOk;
 }
 
@@ -228,11 +228,11 @@ void MakeSimulatedPorts() {
   Ports.com_count = 2;
   Ports.lpt_count = 1;
   for (int n = 1; n <= 2; ++n) {
-    State.com[n] =
-        MakeMemoryPort("COM" + std::to_string(n), false, State.trace_fd)
+    Devices.com[n] =
+        MakeMemoryPort("COM" + std::to_string(n), false, Devices.trace_fd)
             .release();
   }
-  State.lpt[1] = MakeMemoryPort("LPT1", true, State.trace_fd).release();
+  Devices.lpt[1] = MakeMemoryPort("LPT1", true, Devices.trace_fd).release();
 }
 
 void MakeDevices() {
@@ -241,16 +241,16 @@ void MakeDevices() {
     std::unique_ptr<PortDevice> device =
         path.empty() ? MakeMemoryPort("COM" + std::to_string(n), false, -1,
                                       "COM" + std::to_string(n) + ": no device")
-                     : MakeSerialPort(path, State.io);
-    State.com[n] = device.release();
+                     : MakeSerialPort(path, Devices.io);
+    Devices.com[n] = device.release();
   }
   for (int n = 1; n <= Ports.lpt_count; ++n) {
     const std::string& path = Ports.lpt_device[n];
     std::unique_ptr<PortDevice> device =
         path.empty() ? MakeMemoryPort("LPT" + std::to_string(n), true, -1,
                                       "LPT" + std::to_string(n) + ": no device")
-                     : MakeParallelPort(path, State.io);
-    State.lpt[n] = device.release();
+                     : MakeParallelPort(path, Devices.io);
+    Devices.lpt[n] = device.release();
   }
 }
 
@@ -277,11 +277,11 @@ int FindPorts(const PortOptions& options, std::string* err) {
 PortDevice* DeviceAt(uint16_t reg) {
   for (int n = 1; n <= Ports.com_count; ++n) {
     if (reg == Ports.com_base[n] + 4)
-      return State.com[n];
+      return Devices.com[n];
   }
   for (int n = 1; n <= Ports.lpt_count; ++n) {
     if (reg == Ports.lpt_base[n] + 2)
-      return State.lpt[n];
+      return Devices.lpt[n];
   }
   return nullptr;
 }
@@ -328,7 +328,7 @@ void OrderPortNames(const std::vector<std::string>& names,
 
 int ReadPortList(const PortOptions& options, std::string* err) {
   PortsReset();
-  State.io = options.io;
+  Devices.io = options.io;
   int result = kPortsOk;
   if (options.simulated && (!options.com.empty() || !options.lpt.empty())) {
     result = Refuse(kPortsBadMapping,
@@ -362,18 +362,18 @@ void PortsReset() {
   int count = 0;
   {
     SharedGuard guard;
-    for (auto& slot : State.com)
+    for (auto& slot : Devices.com)
       gone[count++] = slot.exchange(nullptr);
-    for (auto& slot : State.lpt)
+    for (auto& slot : Devices.lpt)
       gone[count++] = slot.exchange(nullptr);
-    if (State.trace_fd >= 0)
-      close(State.trace_fd);
-    State.trace_fd = -1;
-    State.io = nullptr;
+    if (Devices.trace_fd >= 0)
+      close(Devices.trace_fd);
+    Devices.trace_fd = -1;
+    Devices.io = nullptr;
     Ports = PortList{};
   }
   // A flush on another thread may still hold a device it loaded before.
-  while (State.flushing.load() != 0) {
+  while (Devices.flushing.load() != 0) {
     timespec pause = {0, 100000};
     nanosleep(&pause, nullptr);
   }
@@ -391,7 +391,7 @@ void SetRegisterBit(uint16_t reg, int bit, bool set) {
   SharedGuard guard;
   if (PortDevice* device = DeviceAt(reg)) {
     device->WriteBit(bit, set);
-    State.dirty = true;
+    Devices.dirty = true;
   }
 }
 
@@ -425,22 +425,22 @@ std::string PortDevicePath(uint16_t reg) {
 }
 
 void PollPorts() {
-  for (auto& slot : State.com) {
+  for (auto& slot : Devices.com) {
     if (PortDevice* device = slot.load())
       device->Poll();
   }
-  for (auto& slot : State.lpt) {
+  for (auto& slot : Devices.lpt) {
     if (PortDevice* device = slot.load())
       device->Poll();
   }
 }
 
 void ReleaseAllPorts() {
-  for (auto& slot : State.com) {
+  for (auto& slot : Devices.com) {
     if (PortDevice* device = slot.load())
       device->Release();
   }
-  for (auto& slot : State.lpt) {
+  for (auto& slot : Devices.lpt) {
     if (PortDevice* device = slot.load())
       device->Release();
   }

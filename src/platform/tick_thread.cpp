@@ -42,7 +42,7 @@ struct TickThread {
   std::atomic<int64_t> skipped_ticks{0};
   std::atomic<int64_t> max_late_ns{0};
 };
-TickThread Tick;
+TickThread Ticker;
 pthread_once_t sleep_cond_once = PTHREAD_ONCE_INIT;
 
 // The sleep's timeout is an absolute CLOCK_MONOTONIC time, as the ticks'.
@@ -50,16 +50,16 @@ void InitSleepCond() {
   pthread_condattr_t attr;
   pthread_condattr_init(&attr);
   pthread_condattr_setclock(&attr, CLOCK_MONOTONIC);
-  pthread_cond_init(&Tick.sleep_cond, &attr);
+  pthread_cond_init(&Ticker.sleep_cond, &attr);
   pthread_condattr_destroy(&attr);
 }
 thread_local bool on_tick_thread = false;
 
 void CountLateness(int64_t late) {
   if (late > kTickPeriodNanos)
-    Tick.late_wakeups.fetch_add(1, std::memory_order_relaxed);
-  if (late > Tick.max_late_ns.load(std::memory_order_relaxed))
-    Tick.max_late_ns.store(late, std::memory_order_relaxed);
+    Ticker.late_wakeups.fetch_add(1, std::memory_order_relaxed);
+  if (late > Ticker.max_late_ns.load(std::memory_order_relaxed))
+    Ticker.max_late_ns.store(late, std::memory_order_relaxed);
 }
 
 timespec ToTimespec(int64_t ns) {
@@ -71,15 +71,15 @@ timespec ToTimespec(int64_t ns) {
 // `next`, or after a wake-up the first tick of the grid not yet passed.
 int64_t SleepUntilTick(int64_t t0, int64_t next) {
   timespec ts = ToTimespec(TickDeadline(t0, next));
-  pthread_mutex_lock(&Tick.sleep_mutex);
-  while (!Tick.woken && !Tick.stop.load(std::memory_order_acquire)) {
-    if (pthread_cond_timedwait(&Tick.sleep_cond, &Tick.sleep_mutex, &ts) ==
+  pthread_mutex_lock(&Ticker.sleep_mutex);
+  while (!Ticker.woken && !Ticker.stop.load(std::memory_order_acquire)) {
+    if (pthread_cond_timedwait(&Ticker.sleep_cond, &Ticker.sleep_mutex, &ts) ==
         ETIMEDOUT) {
       break;
     }
   }
-  bool woken = Tick.woken;
-  pthread_mutex_unlock(&Tick.sleep_mutex);
+  bool woken = Ticker.woken;
+  pthread_mutex_unlock(&Ticker.sleep_mutex);
   if (!woken)
     return next;
   int64_t due = TickDue(t0, MonotonicNanos()) + 1;
@@ -88,33 +88,33 @@ int64_t SleepUntilTick(int64_t t0, int64_t next) {
 
 void* RunTicks(void*) {
   on_tick_thread = true;
-  int64_t t0 = Tick.t0_ns.load();
+  int64_t t0 = Ticker.t0_ns.load();
   int64_t n = 1;
-  while (!Tick.stop.load(std::memory_order_acquire)) {
+  while (!Ticker.stop.load(std::memory_order_acquire)) {
     int64_t deadline = TickDeadline(t0, n);
     timespec ts = ToTimespec(deadline);
     while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) ==
            EINTR) {
     }
-    if (Tick.stop.load(std::memory_order_acquire))
+    if (Ticker.stop.load(std::memory_order_acquire))
       break;
     int64_t now = MonotonicNanos();
     CountLateness(now - deadline);
     // Skip to the last tick due and stay on the original grid of deadlines.
     if (now - deadline > kMaxLateNanos) {
       int64_t due = TickDue(t0, now);
-      Tick.skipped_ticks.fetch_add(due - n, std::memory_order_relaxed);
+      Ticker.skipped_ticks.fetch_add(due - n, std::memory_order_relaxed);
       n = due;
     }
     // A wake-up from here on finds the handler's answer still to come, so
     // it is not lost: the sleep below sees it.
-    pthread_mutex_lock(&Tick.sleep_mutex);
-    Tick.woken = false;
-    pthread_mutex_unlock(&Tick.sleep_mutex);
+    pthread_mutex_lock(&Ticker.sleep_mutex);
+    Ticker.woken = false;
+    pthread_mutex_unlock(&Ticker.sleep_mutex);
     LockShared();
-    int64_t next = Tick.handler(n);
+    int64_t next = Ticker.handler(n);
     UnlockShared();
-    Tick.ticks.fetch_add(1, std::memory_order_relaxed);
+    Ticker.ticks.fetch_add(1, std::memory_order_relaxed);
     if (next <= n)
       next = n + 1;
     n = next == n + 1 ? next : SleepUntilTick(t0, next);
@@ -164,16 +164,16 @@ int64_t TickDue(int64_t t0_ns, int64_t now_ns) {
 }
 
 int StartTickThread(TickHandler handler, bool try_realtime) {
-  if (Tick.running.load())
+  if (Ticker.running.load())
     return EBUSY;
   pthread_once(&sleep_cond_once, InitSleepCond);
-  Tick.handler = handler;
-  Tick.stop.store(false);
-  Tick.ticks.store(0);
-  Tick.late_wakeups.store(0);
-  Tick.skipped_ticks.store(0);
-  Tick.max_late_ns.store(0);
-  Tick.t0_ns.store(MonotonicNanos());
+  Ticker.handler = handler;
+  Ticker.stop.store(false);
+  Ticker.ticks.store(0);
+  Ticker.late_wakeups.store(0);
+  Ticker.skipped_ticks.store(0);
+  Ticker.max_late_ns.store(0);
+  Ticker.t0_ns.store(MonotonicNanos());
   // The thread starts with the asynchronous signals blocked, so that their
   // handlers and the main thread's interrupted waits see them; crash
   // signals stay deliverable so a fault in a tick still releases the lines.
@@ -183,62 +183,62 @@ int StartTickThread(TickHandler handler, bool try_realtime) {
     sigdelset(&all, sig);
   }
   pthread_sigmask(SIG_SETMASK, &all, &old);
-  int result = pthread_create(&Tick.thread, nullptr, RunTicks, nullptr);
+  int result = pthread_create(&Ticker.thread, nullptr, RunTicks, nullptr);
   pthread_sigmask(SIG_SETMASK, &old, nullptr);
   if (result != 0)
     return result;
-  int refusal = try_realtime ? TryRealtime(Tick.thread) : 0;
-  Tick.refusal.store(refusal);
-  Tick.realtime.store(try_realtime && refusal == 0);
-  Tick.running.store(true);
+  int refusal = try_realtime ? TryRealtime(Ticker.thread) : 0;
+  Ticker.refusal.store(refusal);
+  Ticker.realtime.store(try_realtime && refusal == 0);
+  Ticker.running.store(true);
   return 0;
 }
 
 void WakeTickThread() {
-  if (!Tick.running.load())
+  if (!Ticker.running.load())
     return;
-  pthread_mutex_lock(&Tick.sleep_mutex);
-  Tick.woken = true;
-  pthread_cond_signal(&Tick.sleep_cond);
-  pthread_mutex_unlock(&Tick.sleep_mutex);
+  pthread_mutex_lock(&Ticker.sleep_mutex);
+  Ticker.woken = true;
+  pthread_cond_signal(&Ticker.sleep_cond);
+  pthread_mutex_unlock(&Ticker.sleep_mutex);
 }
 
 void StopTickThread() {
-  if (!Tick.running.load())
+  if (!Ticker.running.load())
     return;
-  Tick.stop.store(true, std::memory_order_release);
+  Ticker.stop.store(true, std::memory_order_release);
   WakeTickThread();
-  pthread_join(Tick.thread, nullptr);
-  Tick.running.store(false);
-  Tick.realtime.store(false);
+  pthread_join(Ticker.thread, nullptr);
+  Ticker.running.store(false);
+  Ticker.realtime.store(false);
 }
 
 bool TickThreadRunning() {
-  return Tick.running.load();
+  return Ticker.running.load();
 }
 
 bool TickThreadRealtime() {
-  return Tick.realtime.load();
+  return Ticker.realtime.load();
 }
 
 int TickRealtimeRefusal() {
-  return Tick.refusal.load();
+  return Ticker.refusal.load();
 }
 
 TickStats TickThreadStats() {
   TickStats stats;
-  stats.t0_ns = Tick.t0_ns.load();
-  stats.ticks = Tick.ticks.load();
-  stats.late_wakeups = Tick.late_wakeups.load();
-  stats.skipped_ticks = Tick.skipped_ticks.load();
-  stats.max_late_ns = Tick.max_late_ns.load();
+  stats.t0_ns = Ticker.t0_ns.load();
+  stats.ticks = Ticker.ticks.load();
+  stats.late_wakeups = Ticker.late_wakeups.load();
+  stats.skipped_ticks = Ticker.skipped_ticks.load();
+  stats.max_late_ns = Ticker.max_late_ns.load();
   return stats;
 }
 
 int64_t TickThreadDueTick() {
-  if (!Tick.running.load())
+  if (!Ticker.running.load())
     return -1;
-  return TickDue(Tick.t0_ns.load(), MonotonicNanos());
+  return TickDue(Ticker.t0_ns.load(), MonotonicNanos());
 }
 
 bool OnTickThread() {
