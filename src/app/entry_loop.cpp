@@ -236,6 +236,9 @@ void CompleteQso() {
   WriteAt(51, q.mode.Get());
   if (!new_qso)
     ShowRescoredLines();  // the correction re-scored the whole log
+  // The record is on disk before anything else can fail (the database
+  // shares the disk) and before the screen scrolls it away as logged.
+  WriteLogRecord(Log.current);
   if (CallDatabaseOn && !EntryLoop.found_in_database) {
     AppendToDatabase(q.call.Get(), DatabaseExchange(q),
                      BandFromLabel(q.band.Get()));
@@ -244,7 +247,6 @@ void CompleteQso() {
   std::snprintf(points, sizeof points, "%4d", q.points);
   MoveCursor(53, Log.current_row);
   WriteLine(points);  // on the last row this scrolls the log window
-  WriteLogRecord(Log.current);
   if (Editors.send_tu_on_log) {
     if (Editors.call_corrected) {
       ReplaceSendBuffer("+" + q.call.Get() + Params.messages[3]);

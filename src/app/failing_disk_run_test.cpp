@@ -24,13 +24,15 @@ namespace {
 
 constexpr uint16_t kCom1Control = 0x3F8 + 4;  // DTR: the key, RTS: PTT
 
-std::string ParFile() {
+std::string ParFile(const char* database = "FALSE") {
   static const char* const kLines[] = {
       "SP9ABC", "", "OP", "ADDR", "FIELD", "1", "2", "1020", "",
       "0000000000", "", "TU", "SP9ABC", "", "QRZ", "RST?", "?", "SRI", "",
       "0", "0", "FALSE", "TEST"};
   std::string text;
-  for (const char* line : kLines) text += std::string(line) + "\r\n";
+  for (const char* line : kLines) {
+    text += std::string(line == kLines[21] ? database : line) + "\r\n";
+  }
   return text;
 }
 
@@ -153,4 +155,43 @@ TEST_F(FailingDiskRunTest, AFailedWriteEndsWithTheKeyUpAndTheFilesKept) {
       FilesReset();
     }
   }
+}
+
+// The new station's database line is written after the QSO: a disk that
+// fills up between the two ends the program with the QSO kept.
+TEST_F(FailingDiskRunTest, AQsoIsOnDiskBeforeItsDatabaseLine) {
+  MemoryFiles mem;
+  FilesInit(&mem);
+  FilesSetDirectory("/c");
+  mem.Put("/c/TEST.PAR", ParFile("TRUE"));
+  mem.Put("/c/TEST.LOG", ThreeRecords());
+  mem.Put("/c/HF.DAT", "SP1OLD   KR\r\n");
+  MemoryConsole console;
+  ScreenInit(&console, &sound_);
+  ClockInit(&wall_);
+  CommandLine cmd;
+  cmd.has_contest = true;
+  cmd.contest = "TEST";
+  cmd.ports.simulated = true;
+  console.PushKeys("\x1b\x1bsp7new\r\r\r1\rkr");
+  console.OnExhausted([&] {
+    mem.DiskFullAfter(kQsoRecordSize);  // the record, and not a byte more
+    console.PushKeys("\r");
+    console.OnExhausted([] { throw ProgramExit{-1, "script ran out"}; });
+  });
+  ProgramExit end{-2, ""};
+  try {
+    RunLogger(cmd);
+  } catch (const ProgramExit& e) {
+    end = e;
+  }
+  EXPECT_EQ(end.code, kErrWrite) << end.message;
+  EXPECT_NE(end.message.find("HF.DAT"), std::string::npos) << end.message;
+  std::string log = mem.Get("/c/TEST.LOG");
+  ASSERT_EQ(log.size(), 4u * kQsoRecordSize);
+  QsoRecord fourth;
+  std::memcpy(&fourth, log.data() + 3 * kQsoRecordSize, sizeof fourth);
+  EXPECT_EQ(fourth.call.Get(), "SP7NEW");
+  EXPECT_EQ(mem.Get("/c/HF.DAT"), "SP1OLD   KR\r\n");
+  FilesReset();
 }
