@@ -3,7 +3,8 @@
 # changing a file: FIFOs, devices, dangling and looping links, a log longer
 # than the table, trace files over contest files, names no DOS file could
 # have, and a second copy on a contest that is open. The first copy's lock
-# dies with it.
+# dies with it. Rules that need a missing .DXC end with their message left
+# on the screen.
 bin="$(realpath "$1")"
 here="$(cd "$(dirname "$0")" && pwd)"
 . "$here/tmux_lib.sh"
@@ -75,4 +76,19 @@ tmux_wait_for "P O M O C" || tmux_fail "a new copy is refused after a crash"
 to_entry_line
 confirmed_exit
 [ -e SPDX.LCK ] && fail "the lock file stays after the exit"
+# Rules that need a .DXC that is missing: the program ends with its three
+# lines, which stay on the terminal's own screen after the exit.
+tmux_kill
+write_par "NODXC.PAR" SP9ABC
+printf 'pole_mnoznika=dxcc\r\n' > NODXC.CFG
+tmux_start "$dir" "'$bin' nodxc --sim-ports --no-sound"
+code="$(tmux_wait_exit)" || tmux_fail "no end without the .DXC"
+[ "$code" = 0 ] || tmux_fail "without the .DXC: exit code $code"
+for line in 'Pole mnoznika skonfigurowano jako "DXCC" (patrz NODXC.CFG)' \
+    'W tym wypadku niezbedny jest plik NODXC.DXC ktorego brak!' \
+    'Wykonanie programu przerwane!'; do
+  # (tmux's dead-pane line may have scrolled the first one into the history)
+  _tmux capture-pane -p -S -25 -t "$TMUX_TEST_TARGET" | grep -qxF -- "$line" ||
+    tmux_fail "without the .DXC: no '$line'"
+done
 echo "start-up refusals: ok"

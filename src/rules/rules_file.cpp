@@ -152,16 +152,19 @@ bool IsPlainName(const std::string& name) {
 }
 
 void DxccMissing(const std::string& base_name) {
+  const std::string lines[] = {
+      "Pole mnoznika skonfigurowano jako \"DXCC\" (patrz " + base_name +
+          ".CFG)",
+      "W tym wypadku niezbedny jest plik " + base_name + ".DXC ktorego brak!",
+      "Wykonanie programu przerwane!"};
   FullScreenWindow();
   TextColor(7);
   TextBackground(0);
   ClearWindow();
-  WriteLine("Pole mnoznika skonfigurowano jako \"DXCC\" (patrz " + base_name +
-            ".CFG)");
-  WriteLine("W tym wypadku niezbedny jest plik " + base_name +
-            ".DXC ktorego brak!");
-  WriteLine("Wykonanie programu przerwane!");
-  ExitProgram(0);
+  for (const std::string& line : lines) WriteLine(line);
+  // The terminal's own screen comes back at the exit and would take the
+  // lines along: they are written there again once it is back.
+  Fatal(0, lines[0] + "\n" + lines[1] + "\n" + lines[2]);
 }
 
 void AppendDxccEntries(const std::string& line) {

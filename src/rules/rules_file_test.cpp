@@ -231,6 +231,8 @@ TEST_F(RulesFileTest, MissingDxccFileEndsTheProgramWithThreeLines) {
   }
   EXPECT_EQ(CellAttr(1, 1), 0x07);
   EXPECT_EQ(CellAttr(80, 25), 0x07) << "the whole screen is cleared";
+  // The same lines once the terminal's own screen is back.
+  EXPECT_EQ(e.message, std::string(want[0]) + "\n" + want[1] + "\n" + want[2]);
 }
 
 TEST_F(RulesFileTest, SpecialMultipliersFromTheirFile) {
