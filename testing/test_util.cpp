@@ -87,3 +87,30 @@ void LogWindowTest::SetUp() {
   SelectLogWindow();
   ClearWindow();
 }
+
+QsoRecord TestQso(int n, const std::string& call, const std::string& band,
+                  const std::string& mode) {
+  QsoRecord q{};
+  q.number.Set(SlotNumberText(n));
+  q.date.Set("221226");
+  q.time.Set("1004");
+  q.band.Set(band);
+  q.call.Set(call);
+  q.rst_sent.Set(mode == "C" ? "599" : "59 ");
+  q.rst_received.Set(mode == "C" ? "579" : "57 ");
+  q.number_received.Set("012");
+  q.exchange.Set("KR");
+  q.mode.Set(mode);
+  q.points = 3;
+  return q;
+}
+
+std::string TestLogBytes(int count, const std::string& band,
+                     const std::string& mode) {
+  std::string data;
+  for (int n = 1; n <= count; ++n) {
+    QsoRecord q = TestQso(n, "SP" + std::to_string(n) + "ABC", band, mode);
+    data.append(reinterpret_cast<const char*>(&q), sizeof q);
+  }
+  return data;
+}

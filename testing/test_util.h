@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "contest/log_table.h"
 #include "platform/console_memory.h"
 #include "platform/files_linux.h"
 #include "platform/program_clock.h"
@@ -20,6 +21,14 @@ uint8_t CellAttr(int x, int y);
 // Microseconds since 1970 for a UTC date and time.
 int64_t UtcMicros(int year, int month, int day, int hour, int minute,
                   int second);
+
+// A logged QSO numbered n, with reports for its mode ("C" is CW), number
+// 012, exchange KR and 3 points.
+QsoRecord TestQso(int n, const std::string& call, const std::string& band,
+                  const std::string& mode);
+// The .LOG bytes of QSOs 1 to count, SP1ABC, SP2ABC, ... on one band.
+std::string TestLogBytes(int count, const std::string& band = "3.5",
+                         const std::string& mode = "S");
 
 // What a test's exit handler throws in place of ending the process.
 struct ProgramExit {

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "platform/ascii_case.h"
+#include "platform/ascii_text.h"
 #include "ui/file_picker.h"
 
 namespace {

@@ -19,7 +19,7 @@
 #include "export/cabrillo.h"
 #include "export/lvg.h"
 #include "export/printed_log.h"
-#include "platform/ascii_case.h"
+#include "platform/ascii_text.h"
 #include "platform/ports.h"
 #include "platform/text_screen.h"
 #include "rules/call_database.h"

@@ -16,7 +16,7 @@
 #include "cw/morse_sender.h"
 #include "cw/screen_saver.h"
 #include "cw/tick_engine.h"
-#include "platform/ascii_case.h"
+#include "platform/ascii_text.h"
 #include "platform/keys.h"
 #include "platform/text_screen.h"
 #include "rules/call_database.h"

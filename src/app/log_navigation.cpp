@@ -5,7 +5,7 @@
 #include "app/log_window.h"
 #include "contest/band_mode.h"
 #include "contest/log_table.h"
-#include "platform/ascii_case.h"
+#include "platform/ascii_text.h"
 #include "platform/keys.h"
 #include "platform/text_screen.h"
 #include "rules/statistics.h"
@@ -49,15 +49,6 @@ int WholeNumber(const std::string& text) {
       return 0;
   }
   return value;
-}
-
-std::string WithoutBlanks(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    if (c != ' ')
-      out += c;
-  }
-  return out;
 }
 
 // The line that the operator typed in a small box at (3, 1).

@@ -6,33 +6,6 @@
 
 namespace {
 
-QsoRecord MakeQso(int n, const std::string& call, const std::string& band,
-                  const std::string& mode) {
-  QsoRecord q{};
-  q.number.Set(SlotNumberText(n));
-  q.date.Set("221226");
-  q.time.Set("1004");
-  q.band.Set(band);
-  q.call.Set(call);
-  q.rst_sent.Set(mode == "C" ? "599" : "59 ");
-  q.rst_received.Set(mode == "C" ? "579" : "57 ");
-  q.number_received.Set("012");
-  q.exchange.Set("KR");
-  q.mode.Set(mode);
-  q.points = 3;
-  return q;
-}
-
-std::string LogBytes(int count, const std::string& band = "3.5",
-                     const std::string& mode = "S") {
-  std::string data;
-  for (int n = 1; n <= count; ++n) {
-    QsoRecord q = MakeQso(n, "SP" + std::to_string(n) + "ABC", band, mode);
-    data.append(reinterpret_cast<const char*>(&q), sizeof q);
-  }
-  return data;
-}
-
 class LogWindowDrawTest : public LogWindowTest {};
 
 }  // namespace
@@ -45,7 +18,7 @@ TEST_F(LogWindowDrawTest, ShowLastLinesPutsTheEntryLineBelowTheLog) {
     QsoLogReset();
     AllocateLog(kMaxLogCapacity);
     Log.file_name = "TEST.LOG";
-    WriteFile("TEST.LOG", LogBytes(c.logged));
+    WriteFile("TEST.LOG", TestLogBytes(c.logged));
     SelectLogWindow();
     ClearWindow();
     ASSERT_EQ(LoadLog(), kLoadLogOk);
@@ -61,7 +34,7 @@ TEST_F(LogWindowDrawTest, ShowLastLinesPutsTheEntryLineBelowTheLog) {
 }
 
 TEST_F(LogWindowDrawTest, LogLineShowsFieldsAtTheirColumns) {
-  Slot(1) = MakeQso(1, "SP9XYZ", "3.5", "S");
+  Slot(1) = TestQso(1, "SP9XYZ", "3.5", "S");
   Slot(1).multiplier.Set("KR");
   ShowLogLine(1, 1);
   // Screen column = window column + 1.
@@ -75,7 +48,7 @@ TEST_F(LogWindowDrawTest, FullLogKeepsItsEntryLineWhenRedrawn) {
   Log.file_name = "TEST.LOG";
   SelectLogWindow();
   ClearWindow();
-  WriteFile("TEST.LOG", LogBytes(10));
+  WriteFile("TEST.LOG", TestLogBytes(10));
   ASSERT_EQ(LoadLog(), kLoadLogOk);
   ShowLastLines();  // slots 4 to 11, the spare slot 11 the entry line
   for (int i = 0; i < 8; ++i)
@@ -97,7 +70,7 @@ TEST_F(LogWindowDrawTest, FullLogKeepsItsEntryLineWhenRedrawn) {
 }
 
 TEST_F(LogWindowDrawTest, SteppingScrollsAtTheWindowEdges) {
-  WriteFile("TEST.LOG", LogBytes(20));
+  WriteFile("TEST.LOG", TestLogBytes(20));
   ASSERT_EQ(LoadLog(), kLoadLogOk);
   ShowLastLines();  // entry line, slot 21, on row 8
   for (int i = 0; i < 8; ++i)

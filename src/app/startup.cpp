@@ -19,7 +19,7 @@
 #include "cw/keyer_timing.h"
 #include "cw/morse_sender.h"
 #include "cw/tick_engine.h"
-#include "platform/ascii_case.h"
+#include "platform/ascii_text.h"
 #include "platform/exit_path.h"
 #include "platform/files.h"
 #include "platform/ports.h"

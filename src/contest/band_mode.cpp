@@ -43,3 +43,15 @@ int ModeFromLetter(const std::string& letter) {
 }
 
 std::string DefaultReport(int mode) { return mode == kModeCw ? "599" : "59 "; }
+
+std::string ModeName(int mode) {
+  switch (mode) {
+    case kModeSsb:
+      return "SSB";
+    case kModeCw:
+      return "CW ";
+    case kModeFm:
+      return "FM ";
+  }
+  return "";
+}

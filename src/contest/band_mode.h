@@ -25,5 +25,8 @@ bool IsVhfBand(int band);  // 7 to 9
 std::string ModeLetter(int mode);
 // 1-3 for "S", "C", "F"; 0 otherwise.
 int ModeFromLetter(const std::string& letter);
+// "SSB", "CW " or "FM " as the log window, the printed log and the LVG file
+// show a mode; "" for none of them.
+std::string ModeName(int mode);
 // "59 " for SSB and FM, "599" for CW.
 std::string DefaultReport(int mode);

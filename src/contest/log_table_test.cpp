@@ -11,33 +11,6 @@
 
 namespace {
 
-QsoRecord MakeQso(int n, const std::string& call, const std::string& band,
-                  const std::string& mode) {
-  QsoRecord q{};
-  q.number.Set(SlotNumberText(n));
-  q.date.Set("221226");
-  q.time.Set("1004");
-  q.band.Set(band);
-  q.call.Set(call);
-  q.rst_sent.Set(mode == "C" ? "599" : "59 ");
-  q.rst_received.Set(mode == "C" ? "579" : "57 ");
-  q.number_received.Set("012");
-  q.exchange.Set("KR");
-  q.mode.Set(mode);
-  q.points = 3;
-  return q;
-}
-
-std::string LogBytes(int count, const std::string& band = "3.5",
-                     const std::string& mode = "S") {
-  std::string data;
-  for (int n = 1; n <= count; ++n) {
-    QsoRecord q = MakeQso(n, "SP" + std::to_string(n) + "ABC", band, mode);
-    data.append(reinterpret_cast<const char*>(&q), sizeof q);
-  }
-  return data;
-}
-
 class QsoLogTest : public LogWindowTest {};
 
 }  // namespace
@@ -82,7 +55,7 @@ TEST_F(QsoLogTest, AllocatedSlotsHoldTheirNumbers) {
 }
 
 TEST_F(QsoLogTest, LoadAndSaveRoundTripByteForByte) {
-  std::string original = LogBytes(12, "14 ", "C");
+  std::string original = TestLogBytes(12, "14 ", "C");
   WriteFile("TEST.LOG", original);
   Current.current_mode = kModeSsb;
   ASSERT_EQ(LoadLog(), kLoadLogOk);
@@ -100,7 +73,7 @@ TEST_F(QsoLogTest, LoadAndSaveRoundTripByteForByte) {
 }
 
 TEST_F(QsoLogTest, DamagedLogIsRefusedAndLeftAlone) {
-  std::string partial = LogBytes(3) + "xyz";
+  std::string partial = TestLogBytes(3) + "xyz";
   WriteFile("TEST.LOG", partial);
   std::string err;
   EXPECT_EQ(LoadLog(&err), kLoadLogPartial);
@@ -111,21 +84,21 @@ TEST_F(QsoLogTest, DamagedLogIsRefusedAndLeftAlone) {
   QsoLogReset();
   AllocateLog(5);
   Log.file_name = "TEST.LOG";
-  WriteFile("TEST.LOG", LogBytes(6));
+  WriteFile("TEST.LOG", TestLogBytes(6));
   EXPECT_EQ(LoadLog(&err), kLoadLogTooMany);
   EXPECT_NE(err.find("byte 360"), std::string::npos) << err;
   EXPECT_EQ(Log.next_qso, 1);
 }
 
 TEST_F(QsoLogTest, RecordsAreWrittenInPlace) {
-  WriteFile("TEST.LOG", LogBytes(3));
+  WriteFile("TEST.LOG", TestLogBytes(3));
   ASSERT_EQ(LoadLog(), kLoadLogOk);
   Slot(2).call.Set("SQ9NEW");
   WriteLogRecord(2);
   std::string data = ReadFile("TEST.LOG");
   ASSERT_EQ(data.size(), 3u * 72);
   EXPECT_EQ(data.substr(72 + 22, 6), "SQ9NEW");
-  Slot(4) = MakeQso(4, "SP4A", "3.5", "S");
+  Slot(4) = TestQso(4, "SP4A", "3.5", "S");
   WriteLogRecord(4);
   EXPECT_EQ(ReadFile("TEST.LOG").size(), 4u * 72);
 }
@@ -160,7 +133,7 @@ TEST_F(FailingLogTest, AFailedWriteKeepsWholeRecordsAndTheOldFile) {
   for (const auto& c : cases) {
     MemoryFiles mem;
     FilesInit(&mem);
-    std::string three = LogBytes(3);
+    std::string three = TestLogBytes(3);
     mem.Put("/c/TEST.LOG", three);
     ASSERT_EQ(LoadLog(), kLoadLogOk);
     Slot(4).call.Set("SP4NEW");

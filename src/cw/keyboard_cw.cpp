@@ -8,6 +8,7 @@
 #include "cw/cw_messages.h"
 #include "cw/keyer_timing.h"
 #include "cw/morse_sender.h"
+#include "platform/ascii_text.h"
 #include "platform/keys.h"
 #include "platform/text_screen.h"
 #include "ui/screen_toolkit.h"
@@ -19,15 +20,6 @@ constexpr uint8_t kBoxAttr = 139;  // blinking light cyan on black
 bool Sendable(int c) {
   return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '/' ||
          c == '?' || c == '=';
-}
-
-std::string WithoutBlanks(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    if (c != ' ')
-      out += c;
-  }
-  return out;
 }
 
 // Ins: the current call and the report, at the raised speed, then the

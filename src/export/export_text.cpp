@@ -45,15 +45,6 @@ std::string FilledTo(std::string_view text, int width) {
   return out;
 }
 
-std::string WithoutBlanks(std::string_view text) {
-  std::string out;
-  for (char c : text) {
-    if (c != ' ')
-      out += c;
-  }
-  return out;
-}
-
 bool ParseWholeNumber(std::string_view text, long* value) {
   *value = 0;
   size_t first = text.find_first_not_of(' ');

@@ -3,6 +3,8 @@
 // writing of a finished file with CR LF lines.
 #pragma once
 
+#include "platform/ascii_text.h"
+
 #include <string>
 #include <string_view>
 
@@ -21,7 +23,6 @@ std::string RightAligned(long long value, int width);
 std::string RightAlignedText(std::string_view text, int width);
 // The text filled with blanks on the right to at least width characters.
 std::string FilledTo(std::string_view text, int width);
-std::string WithoutBlanks(std::string_view text);
 // The text read as a whole number, blanks around it allowed; false (and
 // *value 0) for anything else.
 bool ParseWholeNumber(std::string_view text, long* value);

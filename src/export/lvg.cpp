@@ -9,17 +9,10 @@ namespace {
 constexpr int kLxtLineLength = 88;
 const char* const kHfBandNames[] = {"160", "80 ", "40 ", "20 ", "15 ", "10 "};
 
-// "SSB", "CW ", "FM "; another letter filled to three characters.
-std::string ModeName(const std::string& letter) {
-  switch (ModeFromLetter(letter)) {
-    case kModeSsb:
-      return "SSB";
-    case kModeCw:
-      return "CW ";
-    case kModeFm:
-      return "FM ";
-  }
-  return FilledTo(letter, 3);
+// The mode's name; another letter filled to three characters.
+std::string LvgModeName(const std::string& letter) {
+  std::string name = ModeName(ModeFromLetter(letter));
+  return name.empty() ? FilledTo(letter, 3) : name;
 }
 
 // The stored DDMMYY as MM/DD/YY (the HF file) or DD.MM.YY (the VHF file).
@@ -34,7 +27,7 @@ std::string LvgDate(const std::string& stored, bool us_order) {
 std::string ResLine(const QsoRecord& qso, int position, int band) {
   return LvgDate(qso.date.Get(), true) + " " + FilledTo(qso.time.Get(), 4) +
          " " + RightAligned(position, 4) + " " + LvgHfBand(band) + " " +
-         ModeName(qso.mode.Get()) + "  " +
+         LvgModeName(qso.mode.Get()) + "  " +
          FilledTo(PadRight(qso.call.Get(), 14), 14) + " " +
          FilledTo(qso.rst_received.Get(), 3);
 }

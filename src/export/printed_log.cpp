@@ -24,8 +24,6 @@ const std::string kScoreRule = kIndent + std::string(27, '=');
 const std::string kPageRule = "  " + std::string(70, '\xCD');
 constexpr int kMultipliersPerRow = 8;
 
-const char* const kModeNames[] = {"", "SSB", "CW ", "FM "};
-
 void AddStation(ExportText* out, const std::string& date_stamp) {
   AddLine(out);
   AddLine(out);
@@ -57,7 +55,7 @@ long long AddTotals(ExportText* out) {
   long long qsos = 0, points = 0;
   for (int m = kModeSsb; m <= kModeFm; ++m) {
     const ModeCounter& c = Counters.modes[m];
-    AddLine(out, kIndent + kModeNames[m] + " :        " +
+    AddLine(out, kIndent + ModeName(m) + " :        " +
                      RightAligned(c.qso_count, 3) + "        " +
                      RightAligned(c.points_total, 4));
     qsos += c.qso_count;

@@ -8,7 +8,7 @@
 #include <csignal>
 #include <cstring>
 
-#include "platform/ascii_case.h"
+#include "platform/ascii_text.h"
 #include "platform/exit_path.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include "contest/band_mode.h"
 #include "contest/log_table.h"
-#include "platform/ascii_case.h"
+#include "platform/ascii_text.h"
 #include "platform/exit_path.h"
 #include "platform/files.h"
 #include "platform/text_screen.h"

@@ -33,14 +33,6 @@ long PascalNumberOrZero(const std::string& text) {
   return ParsePascalNumber(text, &value) ? value : 0;
 }
 
-std::string WithoutBlanks(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    if (c != ' ') out += c;
-  }
-  return out;
-}
-
 std::string Columns(const std::string& text, int first, int count) {
   size_t from = static_cast<size_t>(first - 1);
   if (from >= text.size()) return "";

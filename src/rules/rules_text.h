@@ -2,6 +2,8 @@
 // them, blanks, columns, and text files read line by line.
 #pragma once
 
+#include "platform/ascii_text.h"
+
 #include <string>
 #include <vector>
 
@@ -10,7 +12,6 @@
 bool ParsePascalNumber(const std::string& text, long* value);
 // The number, or 0 when the text is not one.
 long PascalNumberOrZero(const std::string& text);
-std::string WithoutBlanks(const std::string& text);
 // `count` characters from column `first` (from 1); fewer at the end.
 std::string Columns(const std::string& text, int first, int count);
 // The lines of a text file, each cut to 255 characters, up to a Ctrl-Z. A

@@ -63,18 +63,10 @@ constexpr int kMarkColumn = 58;  // the multiplier mark on the entry line
 // A damaged band label (band 0) is scored and compared by the HF rules.
 bool IsHf(int band) { return band < 7; }
 
-// "SSB", "CW " or "FM "; blanks for a damaged letter.
+// The mode's name; blanks for a damaged letter.
 std::string ModeText(const std::string& letter) {
-  switch (ModeFromLetter(letter)) {
-    case kModeSsb:
-      return "SSB";
-    case kModeCw:
-      return "CW ";
-    case kModeFm:
-      return "FM ";
-    default:
-      return "   ";
-  }
+  std::string name = ModeName(ModeFromLetter(letter));
+  return name.empty() ? "   " : name;
 }
 
 // The ordinary points of the mode; FM counts as SSB, an unknown mode keeps
