@@ -27,7 +27,9 @@ namespace {
 
 constexpr int64_t kMsNs = 1000000;
 // Where the toggled Caps Lock is shown: row 1, over the clock's label.
-constexpr int kCapsMarkColumn = 62;
+// The toggled Caps Lock's mark: the empty second row of the help hint, so
+// it covers neither the clock's label nor a text of the program.
+constexpr int kCapsMarkColumn = 68, kCapsMarkRow = 25;
 constexpr int kExitTextMax = 512;
 
 // What the exit path needs, kept where a signal handler can reach it.
@@ -292,11 +294,12 @@ void LinuxTerminal::DrawCells() {
   uint8_t cells[kScreenBytes];
   CopyScreenBuffer(cells);
   if (caps_.Source() == kCapsToggle && caps_.On()) {
-    // The toggled Caps Lock has no LED: show it over the clock's label.
+    // The toggled Caps Lock has no LED: show it on the screen.
     static const char kMark[] = "CAPS";
+    int first = (kCapsMarkRow - 1) * kScreenColumns + kCapsMarkColumn - 1;
     for (int i = 0; i < 4; ++i) {
-      cells[(kCapsMarkColumn - 1 + i) * 2] = static_cast<uint8_t>(kMark[i]);
-      cells[(kCapsMarkColumn - 1 + i) * 2 + 1] = 0xCF;
+      cells[(first + i) * 2] = static_cast<uint8_t>(kMark[i]);
+      cells[(first + i) * 2 + 1] = 0xCF;
     }
   }
   constexpr int kRowBytes = kScreenColumns * 2;
