@@ -8,9 +8,7 @@
 //
 //   keying_bench [SECONDS]     (60 by default)
 #include <fcntl.h>
-#include <pty.h>
 #include <sched.h>
-#include <sys/ioctl.h>
 #include <sys/utsname.h>
 #include <unistd.h>
 
@@ -35,6 +33,7 @@
 #include "platform/text_screen.h"
 #include "platform/tick_thread.h"
 #include "testing/module_resets.h"
+#include "testing/pseudo_terminal.h"
 
 namespace {
 
@@ -232,22 +231,8 @@ int main(int argc, char** argv) {
   out_fd = dup(1);
   PinToTwoCores();
 
-  int master, slave;
-  if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) {
-    std::perror("openpty");
+  if (!UsePseudoTerminal())
     return 1;
-  }
-  winsize ws{25, 80, 0, 0};
-  ioctl(slave, TIOCSWINSZ, &ws);
-  dup2(slave, 0);
-  dup2(slave, 1);
-  setenv("TERM", "xterm-256color", 1);
-  std::thread drain([master] {
-    char buf[65536];
-    while (read(master, buf, sizeof buf) > 0) {
-    }
-  });
-  drain.detach();
   std::atomic<bool> busy_stop{false};
   std::thread busy([&] {
     volatile unsigned long spin = 0;

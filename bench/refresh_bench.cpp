@@ -3,7 +3,6 @@
 // character and a cursor move). The terminal is a pseudo-terminal whose
 // output is read and dropped, so only our side and ncurses are measured.
 #include <fcntl.h>
-#include <pty.h>
 #include <sys/utsname.h>
 #include <time.h>
 #include <unistd.h>
@@ -18,6 +17,7 @@
 #include "platform/console_linux.h"
 #include "platform/sound.h"
 #include "platform/text_screen.h"
+#include "testing/pseudo_terminal.h"
 
 namespace {
 
@@ -48,22 +48,8 @@ void DrawLoggerScreen() {
 
 int main() {
   int out = dup(1);
-  int master, slave;
-  if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) {
-    std::perror("openpty");
+  if (!UsePseudoTerminal())
     return 1;
-  }
-  winsize ws{25, 80, 0, 0};
-  ioctl(slave, TIOCSWINSZ, &ws);
-  dup2(slave, 0);
-  dup2(slave, 1);
-  setenv("TERM", "xterm-256color", 1);
-  std::thread drain([master] {
-    char buf[65536];
-    while (read(master, buf, sizeof buf) > 0) {
-    }
-  });
-  drain.detach();
 
   LinuxTerminal terminal;
   std::string err;

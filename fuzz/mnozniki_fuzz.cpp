@@ -1,5 +1,6 @@
-// MNOZNIKI.DAT on any bytes: it is read within its bounds and its points
-// score a small log whose exchanges are multipliers.
+// MNOZNIKI.DAT, the multipliers with points of their own, on any bytes: it
+// is read within its bounds and its points score a small log whose
+// exchanges are multipliers.
 #include <string>
 
 #include "fuzz/fuzz_support.h"
