@@ -7,9 +7,9 @@
 
 namespace {
 
-// Kilohertz on HF; from 50 MHz on the band designators of the format (a
-// 50 MHz QSO written as 50000 kHz is refused by Cabrillo readers, which take
-// kilohertz only below 30 MHz).
+// Kilohertz on HF; from 50 MHz on the band designators of the format,
+// right-aligned like the kilohertz (Cabrillo readers take kilohertz only
+// below 30 MHz, so 50000 is refused, and "144.0" is no designator at all).
 struct FrequencyRow {
   const char* label;
   const char* panel_label;
@@ -18,7 +18,7 @@ struct FrequencyRow {
 const FrequencyRow kFrequencies[] = {
     {"1.8", "160", " 1800"}, {"3.5", "80 ", " 3500"}, {"7.0", "40 ", " 7000"},
     {"14 ", "20 ", "14000"}, {"21 ", "15 ", "21000"}, {"28 ", "10 ", "28000"},
-    {"50 ", "50 ", "   50"}, {"144", "144", "144.0"}, {"432", "432", "432.0"},
+    {"50 ", "50 ", "   50"}, {"144", "144", "  144"}, {"432", "432", "  432"},
 };
 
 // 20YY-MM-DD from the stored DDMMYY.

@@ -13,8 +13,8 @@ void WriteCabrillo(const std::string& base_name);
 
 // The five-character frequency field of a band label, in either the log's
 // form ("3.5", "14 ") or the statistics panel's ("80 ", "20 "): kilohertz
-// on HF (" 3500"), "   50", "144.0" and "432.0" above. A label outside the
-// table is written as stored, right-aligned in five.
+// on HF (" 3500"), the band designators "   50", "  144" and "  432" above.
+// A label outside the table is written as stored, right-aligned in five.
 std::string CabrilloFrequency(std::string_view band_label);
 // "PH", "CW", "FM" for the mode letters "S", "C", "F"; any other letter as
 // stored, filled to two characters.

@@ -35,8 +35,8 @@ TEST(CabrilloFields, FrequencyOfBothLabelForms) {
       {"28 ", "28000"},
       {"10 ", "28000"},
       {"50 ", "   50"},
-      {"144", "144.0"},
-      {"432", "432.0"},
+      {"144", "  144"},
+      {"432", "  432"},
       // Outside the table: the label as stored, in five characters.
       {"2.3", "  2.3"},
       {"", "     "},
@@ -69,7 +69,7 @@ TEST_F(CabrilloTest, QsoSevenOnTwoMetresInCw) {
   FillSampleLog();
   std::vector<std::string> lines = Written();
   ASSERT_GT(lines.size(), 20u);
-  EXPECT_EQ(lines[14 + 6].substr(0, 30), "QSO: 144.0 CW 2024-03-05 1805 ");
+  EXPECT_EQ(lines[14 + 6].substr(0, 30), "QSO:   144 CW 2024-03-05 1805 ");
   EXPECT_EQ(lines[14 + 6].substr(44, 8), "599    7");
 }
 
@@ -124,18 +124,17 @@ TEST_F(CabrilloTest, AnIndependentReaderGetsEveryQsoBack) {
     GTEST_SKIP() << "the Cabrillo reader (Debian package trustedqsl) is not "
                     "installed";
   ASSERT_EQ(rc, 0) << (lines.empty() ? "" : lines.back());
-  // Call, band, mode, date, time, frequency in MHz and own call. The library
-  // reads a frequency below 30 000 as kHz, so "144.0" comes back as 0.144
-  // MHz on the right band.
+  // Call, band, mode, date, time, frequency in MHz and own call. The band
+  // designators of 50 MHz and up come back as their band's frequency.
   EXPECT_EQ(lines, (std::vector<std::string>{
                        "SP9ABC|80M|SSB|2024-03-04|1402|3.500000|SP9XYZ",
                        "SP5XYZ|80M|CW|2024-03-04|1405|3.500000|SP9XYZ",
                        "DL1ABC|20M|SSB|2024-03-04|1410|14.000000|SP9XYZ",
                        "SP9ABC|80M|SSB|2024-03-04|1415|3.500000|SP9XYZ",
                        "DL/SP9ABCD/QR|40M|CW|2024-03-04|1420|7.000000|SP9XYZ",
-                       "SP7ABC|2M|FM|2024-03-05|1800|0.144000|SP9XYZ",
-                       "SP8ZZZ|2M|CW|2024-03-05|1805|0.144000|SP9XYZ",
-                       "SP6QQ|70CM|SSB|2024-03-05|1830|0.432000|SP9XYZ",
+                       "SP7ABC|2M|FM|2024-03-05|1800|144.000000|SP9XYZ",
+                       "SP8ZZZ|2M|CW|2024-03-05|1805|144.000000|SP9XYZ",
+                       "SP6QQ|70CM|SSB|2024-03-05|1830|432.000000|SP9XYZ",
                        "K1|160M|SSB|2024-06-01|0001|1.800000|SP9XYZ",
                        "SP2AB|15M|CW|2024-06-01|0002|21.000000|SP9XYZ",
                        "SP3AB|6M|FM|2024-06-01|0003|50.000000|SP9XYZ",
