@@ -239,3 +239,31 @@ TEST_F(ScoringRunTest, ADupeStopsTheKeyerAndQueuesTheF9Message) {
 }
 
 }  // namespace
+
+// A new contest on 144 MHz: the first session writes the rules template and
+// scores by it, so the first restart (with no exit, as after a crash)
+// changes no multiplier and no point.
+TEST_F(ScoringRunTest, NewContestScoresByItsTemplateFromTheFirstSession) {
+  std::vector<std::string> par = kParLines;
+  par[8] = "JO90KA";  // a valid own locator: 144 MHz, points by distance
+  WriteFile("TEST.PAR", Crlf(par));
+  Start();
+  ASSERT_TRUE(FileExists("TEST.CFG"));
+  EXPECT_EQ(Current.current_band, 8);
+  const char* locators[] = {"JO90LA", "JO91AB", "KO00AA", "JO80XX",
+                            "KO01BB", "JN99AA", "JN89XX", "KN09AA",
+                            "JO70AA", "KO10AA", "JN79AA", "JO92CC"};
+  int n = 0;
+  for (const char* locator : locators)
+    Qso(8, kModeCw, "SP" + std::to_string(++n) + "AAA", locator);
+  ASSERT_EQ(Log.next_qso, 13);
+  EXPECT_EQ(MultiplierEntryCount(8), 4) << "JO, KO, JN and KN";
+  std::vector<Scored> first = Scores();
+  std::vector<std::string> panel = Panel();
+  for (const Scored& s : first) EXPECT_GT(s.points, 1) << s.call;
+
+  Start();
+  EXPECT_EQ(Scores(), first);
+  EXPECT_EQ(Panel(), panel);
+  EXPECT_EQ(MultiplierEntryCount(8), 4);
+}

@@ -246,12 +246,13 @@ void StartUp(const CommandLine& cmd, const TickSource& ticks) {
   ApplyContestParams();
   CheckDatabasesWritable();
   LoadKeyerMessages();
-  if (FileExists(ContestFiles.cfg_name)) {
-    ReadRulesFile(ContestFiles.base_name);
-  } else {
+  // A new contest runs on the template it is given, read as any rules
+  // file: its first session and every later one score alike.
+  if (!FileExists(ContestFiles.cfg_name)) {
     WriteRulesTemplate(ContestFiles.cfg_name, Rules.cw_points,
                        Rules.ssb_points);
   }
+  ReadRulesFile(ContestFiles.base_name);
   if (FileExists(ContestFiles.log_name)) LoadExistingLog();
   // 12-18: database, key line, panels, help, worked-before window.
   OpenCallDatabase();
