@@ -17,8 +17,8 @@ _counted() {  # _counted N TEXT
 }
 
 # A 72-byte QSO record on 3.5 SSB (or BAND, as "144") holding POINTS (0 to
-# 255, default 0).
-write_qso() {  # write_qso NUMBER CALL [POINTS [BAND]]  (appends to stdout)
+# 255, default 0) and the multiplier MULT (default none).
+write_qso() {  # write_qso NUMBER CALL [POINTS [BAND [MULT]]]  (to stdout)
   _counted 4 "$(printf %4d "$1")"
   _counted 6 221226
   _counted 4 1000
@@ -29,7 +29,7 @@ write_qso() {  # write_qso NUMBER CALL [POINTS [BAND]]  (appends to stdout)
   _counted 9 001
   _counted 6 KR
   _counted 1 S
-  _counted 6 ""
+  _counted 6 "${5:-}"
   printf "\\x$(printf %02x "${3:-0}")\\x00"
 }
 

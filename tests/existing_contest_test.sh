@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # An existing contest opened in a real terminal shows its last QSOs above
 # the entry line, and Alt-X with T writes the log back, re-scored by the
-# contest's rules (the .PAR's 2 SSB points, no rules file yet).
+# contest's rules: no rules file yet, so the template that start-up writes
+# with the .PAR's 2 SSB points, whose exchange multiplier the first KR
+# earns.
 
 bin="$(realpath "$1")"
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -12,7 +14,10 @@ trap 'tmux_kill; rm -rf "$dir"' EXIT
 
 write_par "$dir/TEST.PAR" SP9ABC
 for n in $(seq 1 12); do write_qso "$n" "SP${n}AA"; done > "$dir/TEST.LOG"
-for n in $(seq 1 12); do write_qso "$n" "SP${n}AA" 2; done > "$dir/rescored.log"
+{
+  write_qso 1 SP1AA 2 3.5 KR
+  for n in $(seq 2 12); do write_qso "$n" "SP${n}AA" 2; done
+} > "$dir/rescored.log"
 
 tmux_start "$dir" "'$bin' test --sim-ports --no-sound"
 tmux_wait_for "P O M O C" || tmux_fail "no help pages at start-up"
