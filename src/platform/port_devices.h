@@ -63,8 +63,10 @@ DeviceIo* SystemDeviceIo();
 // by the main thread without becoming the controlling terminal and without
 // blocking, DTR and RTS cleared at once. Only CLOCAL and HUPCL are set (the
 // last close, also the kernel's after a crash, drops both lines); the other
-// settings are left as found, for a rig-control program sharing the device,
-// and given back by Release. Bit 0 drives DTR, bit 1 RTS, the other bits
+// settings are left as found, for a rig-control program sharing the device.
+// Release clears again whichever of the two flags opening set, on the
+// settings as they are then, so a speed the other program set meanwhile
+// stays. Bit 0 drives DTR, bit 1 RTS, the other bits
 // are only remembered; each line is changed with one TIOCMBIS or TIOCMBIC
 // and only when it really changes, in Flush.
 std::unique_ptr<PortDevice> MakeSerialPort(const std::string& path,

@@ -26,7 +26,10 @@ class LinuxDeviceIo : public DeviceIo {
     return r;
   }
   int GetAttr(int fd, termios* t) override {
-    return tcgetattr(fd, t) < 0 ? -errno : 0;
+    int saved = errno;  // also called from signal handlers
+    int r = tcgetattr(fd, t) < 0 ? -errno : 0;
+    errno = saved;
+    return r;
   }
   int SetAttr(int fd, const termios* t) override {
     int saved = errno;

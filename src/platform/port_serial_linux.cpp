@@ -63,8 +63,7 @@ class SerialPortDevice : public PortDevice {
       io_->Ioctl(fd, TIOCMBIC, &bits);
     }
     lines_ = 0;
-    if (termios_saved_ && termios_changed_)
-      io_->SetAttr(fd, &saved_termios_);
+    PutBackFlags(fd);
   }
 
   std::string Error() const override {
@@ -143,20 +142,32 @@ class SerialPortDevice : public PortDevice {
     }
     // Only the two flags the keying needs; speed, framing and flow control
     // belong to whatever else talks on the data lines.
-    termios_saved_ = false;
-    termios_changed_ = false;
-    if (io_->GetAttr(fd, &saved_termios_) == 0) {
-      termios_saved_ = true;
-      crtscts_ = (saved_termios_.c_cflag & CRTSCTS) != 0;
-      termios t = saved_termios_;
+    added_flags_ = 0;
+    termios found;
+    if (io_->GetAttr(fd, &found) == 0) {
+      crtscts_ = (found.c_cflag & CRTSCTS) != 0;
+      termios t = found;
       t.c_cflag |= CLOCAL | HUPCL;
-      if (t.c_cflag != saved_termios_.c_cflag) {
-        termios_changed_ = io_->SetAttr(fd, &t) == 0;
-      }
+      if (t.c_cflag != found.c_cflag && io_->SetAttr(fd, &t) == 0)
+        added_flags_ = t.c_cflag & ~found.c_cflag;
     }
     lines_ = 0;
     fd_ = fd;
     return 0;
+  }
+
+  // Clears the flags that opening set, on the settings as they are now: a
+  // rig-control program sharing the device may have changed its speed or
+  // framing meanwhile, and that stays. Async-signal-safe.
+  void PutBackFlags(int fd) {
+    tcflag_t added = added_flags_;
+    termios now;
+    if (added == 0 || io_->GetAttr(fd, &now) != 0 ||
+        (now.c_cflag & added) == 0) {
+      return;
+    }
+    now.c_cflag &= ~added;
+    io_->SetAttr(fd, &now);
   }
 
   // Brings DTR and RTS to bits 0 and 1 of the register, calling the driver
@@ -206,9 +217,8 @@ class SerialPortDevice : public PortDevice {
   // Under flush_mutex_ (Release reads them last, from the exit path).
   int lines_ = 0;  // TIOCM_DTR and TIOCM_RTS as last set
   int64_t next_open_us_ = 0;
-  bool termios_saved_ = false;
-  bool termios_changed_ = false;
-  termios saved_termios_{};
+  // CLOCAL and HUPCL where opening set them; given back by Release.
+  std::atomic<tcflag_t> added_flags_{0};
 };
 
 }  // namespace

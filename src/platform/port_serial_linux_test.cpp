@@ -60,12 +60,12 @@ TEST_F(SerialPortTest, OpeningDropsTheLinesAndSetsOnlyClocalAndHupcl) {
   EXPECT_EQ(PortError(kCom1), "");
   EXPECT_EQ(PortWarning(kCom1), "");
 
-  // At exit the lines go idle and the settings are given back as found.
+  // At exit the lines go idle and the two flags are cleared again.
   SetRegisterBit(kCom1, 0, true);
   io_.Take();
   ReleaseAllPorts();
   std::snprintf(text, sizeof text, "tcsetattr cflag %o", found);
-  EXPECT_EQ(io_.Take(), (Calls{"TIOCMBIC DTR|RTS", text}));
+  EXPECT_EQ(io_.Take(), (Calls{"TIOCMBIC DTR|RTS", "tcgetattr", text}));
   EXPECT_EQ(io_.attr.c_cflag, found);
   // Nothing keys after the release.
   SetRegisterBit(kCom1, 0, true);
@@ -79,6 +79,53 @@ TEST_F(SerialPortTest, SettingsThatAlreadyFitAreNotWritten) {
             (Calls{"open", "TIOCMBIC DTR|RTS", "TIOCMGET", "tcgetattr"}));
   ReleaseAllPorts();
   EXPECT_EQ(io_.Take(), Calls{"TIOCMBIC DTR|RTS"});
+}
+
+// What opening found, what a rig-control program sharing the device set
+// meanwhile, and what the exit leaves: only the flags opening added are
+// taken away, from the settings as they are at exit.
+TEST_F(SerialPortTest, ExitTakesBackOnlyTheFlagsOpeningSet) {
+  static const struct {
+    const char* what;
+    tcflag_t found;      // flags among CLOCAL | HUPCL at open
+    bool other_program;  // 38400 baud, 7 bits, CRTSCTS set meanwhile
+    bool written;        // the exit writes the settings
+  } cases[] = {
+      {"neither flag", 0, false, true},
+      {"neither flag, speed changed", 0, true, true},
+      {"HUPCL found", HUPCL, true, true},
+      {"CLOCAL found", CLOCAL, false, true},
+  };
+  for (const auto& c : cases) {
+    FakeDeviceIo io;
+    io.attr.c_cflag = B9600 | CS8 | CREAD | c.found;
+    PortOptions options;
+    options.io = &io;
+    options.com[1] = "/dev/null";
+    ASSERT_EQ(ReadPortList(options), kPortsOk);
+    SetRegisterBit(kCom1, 1, false);
+    EXPECT_EQ(io.attr.c_cflag & (CLOCAL | HUPCL), CLOCAL | HUPCL) << c.what;
+    tcflag_t at_exit = io.attr.c_cflag;
+    if (c.other_program) {
+      at_exit = (at_exit & ~(CBAUD | CSIZE)) | B38400 | CS7 | CRTSCTS;
+      io.attr.c_cflag = at_exit;
+      cfsetispeed(&io.attr, B38400);
+      cfsetospeed(&io.attr, B38400);
+    }
+    io.Take();
+    ReleaseAllPorts();
+    ReleaseAllPorts();  // a second run (a signal during the exit) as well
+    tcflag_t want = at_exit & ~((CLOCAL | HUPCL) & ~c.found);
+    EXPECT_EQ(io.attr.c_cflag, want) << c.what;
+    int writes = 0;
+    for (const std::string& call : io.Take())
+      writes += call.rfind("tcsetattr", 0) == 0;
+    EXPECT_EQ(writes, c.written ? 1 : 0) << c.what;
+    if (c.other_program) {
+      EXPECT_EQ(cfgetospeed(&io.attr), B38400) << c.what;
+    }
+    PortsReset();  // before `io` goes
+  }
 }
 
 TEST_F(SerialPortTest, OneDriverCallPerRealChangeOutsideTheLock) {
