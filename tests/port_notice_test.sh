@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # A key port that cannot be used is named at start-up with its device, the
 # reason and the fix, and the program runs on without a key line: a device
-# that is no serial port, and (run as an unprivileged user outside group
-# dialout) a serial port the user may not open.
+# that is no serial port, a port the .PAR names that this machine lacks
+# (kept in the .PAR at the exit), and (run as an unprivileged user outside
+# group dialout) a serial port the user may not open.
 bin="$(realpath "$1")"
 here="$(cd "$(dirname "$0")" && pwd)"
 . "$here/tmux_lib.sh"
@@ -37,6 +38,29 @@ notice() {
 notice NULLPORT "'$bin' nullport --com 2=/dev/null --no-sound" \
   "Port COM2 (/dev/null): to urzadzenie nie jest portem szeregowym." \
   "--com N=/dev/ttyUSB0"
+
+# COM3 in the .PAR where only COM1, COM2 and LPT1 exist (the simulated
+# ports): named, nothing keyed, and still COM3 (1004) after the exit.
+mkdir -p "$dir/MISSING"
+write_par "$dir/MISSING/MISSING.PAR" SP9ABC
+sed -i '8s/^764/1004/' "$dir/MISSING/MISSING.PAR"
+tmux_start "$dir/MISSING" "'$bin' missing --sim-ports --no-sound \
+--key-trace trace.txt"
+tmux_wait_for "PORT CW" || tmux_fail "missing: no port notice"
+for text in "Port COM3 z pliku .PAR: brak tego portu w komputerze." \
+    "Wskaz jego urzadzenie (--com 3=/dev/ttyUSB0) albo wybierz inny" \
+    "Program dziala dalej bez klucza CW."; do
+  tmux_screen | grep -qF -- "$text" || tmux_fail "missing: no '$text'"
+done
+tmux_keys x
+to_entry_line
+tmux_keys F1
+sleep 1
+[ -s "$dir/MISSING/trace.txt" ] && tmux_fail "missing: F1 keyed a port"
+confirmed_exit
+[ "$(sed -n 8p "$dir/MISSING/MISSING.PAR")" = $'1004\r' ] \
+  || tmux_fail "missing: the .PAR's port is now $(sed -n 8p "$dir/MISSING/MISSING.PAR")"
+tmux_kill
 
 serial=""
 for dev in /dev/ttyS0 /dev/ttyS1 /dev/ttyUSB0 /dev/ttyACM0; do

@@ -402,11 +402,18 @@ TEST_F(ContestParamsTest, StoredKeyPortMatchedAgainstPortsPresent) {
       {"LPT1 kept", 2, 1, "890", kLpt1},
       {"COM1 kept", 2, 1, "1020", kCom1},
       {"a base address is no register", 2, 1, "1016", kCom1},
-      {"COM2 gone", 1, 1, "764", kCom1},
+      // A port this machine lacks stays the operator's choice.
+      {"COM2 missing: kept", 1, 1, "764", kCom2},
+      {"COM7 missing: kept", 2, 1, "740", 740},
+      {"LPT3 missing: kept", 2, 1, "958", 958},
+      {"no serial port: COM2 kept", 0, 1, "764", kCom2},
+      {"no port at all: COM2 kept", 0, 0, "764", kCom2},
       {"unknown", 2, 1, "12345", kCom1},
+      {"beyond 16 bits", 2, 1, "66300", kCom1},  // 764 + 65536
+      {"negative", 2, 1, "-764", kCom1},
       {"zero", 2, 1, "0", kCom1},
-      {"no serial port: first parallel", 0, 1, "764", kLpt1},
-      {"no port at all", 0, 0, "764", 0},
+      {"zero, no serial port: first parallel", 0, 1, "0", kLpt1},
+      {"zero, no port at all", 0, 0, "0", 0},
   };
   for (const auto& c : cases) {
     Ports.com_count = c.com;

@@ -69,6 +69,23 @@ void Box(const std::vector<std::string>& lines) {
   CloseBox(&box);
 }
 
+// The .PAR names a port this machine does not have: it stays named there
+// until the operator chooses another, and nothing is keyed meanwhile.
+std::vector<std::string> MissingPortLines(uint16_t reg) {
+  std::string name = PortNameAt(reg);
+  if (name.empty())
+    return {};
+  bool parallel = name.rfind("LPT", 0) == 0;
+  std::string option = std::string(parallel ? "--lpt " : "--com ") +
+                       name.substr(3) +
+                       (parallel ? "=/dev/parport0" : "=/dev/ttyUSB0");
+  return {"Port " + name + " z pliku .PAR: brak tego portu w komputerze.",
+          "Wskaz jego urzadzenie (" + option + ") albo wybierz inny",
+          "port slowem COMn lub LPTn; do tego czasu .PAR zachowuje " + name +
+              ".",
+          "Program dziala dalej bez klucza CW."};
+}
+
 }  // namespace
 
 void PortWatchReset() {
@@ -77,9 +94,9 @@ void PortWatchReset() {
 
 std::vector<std::string> PortNoticeLines(const std::string& name,
                                          uint16_t reg) {
-  std::vector<std::string> lines;
   if (name.empty())
-    return lines;
+    return MissingPortLines(reg);
+  std::vector<std::string> lines;
   std::string device = PortDevicePath(reg);
   std::string port = "Port " + name + (device.empty() ? "" : " (" + device + ")");
   bool parallel = name.rfind("LPT", 0) == 0;

@@ -16,8 +16,10 @@ void PortWatchReset();
 
 // The notice's lines (Polish, at most 74 characters each) for the key port
 // named `name` ("COM1") at register reg: the port and its device, the
-// reason, the fix and that the program runs on without a key line. Empty
-// when the port works without limits.
+// reason, the fix and that the program runs on without a key line. With
+// no port selected (name ""), the port the .PAR names at reg when this
+// machine lacks it. Empty when the port works without limits, and for a
+// reg of no port.
 std::vector<std::string> PortNoticeLines(const std::string& name, uint16_t reg);
 // At start-up, after the key line is selected: shows the notice, if any,
 // in a box until a key is pressed.

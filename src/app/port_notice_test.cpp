@@ -90,6 +90,36 @@ TEST_F(PortNoticeTest, PortWithoutADeviceSaysHowToNameOne) {
                 "(COM2: no device)", "Program dziala dalej bez klucza CW."}));
 }
 
+// The simulated COM1, COM2 and LPT1: a .PAR naming another port runs
+// without a key line and says which port is missing and how to get one.
+TEST_F(PortNoticeTest, PortOfTheParMissingHereIsNamed) {
+  static const struct {
+    uint16_t reg;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {0x3EC,
+       {"Port COM3 z pliku .PAR: brak tego portu w komputerze.",
+        "Wskaz jego urzadzenie (--com 3=/dev/ttyUSB0) albo wybierz inny",
+        "port slowem COMn lub LPTn; do tego czasu .PAR zachowuje COM3.",
+        "Program dziala dalej bez klucza CW."}},
+      {0x27A,
+       {"Port LPT2 z pliku .PAR: brak tego portu w komputerze.",
+        "Wskaz jego urzadzenie (--lpt 2=/dev/parport0) albo wybierz inny",
+        "port slowem COMn lub LPTn; do tego czasu .PAR zachowuje LPT2.",
+        "Program dziala dalej bez klucza CW."}},
+      {0x1234, {}},  // no port's address: nothing to name
+      {0, {}},
+  };
+  PortOptions options;
+  options.simulated = true;
+  ASSERT_EQ(ReadPortList(options), kPortsOk);
+  for (const auto& c : cases) {
+    std::string name = SelectKeyLine(c.reg);
+    EXPECT_EQ(name, "") << c.reg;
+    EXPECT_EQ(PortNoticeLines(name, c.reg), c.lines) << c.reg;
+  }
+}
+
 TEST_F(PortNoticeTest, HardwareFlowControlIsNotedButKeyingWorks) {
   io_.attr.c_cflag |= CRTSCTS;
   Map();

@@ -8,6 +8,7 @@
 #include "contest/contest_params.h"
 #include "app/log_window.h"
 #include "contest/log_table.h"
+#include "cw/key_line.h"
 #include "platform/exit_path.h"
 #include "platform/files.h"
 #include "platform/files_memory.h"
@@ -274,6 +275,36 @@ TEST_F(StartupTest, NewContestFromTheFormToALoggedQsoAndBack) {
   EXPECT_EQ(CellsText(14, 10, 6), "SP5XYZ");
   EXPECT_EQ(Log.current_row, 2);
   EXPECT_EQ(Log.next_qso, 2);
+}
+
+// A .PAR naming COM3 on a machine with COM1, COM2 and LPT1: the notice
+// names the missing port, nothing is keyed, and the exit writes COM3 back.
+TEST_F(StartupTest, PortOfTheParMissingHereStaysInTheFile) {
+  std::string par = ParFile("SP9ABC");
+  par.replace(par.find("\r\n1020\r\n"), 8, "\r\n1004\r\n");  // COM3
+  WriteFile("TEST.PAR", par);
+  cmd_.has_contest = true;
+  cmd_.contest = "TEST";
+  // The script ends at the notice, which waits for a key.
+  ASSERT_EQ(Run([&] { StartUp(cmd_); }), -1) << message_;
+  std::string screen;
+  for (int row = 1; row <= 25; ++row)
+    screen += RowText(row) + "\n";
+  EXPECT_NE(screen.find("PORT CW"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("Port COM3 z pliku .PAR: brak tego portu"),
+            std::string::npos)
+      << screen;
+
+  ResetAllModules();
+  FilesSetDirectory(dir_);
+  ScreenInit(&console_, &sound_);
+  ClockInit(&wall_);
+  console_.PushKeys("x\x1b\x1b");  // the notice, the help, the clock
+  ASSERT_EQ(Run([&] { StartUp(cmd_); }), -2) << message_;
+  EXPECT_EQ(KeyLineName(), "");
+  console_.PushKeys("t");
+  EXPECT_EQ(Run([] { ConfirmExit(); }), 0) << message_;
+  EXPECT_EQ(SplitTextLines(ReadFile("TEST.PAR"))[7], "1004");
 }
 
 // Hand-edited or damaged files: whatever bytes a .LOG or .PAR holds, start-up

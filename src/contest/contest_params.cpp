@@ -97,13 +97,9 @@ void ContestParamsReset() {
 }
 
 uint16_t MatchKeyPort(long stored) {
-  for (int n = 1; n <= Ports.com_count; ++n) {
-    if (stored == Ports.com_base[n] + 4)
-      return static_cast<uint16_t>(stored);
-  }
-  for (int n = 1; n <= Ports.lpt_count; ++n) {
-    if (stored == Ports.lpt_base[n] + 2)
-      return static_cast<uint16_t>(stored);
+  if (stored > 0 && stored <= 0xFFFF &&
+      !PortNameAt(static_cast<uint16_t>(stored)).empty()) {
+    return static_cast<uint16_t>(stored);
   }
   if (Ports.com_count > 0)
     return static_cast<uint16_t>(Ports.com_base[1] + 4);

@@ -39,7 +39,10 @@ void ReadParams();
 // Writes the 23 lines anew with CR LF (atomically, through a temporary
 // file); a failure ends the program with its runtime error.
 void WriteParams();
-// The register of the stored key_port when a port present has it (serial
-// base + 4, parallel base + 2); otherwise the first serial port's, else the
-// first parallel port's, else 0 (no key line).
+// The key port to use for the stored number. A register of a COM or LPT
+// port at the PC's addresses (serial base + 4, parallel base + 2) is kept
+// whether or not that port is present, so a machine without it runs
+// without a key line and the file keeps the operator's choice. Any other
+// number names no port: the first serial port's register, else the first
+// parallel port's, else 0 (no key line).
 uint16_t MatchKeyPort(long stored);

@@ -419,6 +419,18 @@ std::string PortWarning(uint16_t reg) {
   return device ? device->Warning() : "";
 }
 
+std::string PortNameAt(uint16_t reg) {
+  for (int n = 1; n <= kMaxComPorts; ++n) {
+    if (reg == kComBases[n] + 4)
+      return "COM" + std::to_string(n);
+  }
+  for (int n = 1; n <= kMaxLptPorts; ++n) {
+    if (reg == kLptBases[n] + 2)
+      return "LPT" + std::to_string(n);
+  }
+  return "";
+}
+
 std::string PortDevicePath(uint16_t reg) {
   SharedGuard guard;
   return DevicePathAt(reg);

@@ -67,6 +67,9 @@ int PortErrno(uint16_t reg);
 // A limit of the device that works all the same ("" when none), e.g. a
 // serial port whose driver owns RTS (hardware flow control).
 std::string PortWarning(uint16_t reg);
+// The port whose register `reg` is on the PC, whether present or not
+// ("COM2" for 0x2FC, "LPT1" for 0x37A); "" for an address of no port.
+std::string PortNameAt(uint16_t reg);
 // The device behind `reg` ("/dev/ttyUSB0"); "" for one in memory or none.
 std::string PortDevicePath(uint16_t reg);
 // For the main thread, about once a second: opens again the devices that
