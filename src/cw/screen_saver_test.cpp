@@ -26,9 +26,10 @@ class CountdownConsole : public MemoryConsole {
 class ScreenSaverTest : public ContestDirTest {
  protected:
   // Where the text is on the screen: its row and first column (1-based);
-  // row 0 when it is nowhere.
+  // both 0 when it is nowhere.
   void FindText(const std::string& text, int* row, int* column) {
     *row = 0;
+    *column = 0;
     // Earlier steps leave their characters behind, unseen.
     for (int y = 1; y <= kScreenRows; ++y) {
       std::string line = RowText(y);
