@@ -250,7 +250,11 @@ int64_t KeyEveryTick(int64_t tick) {
   return tick + 1;
 }
 
-TEST_F(SerialPortTest, TickThreadAndMainThreadChangeLinesTogether) {
+// A suite of its own: a suite whose tests run two threads is named
+// *ThreadTest, so the thread sanitizer's run finds it.
+using SerialPortThreadTest = SerialPortTest;
+
+TEST_F(SerialPortThreadTest, TickThreadAndMainThreadChangeLinesTogether) {
   Select();
   thread_ticks = 0;
   ASSERT_EQ(StartTickThread(KeyEveryTick, false), 0);
