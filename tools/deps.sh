@@ -15,6 +15,7 @@ ensure_packages() {
 }
 BUILD_PACKAGES=(g++ cmake make pkg-config libncurses-dev libasound2-dev)
 # trustedqsl and pyqso bring the independent Cabrillo and ADIF readers that
-# the export tests read their files back with.
+# the export tests read their files back with; clang-format checks the
+# formatting.
 TEST_PACKAGES=(libgtest-dev libbenchmark-dev tmux procps ncurses-bin clang libclang-rt-dev
-               trustedqsl pyqso)
+               clang-format trustedqsl pyqso)
