@@ -1,6 +1,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -11,12 +12,16 @@
 #include "platform/console_linux.h"
 #include "platform/exit_path.h"
 #include "platform/files_linux.h"
+#include "platform/port_guard.h"
 #include "platform/program_clock.h"
 #include "platform/sound.h"
 #include "platform/sound_linux.h"
 #include "platform/text_screen.h"
 
 int main(int argc, char** argv) {
+  // The key-line guard this program starts beside itself (its own binary).
+  if (argc > 1 && std::strcmp(argv[1], kPortGuardArgument) == 0)
+    return RunPortGuard(argc, argv);
   std::vector<std::string> args(argv + 1, argv + argc);
   CommandLine cmd;
   std::string err;
@@ -32,6 +37,7 @@ int main(int argc, char** argv) {
     std::fputs(VersionText().c_str(), stdout);
     return 0;
   }
+  cmd.ports.guard_program = "/proc/self/exe";
   InstallSignalCleanup();
   LinuxFiles files;
   FilesInit(&files);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/port_devices.h"
+#include "platform/port_guard.h"
 #include "platform/shared_lock.h"
 
 class FakeDeviceIo : public DeviceIo {
@@ -26,6 +27,9 @@ class FakeDeviceIo : public DeviceIo {
   int open_flags = 0;              // of the last Open
   bool lock_held_in_call = false;  // a line changed under the shared lock
   int64_t now_us = 10000000;
+  bool guards = false;          // StartGuard starts (pretends to) guards
+  int next_guard_pid = 500;
+  std::map<int, bool> guard_ended;  // pid -> has ended
 
   FakeDeviceIo() {
     attr.c_cflag = B9600 | CS8 | CREAD;
@@ -85,6 +89,32 @@ class FakeDeviceIo : public DeviceIo {
 
   void Close(int) override { calls.push_back("close"); }
   int64_t NowMicros() override { return now_us; }
+
+  // "guard 500 serial fd 7 clear 4000" (the flags in octal).
+  int StartGuard(const PortGuardOrder& order, int* pipe_fd) override {
+    if (!guards)
+      return -ENOSYS;
+    int pid = next_guard_pid++;
+    char text[80];
+    std::snprintf(text, sizeof text, "guard %d %s fd %d clear %o", pid,
+                  order.kind == kGuardSerial ? "serial" : "parallel", order.fd,
+                  order.cflag_clear);
+    calls.push_back(text);
+    guard_ended[pid] = false;
+    *pipe_fd = -1;
+    return pid;
+  }
+  void EndGuard(int pid, int) override {
+    if (pid > 0) {
+      calls.push_back("end guard " + std::to_string(pid));
+      guard_ended[pid] = true;
+    }
+  }
+  bool GuardEnded(int pid) override { return guard_ended[pid]; }
+  void ReapGuard(int pid) override {
+    calls.push_back("reap guard " + std::to_string(pid));
+    guard_ended.erase(pid);
+  }
 
  private:
   static std::string Lines(int bits) {

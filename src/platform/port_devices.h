@@ -10,6 +10,7 @@
 #include "platform/monotonic_clock.h"
 
 struct termios;
+struct PortGuardOrder;
 
 // One port's control lines. Serial: modem-control register, bit 0 DTR, bit 1
 // RTS (bit 3 OUT2 has no line and is only remembered). Parallel: the
@@ -55,6 +56,27 @@ struct DeviceIo {
   virtual void Close(int fd) = 0;
   // CLOCK_MONOTONIC in microseconds, for the retry interval.
   virtual int64_t NowMicros() = 0;
+  // Starts a key-line guard for `order` (platform/port_guard.h): returns
+  // its process id with the program's end of its pipe in *pipe_fd, or
+  // -errno; -ENOSYS where no guards are started.
+  virtual int StartGuard(const PortGuardOrder& order, int* pipe_fd) {
+    (void)order;
+    (void)pipe_fd;
+    return -ENOSYS;
+  }
+  // Ends the guard at once, without its release, and closes pipe_fd;
+  // async-signal-safe.
+  virtual void EndGuard(int pid, int pipe_fd) {
+    (void)pid;
+    (void)pipe_fd;
+  }
+  // Whether the guard has ended (it is not reaped yet).
+  virtual bool GuardEnded(int pid) {
+    (void)pid;
+    return true;
+  }
+  // Waits until the guard has ended and reaps it.
+  virtual void ReapGuard(int pid) { (void)pid; }
 };
 // The real system calls.
 DeviceIo* SystemDeviceIo();

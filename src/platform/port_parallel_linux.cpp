@@ -7,6 +7,7 @@
 #include <cerrno>
 
 #include "platform/port_devices.h"
+#include "platform/port_guard.h"
 #include "platform/shared_lock.h"
 #include "platform/tick_thread.h"
 
@@ -22,6 +23,7 @@ class ParallelPortDevice : public PortDevice {
       : path_(path), io_(io) {}
   ~ParallelPortDevice() override {
     Release();
+    guard_.Stop(io_);
     int fd = fd_.exchange(-1);
     if (fd >= 0)
       io_->Close(fd);
@@ -89,6 +91,7 @@ class ParallelPortDevice : public PortDevice {
   int LastErrno() const override { return last_errno_; }
 
   void Poll() override {
+    guard_.Upkeep(io_, fd_);
     SharedGuard guard;
     if (used_ && !released_ && !claimed_)
       TryOpen();
@@ -119,6 +122,12 @@ class ParallelPortDevice : public PortDevice {
     unsigned char value = register_;
     r = io_->Ioctl(fd_, PPWCONTROL, &value);
     claimed_ = true;
+    // The guard shares this open file, and with it the claim, which
+    // outlives a killed program; it writes idle through it then.
+    PortGuardOrder order;
+    order.kind = kGuardParallel;
+    order.fd = fd_;
+    guard_.Start(io_, order);
     if (r != 0) {
       Fail(-r);
       return;
@@ -132,6 +141,7 @@ class ParallelPortDevice : public PortDevice {
       // Gone: close so that Poll opens it afresh.
       claimed_ = false;
       int fd = fd_.exchange(-1);
+      guard_.Dismiss(io_);
       if (fd >= 0)
         io_->Close(fd);
     }
@@ -147,6 +157,7 @@ class ParallelPortDevice : public PortDevice {
   std::atomic<bool> used_{false};
   std::atomic<int> last_errno_{0};
   int64_t next_try_us_ = 0;
+  PortGuardKeeper guard_;
 };
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <mutex>
 
 #include "platform/port_devices.h"
+#include "platform/port_guard.h"
 #include "platform/tick_thread.h"
 
 namespace {
@@ -28,6 +29,7 @@ class SerialPortDevice : public PortDevice {
       : path_(path), io_(io) {}
   ~SerialPortDevice() override {
     Release();
+    guard_.Stop(io_);
     int fd = fd_.exchange(-1);
     if (fd >= 0)
       io_->Close(fd);
@@ -101,6 +103,7 @@ class SerialPortDevice : public PortDevice {
   }
 
   void Poll() override {
+    guard_.Upkeep(io_, fd_);
     if (!used_ || released_ || fd_ >= 0)
       return;
     pending_.fetch_add(1);
@@ -142,17 +145,23 @@ class SerialPortDevice : public PortDevice {
     }
     // Only the two flags the keying needs; speed, framing and flow control
     // belong to whatever else talks on the data lines.
-    added_flags_ = 0;
+    // A device opened again (an adapter back) keeps what the first open
+    // set among the flags to give back.
     termios found;
     if (io_->GetAttr(fd, &found) == 0) {
       crtscts_ = (found.c_cflag & CRTSCTS) != 0;
       termios t = found;
       t.c_cflag |= CLOCAL | HUPCL;
       if (t.c_cflag != found.c_cflag && io_->SetAttr(fd, &t) == 0)
-        added_flags_ = t.c_cflag & ~found.c_cflag;
+        added_flags_ |= t.c_cflag & ~found.c_cflag;
     }
     lines_ = 0;
     fd_ = fd;
+    PortGuardOrder order;
+    order.kind = kGuardSerial;
+    order.fd = fd;
+    order.cflag_clear = added_flags_;
+    guard_.Start(io_, order);
     return 0;
   }
 
@@ -196,6 +205,7 @@ class SerialPortDevice : public PortDevice {
     // descriptor so that Poll can open the adapter again once it is back.
     if (r == -EIO || r == -ENODEV) {
       int fd = fd_.exchange(-1);
+      guard_.Dismiss(io_);
       if (fd >= 0)
         io_->Close(fd);
       next_open_us_ = io_->NowMicros() + kRetryMicros;
@@ -219,6 +229,8 @@ class SerialPortDevice : public PortDevice {
   int64_t next_open_us_ = 0;
   // CLOCAL and HUPCL where opening set them; given back by Release.
   std::atomic<tcflag_t> added_flags_{0};
+  // Shares the open device, and clears the lines if the program is killed.
+  PortGuardKeeper guard_;
 };
 
 }  // namespace

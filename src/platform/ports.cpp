@@ -17,6 +17,7 @@
 
 #include "platform/exit_path.h"
 #include "platform/port_devices.h"
+#include "platform/port_guard.h"
 #include "platform/shared_lock.h"
 
 PortList Ports;
@@ -49,6 +50,7 @@ struct PortsState {
   std::atomic<PortDevice*> com[kMaxComPorts + 1] = {};
   std::atomic<PortDevice*> lpt[kMaxLptPorts + 1] = {};
   int trace_fd = -1;
+  PortGuardKeeper trace_guard;  // appends the release of a killed program
   DeviceIo* io = nullptr;
   std::atomic<bool> dirty{false};      // a register changed since the flush
   std::atomic<int> flushing{0};        // threads inside FlushAllPorts
@@ -210,7 +212,7 @@ int OpenTrace(const std::string& path, std::string* err) {
     return Refuse(kPortsBadTrace, path + ": not a regular file", err);
   }
   int fd = open(path.c_str(),
-                O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC |
+                O_RDWR | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC |
                     O_NOFOLLOW | O_NOCTTY | O_NONBLOCK,
                 0644);
   if (fd < 0) {
@@ -329,6 +331,7 @@ void OrderPortNames(const std::vector<std::string>& names,
 int ReadPortList(const PortOptions& options, std::string* err) {
   PortsReset();
   Devices.io = options.io;
+  SetPortGuardProgram(options.guard_program);
   int result = kPortsOk;
   if (options.simulated && (!options.com.empty() || !options.lpt.empty())) {
     result = Refuse(kPortsBadMapping,
@@ -340,6 +343,12 @@ int ReadPortList(const PortOptions& options, std::string* err) {
       result = OpenTrace(options.trace_path, err);
     if (result == kPortsOk)
       MakeSimulatedPorts();
+    if (result == kPortsOk && Devices.trace_fd >= 0) {
+      PortGuardOrder order;
+      order.kind = kGuardTrace;
+      order.fd = Devices.trace_fd;
+      Devices.trace_guard.Start(SystemDeviceIo(), order);
+    }
   } else {
     result = FindPorts(options, err);
   }
@@ -360,6 +369,7 @@ int ReadPortList(const PortOptions& options, std::string* err) {
 void PortsReset() {
   PortDevice* gone[kMaxComPorts + kMaxLptPorts + 2] = {};
   int count = 0;
+  Devices.trace_guard.Stop(SystemDeviceIo());
   {
     SharedGuard guard;
     for (auto& slot : Devices.com)
@@ -437,6 +447,7 @@ std::string PortDevicePath(uint16_t reg) {
 }
 
 void PollPorts() {
+  Devices.trace_guard.Upkeep(SystemDeviceIo(), Devices.trace_fd);
   for (auto& slot : Devices.com) {
     if (PortDevice* device = slot.load())
       device->Poll();

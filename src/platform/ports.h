@@ -30,6 +30,9 @@ struct PortOptions {
   DeviceIo* io = nullptr;  // the real devices' calls (null: the system's);
                            // must outlive the ports
   std::string trace_path;          // simulated ports: trace of line changes
+  // The program whose guard mode releases the lines once this one is gone
+  // (platform/port_guard.h; "/proc/self/exe"); "" starts no guards.
+  std::string guard_program;
   std::map<int, std::string> com;  // COM n mapped to a device
   std::map<int, std::string> lpt;  // LPT n mapped to a device
 };
@@ -46,7 +49,8 @@ const char* PortsResultText(int code);
 // that other programs use are left alone. A COM or LPT number mapped to a
 // device takes that device; numbers below it that have no device yet, and
 // the number the device was found at, keep a register in memory only.
-// Registers ReleaseAllPorts as an exit cleanup. Returns kPortsOk, or an
+// With a guard program, each device opened, and the trace of simulated
+// ports, gets a key-line guard. Registers ReleaseAllPorts as an exit cleanup. Returns kPortsOk, or an
 // error code with a message in *err when the options cannot be met
 // (Ports is then empty).
 int ReadPortList(const PortOptions& options, std::string* err = nullptr);
