@@ -4,6 +4,7 @@
 #include <linux/ppdev.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <termios.h>
 #include <unistd.h>
@@ -178,6 +179,8 @@ int RunPortGuard(int argc, char** argv) {
   if (argc < 4)
     return 2;
   CloseDescriptorsFrom(kGuardOrderFd + 1);
+  // Started through /proc/self/exe it would be listed as "exe".
+  prctl(PR_SET_NAME, "zelmont-guard", 0, 0, 0);
   // Its own session already keeps the terminal's signals away; these stay
   // off even if one is sent to it by hand, so it waits for the program.
   for (int sig : {SIGHUP, SIGINT, SIGQUIT, SIGTSTP, SIGTTIN, SIGTTOU, SIGPIPE})
