@@ -3,7 +3,7 @@
 # fills its exchange, a new one is appended to HF.DAT, Alt-F5 and Alt-F2 set
 # the band and mode of the next QSO, Alt-D lists the database, Alt-1 jumps to
 # a QSO and Alt-F4 moves a logged QSO to another band, which reaches the
-# .LOG when it is completed again.
+# .LOG at once.
 
 bin="$(realpath "$1")"
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -56,17 +56,17 @@ screen="$(tmux_screen)"
 tmux_keys Enter
 tmux_wait_gone "ZNALAZLEM w DB" || tmux_fail "the list stays"
 
-# QSO 1 by number, then one band down (3.5 -> 1.8) and completed again.
+# QSO 1 by number, then one band down (3.5 -> 1.8): written at once, and
+# completed again it stays so.
 tmux_keys M-1
 tmux_wait_for "QSO Nr" || tmux_fail "no jump box"
 tmux_type 1; tmux_keys Enter
 tmux_wait_gone "QSO Nr" || tmux_fail "the jump box stays"
 tmux_keys M-F4
 tmux_wait_for "SP9ABD         1.8" || tmux_fail "the band of QSO 1 is not 1.8"
-expect 0 17 3 3.5
-tmux_keys Enter Enter Enter Enter Enter
 band_of_first() { [ "$(field 0 17 3)" = "$1" ]; }
 _tmux_poll 15 band_of_first 1.8 || tmux_fail "the corrected band is not written"
+tmux_keys Enter Enter Enter Enter Enter
 
 tmux_keys M-x
 tmux_wait_for "Jestes pewien" || tmux_fail "no exit box"
@@ -74,7 +74,7 @@ tmux_type T
 code="$(tmux_wait_exit)" || tmux_fail "the program did not end"
 [ "$code" = 0 ] || tmux_fail "exit code $code"
 
-expect 0 21 6 SP9ABD; expect 0 54 2 KR
+expect 0 21 6 SP9ABD; expect 0 54 2 KR; expect 0 17 3 1.8
 expect 1 21 6 SP1NEW; expect 1 54 3 WAW; expect 1 17 3 3.5
 expect 2 21 5 SP2CW;  expect 2 17 3 7.0; expect 2 61 1 C
 want="$(printf 'SP9ABD  KR\r\nSP7XYZ  LO\r\nSP1NEW  WA\r\nSP2CW   KR\r\n')"

@@ -8,6 +8,7 @@
 #include "contest/contest_params.h"
 #include "contest/settings.h"
 #include "app/field_editor.h"
+#include "app/log_navigation.h"
 #include "app/log_window.h"
 #include "contest/log_table.h"
 #include "cw/clock_dialog.h"
@@ -237,8 +238,13 @@ void CompleteQso() {
   if (!new_qso)
     ShowRescoredLines();  // the correction re-scored the whole log
   // The record is on disk before anything else can fail (the database
-  // shares the disk) and before the screen scrolls it away as logged.
-  WriteLogRecord(Log.current);
+  // shares the disk) and before the screen scrolls it away as logged; a
+  // correction takes along the records its re-scoring changed.
+  if (new_qso) {
+    WriteLogRecord(Log.current);
+  } else {
+    WriteChangedRecords();
+  }
   if (CallDatabaseOn && !EntryLoop.found_in_database) {
     AppendToDatabase(q.call.Get(), DatabaseExchange(q),
                      BandFromLabel(q.band.Get()));
@@ -340,10 +346,17 @@ void StopKeyerForDupe() {
 }
 
 void RunEntryLine() {
+  int slot = Log.current;
+  bool logged = slot < Log.next_qso;
   StartOfLine();
   EntryStep step = kStepCall;
   while (step != kStepStartOfLine)
     step = RunEntryStep(step);
+  // A correction typed into a logged QSO reaches the file when its line is
+  // left (or started again) without completing it, re-scored as a completed
+  // one would be.
+  if (logged && !SlotMatchesFile(slot))
+    KeepLoggedChanges(true);
 }
 
 void QsoEntryLoop() {

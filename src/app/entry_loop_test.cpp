@@ -443,10 +443,9 @@ TEST_F(EntryLoopTest, ModeAndBandKeysOnTheNewQsoSetTheNextLine) {
   EXPECT_EQ(CellsText(52, kLogWindowY1 + 1, 1), "C");
 }
 
-TEST_F(EntryLoopTest, ACorrectedBandAndModeReachTheFileWhenCompleted) {
+TEST_F(EntryLoopTest, ACorrectedBandAndModeReachTheFileAtOnce) {
   Type("SP1AAA\r\r\r001\rKR\rSP2BBB\r\r\r002\rKR\r");
   ASSERT_EQ(Logged(), 2);
-  std::string before = ReadFile("TEST.LOG");
   console_.PushKey(kKeyUp);
   console_.PushKey(kKeyUp);
   console_.PushKey(ExtendedKey(kScanAltF1 + 3));  // 3.5 -> 1.8 MHz
@@ -456,8 +455,8 @@ TEST_F(EntryLoopTest, ACorrectedBandAndModeReachTheFileWhenCompleted) {
   EXPECT_EQ(Slot(1).band.Get(), "1.8");
   EXPECT_EQ(CellsText(29, kLogWindowY1, 3), "1.8");
   EXPECT_EQ(CellsText(33, kLogWindowY1, 3), "599");
-  // Only in memory until the QSO is completed again.
-  EXPECT_EQ(ReadFile("TEST.LOG"), before);
+  EXPECT_EQ(ReadFile("TEST.LOG").substr(0, 72), RecordBytes(Slot(1)));
+  EXPECT_EQ(Current.current_band, 2) << "the keys leave the current band";
   Type("\r\r\r\r\r");
   EXPECT_EQ(Log.current, 2);
   EXPECT_EQ(Slot(1).band.Get(), "1.8");

@@ -45,6 +45,7 @@ class FieldEditorTest : public LogWindowTest {
     ScreenInit(&console_, &sound_);
     ClockInit(&wall_);
     AllocateLog(kMaxLogCapacity);
+    Log.file_name = "TEST.LOG";  // corrections of logged QSOs are written
     SelectLogWindow();
     ClearWindow();
   }

@@ -8,6 +8,7 @@
 #include "platform/ascii_text.h"
 #include "platform/keys.h"
 #include "platform/text_screen.h"
+#include "rules/scoring.h"
 #include "rules/statistics.h"
 #include "ui/line_editor.h"
 #include "ui/screen_toolkit.h"
@@ -165,6 +166,17 @@ void EditTimeDate() {
     step = step == kEditTime ? EditTimeStep(q, &time) : EditDateStep(q, &date);
   }
   CloseBox(&box);
+  // Time and date score nothing.
+  KeepLoggedChanges(false);
+}
+
+void KeepLoggedChanges(bool rescore) {
+  if (rescore) {
+    RescoreLog();
+    ShowRescoredLines();
+    DrawStatistics(Log.next_qso);
+  }
+  WriteChangedRecords();
 }
 
 void SetMode(int scan) {
@@ -184,6 +196,7 @@ void SetMode(int scan) {
   q.mode.Set(ModeLetter(mode));
   q.rst_sent.Set(DefaultReport(mode));
   q.rst_received.Set(DefaultReport(mode));
+  KeepLoggedChanges(true);
 }
 
 int SteppedBand(int band, bool up, int fallback_band) {
@@ -208,4 +221,5 @@ void StepBand(bool up) {
   QsoRecord& q = CurrentQso();
   int band = SteppedBand(BandFromLabel(q.band.Get()), up, Current.current_band);
   q.band.Set(BandLabel(band));
+  KeepLoggedChanges(true);
 }

@@ -33,6 +33,11 @@ void SetMode(int scan);
 // and redraws the statistics; a logged QSO steps its own band within its
 // own group, so a correction never moves it between HF and VHF.
 void StepBand(bool up);
+// After a change to a logged QSO: with `rescore` the log is scored again
+// (the points and marks shown and the statistics redrawn; the current band
+// stays), then the .LOG gets every record that now differs from it, the
+// changed QSO's and those whose points or multiplier the re-scoring moved.
+void KeepLoggedChanges(bool rescore);
 // The band after one step within band's group; a band that is none of the
 // nine enters fallback_band's group at its lowest (up) or highest band.
 int SteppedBand(int band, bool up, int fallback_band);

@@ -190,6 +190,59 @@ TEST_F(ScoringRunTest, ExchangeMultiplierAtEntryAfterACorrectionAndRestart) {
   EXPECT_EQ(Current.current_band, 3);
 }
 
+// Each change to a logged QSO is on disk as soon as it shows, re-scored:
+// the band key at once, the time at once, a typed call once its line is
+// left. A restart with no exit, as after a crash, shows what was shown.
+TEST_F(ScoringRunTest, CorrectionsAreOnDiskAsSoonAsTheyShow) {
+  WriteFile("TEST.CFG", Crlf({"pkt_za_qso_cw=3", "pkt_za_qso_ssb=1",
+                              "pole_mnoznika=wymiana", "mnoznik_index=1",
+                              "mnoznik_licznik=2", "znaki_specjalne",
+                              "SP9ABD,CW=10,SSB=5,"}));
+  Start();
+  LogTheRun();
+  auto file_holds_the_log = [this] {
+    std::string file = ReadFile("TEST.LOG");
+    return file == std::string(reinterpret_cast<const char*>(&Slot(1)),
+                               static_cast<size_t>(Log.next_qso - 1) * 72);
+  };
+  for (int i = 0; i < 5; ++i) console_.PushKey(kKeyUp);
+  console_.PushKey(ExtendedKey(kScanAltF1 + 3));  // QSO 1: 3.5 -> 1.8 MHz
+  Type("");
+  ASSERT_EQ(Log.current, 1);
+  // On 3.5 QSO 3 now earns KR and QSO 4 (SP1ABC/P) is no dupe any more.
+  EXPECT_EQ(Scores(), (std::vector<Scored>{{"SP1ABC", "KR", 1},
+                                           {"SP9ABD", "WA", 5},
+                                           {"SP1ABC", "KR", 3},
+                                           {"SP1ABC/P", "PO", 1},
+                                           {"SP1ABC", "KR", 3}}));
+  EXPECT_TRUE(file_holds_the_log()) << "after the band key";
+  EXPECT_EQ(CellsText(54, 13, 6), "   1 *");
+
+  console_.PushKey(ExtendedKey(kScanAltF));
+  Type("\b\b15\r\x1b");
+  EXPECT_EQ(Slot(1).time.Get(), "1015");
+  EXPECT_TRUE(file_holds_the_log()) << "after the time";
+
+  // QSO 2's call corrected and its line left with Down, not completed:
+  // SP9ABE is no special station.
+  console_.PushKey(kKeyDown);
+  Type("\bE");
+  console_.PushKey(kKeyDown);
+  Type("");
+  ASSERT_EQ(Log.current, 3);
+  EXPECT_EQ(Slot(2).call.Get(), "SP9ABE");
+  EXPECT_EQ(Slot(2).points, 1);
+  EXPECT_TRUE(file_holds_the_log()) << "after leaving the corrected line";
+  std::vector<Scored> shown = Scores();
+  std::vector<std::string> panel = Panel();
+
+  Start();
+  EXPECT_EQ(Scores(), shown);
+  EXPECT_EQ(Panel(), panel);
+  EXPECT_EQ(Slot(1).time.Get(), "1015");
+  EXPECT_EQ(Slot(1).band.Get(), "1.8");
+}
+
 TEST_F(ScoringRunTest, DxccTableSurvivesARestart) {
   WriteFile("TEST.CFG", Crlf({"pkt_za_qso_cw=3", "pkt_za_qso_ssb=1",
                               "pole_mnoznika=dxcc", "znaki_specjalne",

@@ -40,6 +40,8 @@ void AllocateLog(int capacity) {
   // One spare slot beyond capacity stays blank, so that the entry line of
   // a full log has a record to show without ever being logged.
   Log.slots = new QsoRecord[capacity + 2];
+  Log.in_file = new QsoRecord[capacity + 2];
+  Log.file_records = 0;
   Log.capacity = capacity;
   for (int n = 0; n <= capacity + 1; ++n)
     BlankSlot(n);
@@ -50,7 +52,10 @@ void AllocateLog(int capacity) {
 
 void FreeLog() {
   delete[] Log.slots;
+  delete[] Log.in_file;
   Log.slots = nullptr;
+  Log.in_file = nullptr;
+  Log.file_records = 0;
   Log.capacity = 0;
 }
 
@@ -105,6 +110,8 @@ int LoadLog(std::string* err) {
     std::memcpy(&Log.slots[i + 1], data.data() + i * kQsoRecordSize,
                 kQsoRecordSize);
   }
+  std::memcpy(&Log.in_file[1], data.data(), records * kQsoRecordSize);
+  Log.file_records = static_cast<int>(records);
   Log.current = static_cast<int>(records);
   Log.next_qso = Log.current + 1;
   return kLoadLogOk;
@@ -128,22 +135,59 @@ void TakeBandAndModeFromLog() {
   entry.rst_received.Set(DefaultReport(Current.current_mode));
 }
 
-void WriteLogRecord(int slot) {
+namespace {
+
+// Slots first to last in one write at their place, flushed; the file then
+// holds what they hold.
+void WriteSlots(int first, int last) {
   std::string err;
   int rc = WriteFileAt(
-      Log.file_name, static_cast<uint64_t>(slot - 1) * kQsoRecordSize,
-              std::string_view(reinterpret_cast<const char*>(&Log.slots[slot]),
-                               kQsoRecordSize),
-              &err);
+      Log.file_name, static_cast<uint64_t>(first - 1) * kQsoRecordSize,
+      std::string_view(reinterpret_cast<const char*>(&Log.slots[first]),
+                       static_cast<size_t>(last - first + 1) * kQsoRecordSize),
+      &err);
   if (rc != kFileOk)
     RuntimeError(rc, Log.file_name, err);
+  std::memcpy(&Log.in_file[first], &Log.slots[first],
+              static_cast<size_t>(last - first + 1) * sizeof(QsoRecord));
+  if (last > Log.file_records)
+    Log.file_records = last;
+}
+
+}  // namespace
+
+void WriteLogRecord(int slot) {
+  WriteSlots(slot, slot);
+}
+
+bool SlotMatchesFile(int n) {
+  return n <= Log.file_records &&
+         std::memcmp(&Log.slots[n], &Log.in_file[n], sizeof(QsoRecord)) == 0;
+}
+
+void WriteChangedRecords() {
+  int first = 0, last = 0;
+  int logged = Log.next_qso - 1 < Log.capacity ? Log.next_qso - 1
+                                                : Log.capacity;
+  for (int n = 1; n <= logged; ++n) {
+    if (SlotMatchesFile(n))
+      continue;
+    if (first == 0)
+      first = n;
+    last = n;
+  }
+  if (first != 0)
+    WriteSlots(first, last);
 }
 
 void SaveLog() {
+  size_t records = static_cast<size_t>(Log.next_qso - 1);
   std::string data(reinterpret_cast<const char*>(&Log.slots[1]),
-                   static_cast<size_t>(Log.next_qso - 1) * kQsoRecordSize);
+                   records * kQsoRecordSize);
   std::string err;
   int rc = ReplaceFile(Log.file_name, data, &err);
   if (rc != kFileOk)
     RuntimeError(rc, Log.file_name, err);
+  std::memcpy(&Log.in_file[1], &Log.slots[1], records * sizeof(QsoRecord));
+  Log.file_records = static_cast<int>(records);
 }

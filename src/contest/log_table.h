@@ -35,6 +35,10 @@ struct LogTable {
   int current = 1;
   int current_row = 1;    // CurrentRow: row of `current` in the window
   std::string file_name;  // "<BASE>.LOG"
+  // What the .LOG holds as far as this run read or wrote it: records 1 to
+  // file_records, at the same indexes as the slots.
+  QsoRecord* in_file = nullptr;
+  int file_records = 0;
 };
 extern LogTable Log;
 
@@ -73,5 +77,12 @@ void TakeBandAndModeFromLog();
 // Writes one slot at its place in the .LOG file and flushes it; a failure
 // ends the program with its runtime error.
 void WriteLogRecord(int slot);
+// Whether logged slot n holds what its record in the .LOG holds.
+bool SlotMatchesFile(int n);
+// Writes every logged slot that differs from its record in the .LOG (a
+// correction and what its re-scoring changed), as one flushed write from
+// the first of them to the last, whole records only; nothing when none
+// differs. A failure ends the program with its runtime error.
+void WriteChangedRecords();
 // Writes slots 1 to next_qso - 1 as the whole .LOG file (atomically).
 void SaveLog();
