@@ -274,6 +274,9 @@ void LoadSpecialMultipliers() {
 
 namespace {
 
+// One source line for each line of the file, however long: a literal split
+// in two would look like two lines of the file (clang warns of it too).
+// clang-format off
 const char* const kTemplateHead[] = {
     ";Linie komentarzy MUSZA byc poprzedzone znakiem   ;   w kolumnie 1 (!!!)",
     ";===========================================================================",
@@ -341,6 +344,7 @@ const char* const kTemplateTail[] = {
     ";SP9ABD,CW=10,SSB=5,",
     ";SP1ABE,CW=6,SSB=3,",
 };
+// clang-format on
 
 }  // namespace
 

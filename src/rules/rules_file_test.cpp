@@ -54,6 +54,8 @@ TEST_F(RulesFileTest, EachKeyTakesItsValueExactlyAsWritten) {
     int cw, ssb, field, start, length;
     bool across, exchange, number;
   } cases[] = {
+      // The columns stay under their names.
+      // clang-format off
       // line                          cw ssb field         st len acr exch num
       {"pkt_za_qso_cw=5",               5, 1, kMultNone,     1, 2, 0, 1, 1},
       {"pkt_za_qso_cw=5 ",              0, 1, kMultNone,     1, 2, 0, 1, 1},
@@ -80,6 +82,7 @@ TEST_F(RulesFileTest, EachKeyTakesItsValueExactlyAsWritten) {
       {"numer_odebrany=nie",            3, 1, kMultNone,     1, 2, 0, 1, 0},
       {"numer_odebranynie",             3, 1, kMultNone,     1, 2, 0, 1, 1},
   };
+  // clang-format on
   for (const auto& c : cases) {
     ContestRulesReset();
     Rules.cw_points = 3;
