@@ -1,7 +1,5 @@
 #include "testing/keyer_fixture.h"
 
-#include <cstring>
-
 #include "cw/key_line.h"
 #include "cw/morse_sender.h"
 #include "cw/tick_engine.h"
@@ -64,33 +62,4 @@ std::vector<KeyMark> KeyerTest::Marks() const {
     }
   }
   return marks;
-}
-
-std::string KeyerTest::Decoded(int dot_max, int letter_min,
-                               int word_min) const {
-  static const char kSendable[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789/?=";
-  std::vector<KeyMark> marks = Marks();
-  std::string text, letter;
-  auto end_letter = [&] {
-    char c = '*';  // a pattern outside the table
-    for (const char* p = kSendable; *p; ++p) {
-      if (letter == MorsePattern(*p))
-        c = *p;
-    }
-    text += c;
-    letter.clear();
-  };
-  for (size_t i = 0; i < marks.size(); ++i) {
-    if (i > 0) {
-      int64_t silence = marks[i].down - marks[i - 1].up;
-      if (silence > letter_min)
-        end_letter();
-      if (silence > word_min)
-        text += ' ';
-    }
-    letter += marks[i].length() <= dot_max ? '.' : '-';
-  }
-  if (!letter.empty())
-    end_letter();
-  return text;
 }

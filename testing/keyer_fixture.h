@@ -7,14 +7,8 @@
 #include <vector>
 
 #include "platform/ports.h"
+#include "testing/morse_decoder.h"
 #include "testing/test_util.h"
-
-// A key-down of the key line, in engine (or timer) ticks.
-struct KeyMark {
-  int64_t down;  // the tick that put the key down
-  int64_t up;    // the tick that let it up
-  int64_t length() const { return up - down; }
-};
 
 class KeyerTest : public ContestDirTest {
  protected:
@@ -29,12 +23,10 @@ class KeyerTest : public ContestDirTest {
   // The key line's marks so far (COM2 bit 0), and the PTT line's changes.
   std::vector<KeyMark> Marks() const;
   std::vector<PortEvent> LineEvents(int line) const;
-  // The marks read back as text: a mark of at most `dot_max` ticks is a
-  // dot, a longer one a dash; a silence of more than `letter_min` ticks
-  // ends a letter and one of more than `word_min` also adds a blank.
-  std::string Decoded(int dot_max, int letter_min, int word_min) const;
-  // The same at the start-up speed of 32 WPM.
-  std::string Decoded32() const { return Decoded(18, 15, 36); }
+  // The marks read back with a dot of `dot` ticks (9 at the start-up speed
+  // of 32 WPM, 7 at 40), and only their text.
+  DecodedMorse Heard(double dot = 9) const { return DecodeMorse(Marks(), dot); }
+  std::string Decoded32() const { return Heard().text; }
 
   uint16_t reg_ = 0;  // COM2's modem-control register
   int64_t step_ = 0;  // engine steps run by EngineSteps

@@ -11,7 +11,6 @@
 #include "app/field_editor.h"
 #include "contest/log_table.h"
 #include "contest/settings.h"
-#include "cw/cw_messages.h"
 #include "cw/keyer_state.h"
 #include "cw/morse_sender.h"
 #include "export/printed_log.h"
@@ -51,7 +50,6 @@ void ResetAllModules() {
   KeyerStateReset();
   CwKeyerReset();
   ScreenSaverReset();
-  CwMessagesReset();
   CommandWordsReset();
   FieldEditorReset();
   EntryLoopReset();

@@ -255,7 +255,7 @@ void CompleteQso() {
   WriteLine(points);  // on the last row this scrolls the log window
   if (Editors.send_tu_on_log) {
     if (Editors.call_corrected) {
-      ReplaceSendBuffer("+" + q.call.Get() + Params.messages[3]);
+      ReplaceSendBuffer(JoinedAsWords("+" + q.call.Get(), Params.messages[3]));
     } else {
       AppendToSendBuffer(Params.messages[3]);
     }

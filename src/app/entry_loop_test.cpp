@@ -283,10 +283,10 @@ TEST_F(EntryLoopTest, PlusLogsAndQueuesMessage3) {
     const char* want_buffer;
   } cases[] = {
       {"SP9ABC\r\r\r001\rKR+", "TU"},
-      {"SP9ABD\x02\r\r\r001\rKR+", "5NNTU"},  // Ins, call unchanged
+      {"SP9ABD\x02\r\r\r001\rKR+", "5NN TU"},  // Ins, call unchanged
       {"SP9AB\x02"
        "D\r\r\r001\rKR+",
-       "+SP9ABDTU"},  // corrected behind Ins
+       "+SP9ABD TU"},  // corrected behind Ins
       {"SP9ABC\r\r\r001\rKR\r", ""},
   };
   for (const auto& c : cases) {

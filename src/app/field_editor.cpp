@@ -438,8 +438,9 @@ void EditKey(LineEditor* ed, int key) {
 int RunLineEditor(LineEditor* ed) {
   EditingCursor();
   for (;;) {
-    // The keyer's macros send the QSO as it stands at each key.
-    SetMacroQso(CurrentQso());
+    // A message queued by this key is bound to the QSO as it stands, and
+    // the calls of those queued for it follow what is typed.
+    SetMacroQso(Log.current, CurrentQso());
     SetKeyerMode(Current.current_mode);
     EditKey(ed, ReadKeyCode());
     if (ed->code != kExitNone && ed->code != kExitMessage)

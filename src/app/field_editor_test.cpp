@@ -323,7 +323,7 @@ TEST_F(FieldEditorTest, InsReplacesWithMessage9OnADuplicate) {
   static const struct {
     bool duplicate;
     const char* want;
-  } cases[] = {{true, "QSO B4"}, {false, "CQ TEST5NN"}};
+  } cases[] = {{true, "QSO B4"}, {false, "CQ TEST 5NN"}};
   for (const auto& c : cases) {
     ReplaceSendBuffer("CQ TEST");
     Editors.is_duplicate = c.duplicate;
@@ -356,18 +356,6 @@ TEST_F(FieldEditorTest, OtherMessagesPauseTheCqRepeatAndAppend) {
   MessageKey(FunctionKey(3));
   EXPECT_EQ(SendBufferCopy(), "R TU");
   EXPECT_TRUE(CqRepeat.paused);
-}
-
-TEST_F(FieldEditorTest, CwSerialIsTheNumberPaddedToThree) {
-  static const struct {
-    int slot;
-    const char* want;
-  } cases[] = {{5, "005"}, {42, "042"}, {999, "999"}, {1000, "100"}};
-  for (const auto& c : cases) {
-    Log.next_qso = Log.current = c.slot;
-    MessageKey(FunctionKey(2));
-    EXPECT_EQ(CwSerial(), c.want) << c.slot;
-  }
 }
 
 TEST_F(FieldEditorTest, TypedAfterSendCollectsFourCharactersAfterIns) {

@@ -19,15 +19,6 @@ void MessageKey(int key) {
   }
   if (CqRepeatCopy().on)
     PauseCqRepeat();
-  std::string serial;
-  for (char c : CurrentQso().number.Get()) {
-    if (c != ' ')
-      serial += c;
-  }
-  if (serial.size() < 3)
-    serial.insert(0, 3 - serial.size(), '0');
-  serial.resize(3);
-  SetCwSerial(serial);
   if (key == kKeyIns) {
     Editors.message_sent = true;
     StartCollectingTyped();

@@ -1,6 +1,7 @@
 #include "cw/cw_messages.h"
 
 #include "contest/settings.h"
+#include "platform/ascii_text.h"
 #include "platform/text_screen.h"
 #include "ui/screen_toolkit.h"
 
@@ -9,17 +10,36 @@ namespace {
 constexpr uint8_t kTitleAttr = 10;
 constexpr uint8_t kFrameAttr = 12;
 
-// Main-thread state: the serial the last message key prepared.
-struct CwMessagesState {
-  std::string cw_serial;  // CwSerial
-};
-CwMessagesState Messages;
-
 // Puts text in front of the send buffer, the whole cut to 255.
 void PutInFront(const std::string& text) REQUIRES(SharedLock) {
   Keyer.send_buffer.insert(0, text);
   if (Keyer.send_buffer.size() > kSendBufferCapacity)
     Keyer.send_buffer.resize(kSendBufferCapacity);
+}
+
+// A slot in two bytes of 6 bits each, 0x80 to 0xBF: never a character the
+// engine sends, never the repeat marker.
+std::string CallReference(int slot) {
+  return {kBoundCall, static_cast<char>(0x80 | ((slot >> 6) & 0x3F)),
+          static_cast<char>(0x80 | (slot & 0x3F))};
+}
+
+int ReferencedSlot(char high, char low) {
+  auto bits = [](char c) {
+    unsigned char u = static_cast<unsigned char>(c);
+    return u >= 0x80 && u <= 0xBF ? u & 0x3F : -1;
+  };
+  if (bits(high) < 0 || bits(low) < 0)
+    return -1;
+  return bits(high) << 6 | bits(low);
+}
+
+void KeepBoundCall(int slot, const std::string& call) REQUIRES(SharedLock) {
+  for (const BoundCall& b : Inputs.bound_calls) {
+    if (b.slot == slot)
+      return;
+  }
+  Inputs.bound_calls.push_back({slot, call});
 }
 
 std::string CutDigits(std::string text, bool blank_as_t) {
@@ -33,8 +53,6 @@ std::string CutDigits(std::string text, bool blank_as_t) {
 }
 
 }  // namespace
-
-void CwMessagesReset() { Messages = CwMessagesState{}; }
 
 void MacroHelp() {
   OpenFramedWindow(53, 14, 78, 20, " MAKRO POMOC ", kTitleAttr, kFrameAttr);
@@ -98,27 +116,62 @@ void LoadKeyerMessages() {
     Inputs.messages[k] = Params.messages[k];
 }
 
-void ExpandMacro() {
-  char d = Keyer.send_buffer.size() > 1 ? Keyer.send_buffer[1] : 0;
-  Keyer.send_buffer.erase(0, d != 0 ? 2 : 1);
-  switch (d) {
-    case '1':
-      PutInFront(Inputs.call);
-      // What was typed after Ins and before the call went out is in the
-      // call already; the "#" marks send only what comes from now on, or a
-      // call finished while the buffer was busy would be sent doubled.
-      if (Inputs.collecting)
-        Inputs.typed_after_send.clear();
-      break;
-    case '2':
-      PutInFront(ReportForCw(Inputs.rst_sent));
-      break;
-    case '3':
-      PutInFront(SerialForCw(Inputs.number));
-      break;
-    default:
-      break;  // not a macro: both characters are gone
+std::string BindMacros(const std::string& text) {
+  std::string bound;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == kBoundCall)
+      continue;  // only a "%1" makes one
+    if (text[i] != '%') {
+      bound += text[i];
+      continue;
+    }
+    char d = i + 1 < text.size() ? text[++i] : 0;
+    switch (d) {
+      case '1':
+        bound += CallReference(Inputs.slot);
+        KeepBoundCall(Inputs.slot, Inputs.call);
+        break;
+      case '2':
+        bound += ReportForCw(Inputs.rst_sent);
+        break;
+      case '3':
+        bound += SerialForCw(Inputs.number);
+        break;
+      default:
+        break;  // not a macro: both characters are gone
+    }
   }
+  return bound;
+}
+
+void ForgetUnboundCalls() {
+  std::vector<BoundCall>& calls = Inputs.bound_calls;
+  const std::string& buffer = Keyer.send_buffer;
+  for (size_t k = 0; k < calls.size();) {
+    if (buffer.find(CallReference(calls[k].slot)) == std::string::npos) {
+      calls.erase(calls.begin() + static_cast<long>(k));
+    } else {
+      ++k;
+    }
+  }
+}
+
+void ExpandBoundCall() {
+  std::string& buffer = Keyer.send_buffer;
+  int slot = buffer.size() >= 3 ? ReferencedSlot(buffer[1], buffer[2]) : -1;
+  buffer.erase(0, slot >= 0 ? 3 : buffer.size() < 3 ? buffer.size() : 1);
+  for (const BoundCall& b : Inputs.bound_calls) {
+    if (b.slot != slot)
+      continue;
+    PutInFront(b.call);
+    // What was typed after Ins and before the call went out is in the
+    // call already; the "#" marks send only what comes from now on, or a
+    // call finished while the buffer was busy would be sent doubled.
+    if (Inputs.collecting)
+      Inputs.typed_after_send.clear();
+    break;
+  }
+  ForgetUnboundCalls();
 }
 
 void InsertTypedAfterSend() {
@@ -143,11 +196,16 @@ std::string SerialForCw(const std::string& text) {
   return CutNumbers ? CutDigits(serial, true) : serial;
 }
 
-void SetMacroQso(const QsoRecord& q) {
+void SetMacroQso(int slot, const QsoRecord& q) {
   std::string call = q.call.Get();
   std::string rst = q.rst_sent.Get();
   std::string number = q.number.Get();
   SharedGuard guard;
+  for (BoundCall& b : Inputs.bound_calls) {
+    if (b.slot == slot)
+      b.call = call;
+  }
+  Inputs.slot = slot;
   Inputs.call = std::move(call);
   Inputs.rst_sent = std::move(rst);
   Inputs.number = std::move(number);
@@ -189,9 +247,12 @@ bool CollectingTyped() {
   return Inputs.collecting;
 }
 
-void SetCwSerial(const std::string& serial) { Messages.cw_serial = serial; }
-
-std::string CwSerial() { return Messages.cw_serial; }
+std::string KeyboardSerial(const std::string& number) {
+  std::string serial = WithoutBlanks(number);
+  if (serial.size() < 3)
+    serial.insert(0, 3 - serial.size(), '0');
+  return serial;
+}
 
 bool ToggleCqRepeat(int32_t delay) {
   bool on;

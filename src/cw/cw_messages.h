@@ -8,8 +8,6 @@
 #include "contest/log_table.h"
 #include "cw/keyer_state.h"
 
-void CwMessagesReset();
-
 // Shift-F1..F10: edits message k (1-10) in its window, with the macro help
 // beside it. Message 10 gets "####" after its "%1" (call correction).
 void EditMessage(int k);
@@ -23,8 +21,18 @@ std::string WithCallCorrection(const std::string& text);
 // read, and after each change).
 void LoadKeyerMessages() EXCLUDES(SharedLock);
 
-// The send buffer starts with "%": the macro is replaced by its text.
-void ExpandMacro() REQUIRES(SharedLock);
+// The text as it is queued: "%2" and "%3" become the report and the serial
+// of the QSO SetMacroQso last named, as sent; "%1" becomes a reference to
+// that QSO's call (kBoundCall and its slot), which is read only when the
+// engine reaches it, so that a call completed or corrected meanwhile goes
+// out as it stands then, even after the QSO was logged. Any other "%x", a
+// "%" at the end and a stray kBoundCall are dropped.
+std::string BindMacros(const std::string& text) REQUIRES(SharedLock);
+// After the send buffer changed: the calls it no longer names are dropped.
+void ForgetUnboundCalls() REQUIRES(SharedLock);
+// The send buffer starts with kBoundCall: it is replaced by the call it
+// names (nothing when the reference was cut off at the buffer's end).
+void ExpandBoundCall() REQUIRES(SharedLock);
 // The send buffer starts with "#": it is replaced by TypedAfterSend, which
 // is emptied.
 void InsertTypedAfterSend() REQUIRES(SharedLock);
@@ -34,9 +42,11 @@ std::string ReportForCw(const std::string& text);
 // with CutNumbers 9 as N and 0 or blank as T.
 std::string SerialForCw(const std::string& text);
 
-// The current QSO's call, report sent and number, as the macros send them
-// from now on. The field editors call it after every key.
-void SetMacroQso(const QsoRecord& q) EXCLUDES(SharedLock);
+// The current QSO (slot and record), whose report and number the macros of
+// messages queued from now on send, and whose call they read when it is
+// reached. The field editors call it before every key, so a call being
+// typed or corrected reaches the messages queued for its QSO.
+void SetMacroQso(int slot, const QsoRecord& q) EXCLUDES(SharedLock);
 
 // TypedAfterSend: Ins starts collecting (emptied), the call field adds what
 // is typed (at most 4 characters), Backspace takes the last back and ends
@@ -48,9 +58,9 @@ void StopCollecting(bool empty) EXCLUDES(SharedLock);
 std::string TypedAfterSendCopy() EXCLUDES(SharedLock);
 bool CollectingTyped() EXCLUDES(SharedLock);
 
-// CwSerial: the serial prepared by the last message key, for keyboard CW.
-void SetCwSerial(const std::string& serial);
-std::string CwSerial();
+// The serial keyboard CW sends for a QSO's number (right-aligned in 4):
+// blanks removed, padded on the left with "0" to 3 digits.
+std::string KeyboardSerial(const std::string& number);
 
 // CQCQ: toggles the repeat, sets the delay (user ticks) and the counter to
 // delay - 5, so the first CQ comes at once; switching on clears CqPaused.

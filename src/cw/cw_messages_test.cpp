@@ -59,13 +59,12 @@ TEST(CwMacroTest, MessageTenGetsFourMarksAfterTheCall) {
     EXPECT_EQ(WithCallCorrection(c.typed), c.stored) << c.typed;
 }
 
-// The engine expands the macros when it reaches them.
-TEST_F(CwMessagesTest, MacrosAreFilledInWhenReached) {
+TEST_F(CwMessagesTest, MacrosAsSent) {
   QsoRecord q{};
   q.call.Set("SP9XYZ");
   q.rst_sent.Set("599");
   q.number.Set("  12");
-  SetMacroQso(q);
+  SetMacroQso(1, q);
   static const struct {
     const char* text;
     const char* sent;
@@ -89,7 +88,7 @@ TEST_F(CwMessagesTest, CallCorrectedWhileItIsSent) {
   QsoRecord q{};
   q.call.Set("SP9");
   q.rst_sent.Set("599");
-  SetMacroQso(q);
+  SetMacroQso(1, q);
   StartCollectingTyped();
   ReplaceSendBuffer(WithCallCorrection("%1 5NN"));
   EngineSteps(2);  // %1 expanded: "SP9####..."
@@ -106,15 +105,39 @@ TEST_F(CwMessagesTest, CallCorrectedWhileItIsSent) {
 TEST_F(CwMessagesTest, CallCompletedBeforeItsTurnIsNotSentTwice) {
   QsoRecord q{};
   q.call.Set("SP9");
-  SetMacroQso(q);
+  SetMacroQso(1, q);
   ReplaceSendBuffer("E");
   StartCollectingTyped();
   AppendToSendBuffer(WithCallCorrection("%1 TU"));
   CollectTyped('A');
   q.call.Set("SP9A");  // the call field has it too
-  SetMacroQso(q);
+  SetMacroQso(1, q);
   StepUntilEmpty(40 * 20 * 20);
-  EXPECT_EQ(Decoded32(), "ESP9A TU");
+  EXPECT_EQ(Decoded32(), "E SP9A TU");
+}
+
+// F2 ("%2 %3 %1" here) and the QSO logged at once: the report and serial
+// of the QSO the key was pressed on go out, and its call as corrected
+// behind the message, not the next QSO's.
+TEST_F(CwMessagesTest, MacrosBelongToTheQsoTheyWereQueuedOn) {
+  QsoRecord q31{};
+  q31.call.Set("SP9AB");
+  q31.rst_sent.Set("599");
+  q31.number.Set("  31");
+  SetMacroQso(31, q31);
+  AppendToSendBuffer("%2 %3 %1");
+  EngineSteps(50);
+  q31.call.Set("SP9ABC");  // typed while 5NN goes out
+  SetMacroQso(31, q31);
+  QsoRecord q32{};
+  q32.rst_sent.Set("579");
+  q32.number.Set("  32");
+  SetMacroQso(32, q32);  // logged: the next QSO is on the entry line
+  AppendToSendBuffer("%1");
+  StepUntilEmpty(40 * 20 * 20);
+  EXPECT_EQ(Decoded32(), "5NN T31 SP9ABC");
+  SharedGuard guard;
+  EXPECT_TRUE(Inputs.bound_calls.empty());  // nothing names them now
 }
 
 TEST_F(CwMessagesTest, TypedAfterSendTakesFourAndBackspaceEndsIt) {

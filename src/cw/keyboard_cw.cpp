@@ -22,13 +22,16 @@ bool Sendable(int c) {
          c == '?' || c == '=';
 }
 
+// The serial of the QSO on the entry line now: what the log will give it.
+std::string CurrentSerial() { return KeyboardSerial(CurrentQso().number.Get()); }
+
 // Ins: the current call and the report, at the raised speed, then the
 // serial and the station's exchange at the normal one.
 std::string InsText() {
   const QsoRecord& q = CurrentQso();
   std::string exchange =
       IsVhfBand(Current.current_band) ? Params.own_locator : Params.own_exchange;
-  return "+" + q.call.Get() + " 5NN -" + CwSerial() + " " + exchange;
+  return "+" + q.call.Get() + " 5NN -" + CurrentSerial() + " " + exchange;
 }
 
 // An extended key; returns false when the mode ends.
@@ -41,7 +44,7 @@ bool ExtendedKeyInKeyboardCw(int scan) {
       AppendToSendBuffer(Params.messages[1]);
       break;
     case kScanF1 + 1:
-      AppendToSendBuffer("5NN " + CwSerial() + " ");
+      AppendToSendBuffer("5NN " + CurrentSerial() + " ");
       break;
     case kScanF1 + 2:
     case kScanF1 + 3:
@@ -88,8 +91,8 @@ void KeyboardCw() {
     } else if (key >= kExtended) {
       if (!ExtendedKeyInKeyboardCw(key / kExtended))
         break;
-    } else if (Sendable(key)) {
-      AppendToSendBuffer(std::string(1, static_cast<char>(key)));
+    } else if (Sendable(key) || key == ' ') {
+      AppendKeyedCharacter(static_cast<char>(key));
     }
   }
   TextColor(15);

@@ -30,7 +30,7 @@ class KeyboardCwTest : public LogWindowTest {
 };
 
 TEST_F(KeyboardCwTest, TypedCharactersAreSentAsCapitals) {
-  EXPECT_EQ(Send("cq de sp9abc/p?="), "CQDESP9ABC/P?=");  // no blanks
+  EXPECT_EQ(Send("cq de sp9abc/p?="), "CQ DE SP9ABC/P?=");  // words apart
   ReplaceSendBuffer("");
   EXPECT_EQ(Send(",.!+-%#"), "");
 }
@@ -44,23 +44,35 @@ TEST_F(KeyboardCwTest, EscStopsTheSendingFirstAndEndsTheModeSecond) {
   EXPECT_TRUE(CqRepeatCopy().paused);
 }
 
+// F2 and Ins send the serial of the QSO on the entry line, the one the log
+// gives it, whatever message key was pressed before.
+TEST(KeyboardSerialTest, TheNumberPaddedToThreeDigits) {
+  static const struct {
+    const char* number;
+    const char* serial;
+  } cases[] = {{"   5", "005"}, {"  42", "042"}, {" 999", "999"},
+               {"1000", "1000"}};
+  for (const auto& c : cases)
+    EXPECT_EQ(KeyboardSerial(c.number), c.serial) << c.number;
+}
+
+// Each message is a word of its own on the air.
 TEST_F(KeyboardCwTest, FunctionKeysAppendMessagesAndTheQsosFields) {
   for (int k = 1; k <= 10; ++k)
     Params.messages[k] = "M" + std::to_string(k);
-  // F2 before any message key: an empty serial between two blanks.
-  EXPECT_EQ(Send("", {kScanF1 + 1}), "5NN  ");
+  EXPECT_EQ(Send("", {kScanF1 + 1}), "5NN 001 ");
   ReplaceSendBuffer("");
-  SetCwSerial("007");
+  Log.current = Log.next_qso = 7;
   CurrentQso().call.Set("SP 9XY");
   EXPECT_EQ(Send("", {kScanF1, kScanF1 + 1, kScanF1 + 2, kScanF1 + 4,
                       kScanF1 + 8, kScanF1 + 9}),
-            "M15NN 007 M3SP9XY" "M9");  // F1 without the marker; F10 nothing
+            "M1 5NN 007 M3 SP9XY M9");  // F1 without the marker; F10 nothing
 }
 
 TEST_F(KeyboardCwTest, InsReplacesTheBufferWithCallReportSerialAndExchange) {
   Params.own_exchange = "KR";
   Params.own_locator = "JO90KK";
-  SetCwSerial("012");
+  Log.current = Log.next_qso = 12;
   CurrentQso().call.Set("SP5XYZ");
   EXPECT_EQ(Send("abc", {kScanIns}), "+SP5XYZ 5NN -012 KR");
   Current.current_band = kBand144;

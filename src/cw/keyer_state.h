@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "contest/contest_params.h"
 #include "platform/shared_lock.h"
@@ -16,6 +17,11 @@
 constexpr int kSendBufferCapacity = 255;
 // Marks the end of a repeating CQ in the send buffer; never typed.
 constexpr char kRepeatMarker = '\xFF';
+// In the send buffer, followed by two bytes naming a log slot: that QSO's
+// call, read when the engine reaches it (the "%1" of a queued message).
+constexpr char kBoundCall = '\x01';
+// What the key-up count starts from and stops at: longer than any gap.
+constexpr int kLongQuiet = 1 << 20;
 
 // The Morse sender: SendBuffer, the step within its first character and the
 // lengths of the steps in engine ticks.
@@ -28,6 +34,12 @@ struct CwKeyer {
   int gap_ticks = 6;
   int letter_gap_ticks = 28;
   bool key_down = false;  // the key (and the sidetone) is down
+  // Engine steps since the key last went up (kLongQuiet at most), and how
+  // many the next mark waits for: a word gap owed after sending was cut
+  // short or between two texts that would run together; 0 when the
+  // character table's own gaps decide.
+  int quiet_ticks = kLongQuiet;
+  int quiet_needed = 0;
   // An engine step has found the buffer empty (and let PTT go in CW) since
   // it last held text or the mode changed: further steps change nothing.
   bool at_rest = false;
@@ -54,16 +66,26 @@ struct CqRepeatState {
 };
 extern CqRepeatState CqRepeat GUARDED_BY(SharedLock);
 
+// The call of a QSO that a queued message names (kBoundCall), kept up to
+// date while the QSO's call field is edited.
+struct BoundCall {
+  int slot = 0;
+  std::string call;
+};
+
 // What the tick reads of the main program's state, handed over whole: the
 // current mode (PTT by Caps Lock in SSB, by the sender in CW), the ten
 // messages (message 1 for the CQ repeat), the current QSO's fields that the
-// macros send, TypedAfterSend, and whether operating time is counted.
+// macros send, the calls of the QSOs queued messages were started on,
+// TypedAfterSend, and whether operating time is counted.
 struct KeyerInputs {
   int mode = 1;  // ModeIndex: 1 SSB, 2 CW, 3 FM
   std::string messages[kMessageCount + 1];
+  int slot = 0;          // the current QSO's slot
   std::string call;      // %1, as stored
   std::string rst_sent;  // %2
   std::string number;    // %3, right-aligned in 4
+  std::vector<BoundCall> bound_calls;  // those the send buffer names
   std::string typed_after_send;  // TypedAfterSend, at most 4 characters
   bool collecting = false;       // typing goes into typed_after_send
   bool working_time_counting = true;  // off while the screen saver runs

@@ -35,6 +35,62 @@ void Store(std::string text) REQUIRES(SharedLock) {
   if (text.size() > kSendBufferCapacity)
     text.resize(kSendBufferCapacity);
   Keyer.send_buffer = std::move(text);
+  ForgetUnboundCalls();
+}
+
+// The key up for as long as a blank makes it between two words: the
+// letter gap's letter_gap + 3 periods and the blank's gap + 2.
+int WordGapTicks() REQUIRES(SharedLock) {
+  return Keyer.letter_gap_ticks + Keyer.gap_ticks + 5;
+}
+
+void OweWordGap(int ticks) REQUIRES(SharedLock) {
+  if (Keyer.quiet_needed < ticks)
+    Keyer.quiet_needed = ticks;
+}
+
+bool SpeedOrMarker(char c) {
+  return c == '+' || c == '-' || c == kRepeatMarker;
+}
+
+// The first (or last) character of text that is sent as sound or silence
+// rather than as a speed change or the repeat marker; 0 when none is.
+char EdgeCharacter(const std::string& text, bool last) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    char c = text[last ? text.size() - 1 - i : i];
+    if (!SpeedOrMarker(c))
+      return c;
+  }
+  return 0;
+}
+
+// Appends text (macros bound already) as a word of its own (see
+// JoinedAsWords). When nothing is queued the last text may have ended just
+// now: the first mark then waits for a word gap after the last one.
+void QueueWord(const std::string& text) REQUIRES(SharedLock) {
+  char head = EdgeCharacter(text, false);
+  if (head != 0 && head != ' ' && EdgeCharacter(Keyer.send_buffer, true) == 0)
+    OweWordGap(WordGapTicks());
+  Store(JoinedAsWords(Keyer.send_buffer, text));
+}
+
+// Sending cut short: the key and the sidetone up at once, the buffer empty,
+// and the next mark owes a word gap, so the cut text never runs into the
+// next one. A key let up between two ticks is owed one period more.
+void CutShort() REQUIRES(SharedLock) {
+  bool sending = !Keyer.send_buffer.empty() || Keyer.key_down;
+  StopKeyUp();
+  if (Keyer.key_down) {  // the sidetone sounds only with the key down
+    StopTone();
+    Keyer.quiet_ticks = 0;
+    OweWordGap(WordGapTicks() + 1);
+  } else if (sending) {
+    OweWordGap(WordGapTicks());
+  }
+  Keyer.key_down = false;
+  Keyer.send_buffer.clear();
+  Keyer.element_ticks = 0;
+  Keyer.step = 0;
 }
 
 void CharacterDone() REQUIRES(SharedLock) {
@@ -47,6 +103,11 @@ void CharacterDone() REQUIRES(SharedLock) {
 // A mark of `length` ticks: the key goes down on its first engine tick and
 // up on its last, so it is down for `length` tick periods.
 void Mark(int length) REQUIRES(SharedLock) {
+  if (!Keyer.key_down) {
+    if (Keyer.quiet_ticks < Keyer.quiet_needed)
+      return;  // a word gap is still owed
+    Keyer.quiet_needed = 0;
+  }
   KeyDown();
   if (!Keyer.key_down) {
     Keyer.key_down = true;
@@ -61,6 +122,7 @@ void Mark(int length) REQUIRES(SharedLock) {
   ++Keyer.step;
   KeyUp();
   Keyer.key_down = false;
+  Keyer.quiet_ticks = 0;
   StopTone();
 }
 
@@ -125,6 +187,8 @@ MorseStep CharacterStep(char c, int step) {
 }
 
 void EngineTick() {
+  if (!Keyer.key_down && Keyer.quiet_ticks < kLongQuiet)
+    ++Keyer.quiet_ticks;
   if (Keyer.send_buffer.empty()) {
     if (Inputs.mode == kModeCw)
       PttOff();
@@ -148,8 +212,8 @@ void EngineTick() {
       SetEngineSpeed(Timing.cw_speed);
       CharacterDone();
       break;
-    case '%':
-      ExpandMacro();
+    case kBoundCall:
+      ExpandBoundCall();
       break;
     case '#':
       InsertTypedAfterSend();
@@ -164,6 +228,14 @@ void EngineTick() {
   }
 }
 
+std::string JoinedAsWords(const std::string& first, const std::string& second) {
+  char tail = EdgeCharacter(first, true);
+  char head = EdgeCharacter(second, false);
+  if (tail == 0 || tail == ' ' || head == 0 || head == ' ')
+    return first + second;
+  return first + " " + second;
+}
+
 bool EngineIdle() {
   return Keyer.send_buffer.empty() && !Keyer.key_down && Keyer.at_rest;
 }
@@ -173,14 +245,16 @@ void CwKeyerReset() {
   Keyer = CwKeyer{};
 }
 
+void CountIdleEngineSteps(int64_t n) {
+  if (Keyer.key_down || n <= 0)
+    return;
+  int64_t quiet = Keyer.quiet_ticks + n;
+  Keyer.quiet_ticks = quiet < kLongQuiet ? static_cast<int>(quiet) : kLongQuiet;
+}
+
 void StopSendingLocked() {
-  StopKeyUp();
-  if (Keyer.key_down)  // the sidetone sounds only with the key down
-    StopTone();
-  Keyer.key_down = false;
-  Keyer.send_buffer.clear();
-  Keyer.element_ticks = 0;
-  Keyer.step = 0;
+  CutShort();
+  ForgetUnboundCalls();
   CqRepeat.counter = 0;
   CqRepeat.paused = true;
 }
@@ -190,10 +264,14 @@ void StopSending() {
   StopSendingLocked();
 }
 
+void AppendToSendBufferLocked(const std::string& text) {
+  QueueWord(BindMacros(text));
+}
+
 void AppendToSendBuffer(const std::string& text) {
   {
     SharedGuard guard;
-    Store(Keyer.send_buffer + text);
+    AppendToSendBufferLocked(text);
   }
   WakeTicks();
 }
@@ -201,7 +279,17 @@ void AppendToSendBuffer(const std::string& text) {
 void ReplaceSendBuffer(const std::string& text) {
   {
     SharedGuard guard;
-    Store(text);
+    std::string bound = BindMacros(text);
+    CutShort();
+    QueueWord(bound);
+  }
+  WakeTicks();
+}
+
+void AppendKeyedCharacter(char c) {
+  {
+    SharedGuard guard;
+    Store(Keyer.send_buffer + c);
   }
   WakeTicks();
 }

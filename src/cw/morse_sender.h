@@ -34,17 +34,34 @@ void EngineTick() REQUIRES(SharedLock);
 // is up, so every further step only repeats what the last one did.
 bool EngineIdle() REQUIRES(SharedLock);
 
+// Engine steps skipped while the engine was idle (the tick thread slept):
+// they count as key-up time for the word gaps owed.
+void CountIdleEngineSteps(int64_t n) REQUIRES(SharedLock);
+
 // Lets the key and the sidetone up at once, empties the send buffer, sets
 // the CQ repeat counter to 0 and pauses the repeat. PTT is left alone (the
-// next engine step in CW lets it go).
+// next engine step in CW lets it go). When something was being sent, the
+// next mark waits until the key has been up for a word gap, so the cut
+// text never runs into the next one.
 void StopSending() EXCLUDES(SharedLock);
 void StopSendingLocked() REQUIRES(SharedLock);
 
+// The two texts as two words: a blank between them when neither has one at
+// the join (speed changes and the repeat marker are looked through).
+std::string JoinedAsWords(const std::string& first, const std::string& second);
+
 // Each is one change as seen by the tick; text beyond 255 characters is
-// cut. The keyer's step state is kept: a replaced buffer's new first
-// character continues from the step the old one had reached.
+// cut. The macros of the text are bound to the QSO SetMacroQso last named
+// (BindMacros). Append joins the text to what is queued as a word of its
+// own (JoinedAsWords), and its first mark comes at least a word gap after
+// the last one on the air. Replace cuts short what is being sent, as
+// StopSending does but leaving the CQ repeat alone, then queues the text.
 void AppendToSendBuffer(const std::string& text) EXCLUDES(SharedLock);
+void AppendToSendBufferLocked(const std::string& text) REQUIRES(SharedLock);
 void ReplaceSendBuffer(const std::string& text) EXCLUDES(SharedLock);
+// A character typed in keyboard CW (a sendable one or the blank), appended
+// as it is: the operator spaces the words.
+void AppendKeyedCharacter(char c) EXCLUDES(SharedLock);
 std::string SendBufferCopy() EXCLUDES(SharedLock);
 
 // Selects the key line of key_port and, when there is one, stops any

@@ -57,6 +57,7 @@ TEST_F(MorseSenderTest, LetterATickByTick) {
 
 TEST_F(MorseSenderTest, EAndLowerCaseEAreTheSame) {
   for (const char* text : {"E", "e"}) {
+    EngineSteps(50);  // no word gap owed to the text before
     RecordPortEvents(true);
     step_ = 0;
     ReplaceSendBuffer(text);
@@ -110,7 +111,7 @@ TEST_F(MorseSenderTest, PlusAndMinusChangeTheSpeedForTheTextBetween) {
   EXPECT_EQ(marks[7].length(), 22);
   // The E after "-" is at 32 again.
   EXPECT_EQ(marks[8].length(), 9);
-  EXPECT_EQ(Decoded(14, 12, 30), "CQE");
+  EXPECT_EQ(Heard(7).text, "CQE");
   SharedGuard guard;
   EXPECT_EQ(Keyer.dot_ticks, 9);
   EXPECT_EQ(Keyer.dash_ticks, 28);
@@ -182,21 +183,122 @@ TEST_F(MorseSenderTest, SidetoneSoundsWithEachMarkWhenOn) {
   EXPECT_EQ(sound_.calls, (std::vector<int>{0, 0}));  // up is always quiet
 }
 
-TEST_F(MorseSenderTest, ReplacedBufferContinuesFromTheStepReached) {
-  ReplaceSendBuffer("A");
-  EngineSteps(12);  // into the gap after the dot
+// The silence a blank makes between two words at 32 WPM: 39 periods of
+// the 9-period dot.
+constexpr double kWordGapDots = 39.0 / 9;
+
+// However sending is cut short (Esc, the dupe reaction, a message key or
+// Ins replacing the buffer), in a mark or in a gap, the next text starts a
+// word gap after the last mark, and from its first step.
+TEST_F(MorseSenderTest, CutShortTextNeverRunsIntoTheNext) {
+  enum How { kEscThenKey, kReplaced, kStoppedAndReplaced };
+  // "CQ" is sent this far: C's second dash is steps 54 to 82, its letter
+  // gap 100 to 128, Q's first dash 130 to 158 (cut after 20 steps or more
+  // it is still heard as a dash).
+  static const struct {
+    const char* name;
+    int steps;
+    How how;
+    const char* next;
+    const char* heard;
+  } cases[] = {
+      {"Esc in a dash", 155, kEscThenKey, "DL5ABC", "CT DL5ABC"},
+      {"Esc in a letter gap", 110, kEscThenKey, "DL5ABC", "C DL5ABC"},
+      {"Ins in a dash", 80, kReplaced, "QSO B4", "K QSO B4"},
+      {"Ins in a letter gap", 110, kReplaced, "QSO B4", "C QSO B4"},
+      {"dupe reaction", 155, kStoppedAndReplaced, "  QSO B4", "CT QSO B4"},
+  };
+  for (const auto& c : cases) {
+    EngineSteps(100);  // no word gap owed to the case before
+    RecordPortEvents(true);
+    step_ = 0;
+    ReplaceSendBuffer("CQ");
+    EngineSteps(c.steps);
+    if (c.how != kReplaced)
+      StopSending();
+    if (c.how == kEscThenKey) {
+      AppendToSendBuffer(c.next);
+    } else {
+      ReplaceSendBuffer(c.next);
+    }
+    StepUntilEmpty();
+    DecodedMorse heard = Heard();
+    EXPECT_EQ(heard.text, c.heard) << c.name;
+    ASSERT_GE(heard.words.size(), 2u) << c.name;
+    // A word gap, one period more for a key let up between two steps.
+    EXPECT_GE(heard.words[1].gap_before, kWordGapDots) << c.name;
+    EXPECT_LE(heard.words[1].gap_before, kWordGapDots + 1 / 9.0 + 1e-9)
+        << c.name;
+  }
+}
+
+// A cut owes a word gap only while it lasts: text queued later starts at
+// once, and Esc with nothing being sent owes nothing.
+TEST_F(MorseSenderTest, AWordGapOwedIsNotWaitedForTwice) {
   ReplaceSendBuffer("T");
+  EngineSteps(5);
+  StopSending();
+  EngineSteps(100);
+  AppendToSendBuffer("E");
+  int64_t queued = step_;
   StepUntilEmpty();
-  // T goes on at step 1, its letter gap: only A's dot was keyed.
   std::vector<KeyMark> marks = Marks();
+  ASSERT_EQ(marks.size(), 2u);
+  EXPECT_EQ(marks[1].down, queued + 1);
+  EngineSteps(100);
+  RecordPortEvents(true);
+  StopSending();
+  ReplaceSendBuffer("E");
+  queued = step_;
+  StepUntilEmpty();
+  marks = Marks();
   ASSERT_EQ(marks.size(), 1u);
-  EXPECT_EQ(marks[0].length(), 9);
+  EXPECT_EQ(marks[0].down, queued + 1);
+}
+
+TEST(MorseJoinTest, TextsAreJoinedAsWords) {
+  static const struct {
+    const char* first;
+    const char* second;
+    const char* joined;
+  } cases[] = {
+      {"TU", "SQ9NEW", "TU SQ9NEW"},   {"TU ", "SQ9NEW", "TU SQ9NEW"},
+      {"TU", " SQ9NEW", "TU SQ9NEW"},  {"+SP6CCC", "TU", "+SP6CCC TU"},
+      {"TU-", "+SQ9", "TU- +SQ9"},     {"", "TU", "TU"},
+      {"TU", "", "TU"},                {"-", "TU", "-TU"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(JoinedAsWords(c.first, c.second), c.joined)
+        << c.first << "|" << c.second;
+  }
+}
+
+// F3 then F4: words apart on the air, whether the first is still queued or
+// has just ended; characters typed in keyboard CW join their word.
+TEST_F(MorseSenderTest, TextsQueuedBackToBackAreWordsApart) {
+  ReplaceSendBuffer("TU");
+  AppendToSendBuffer("SQ9NEW");
+  EXPECT_EQ(SendBufferCopy(), "TU SQ9NEW");
+  StepUntilEmpty();
+  AppendToSendBuffer("SQ9NEW");  // the buffer emptied on this very step
+  StepUntilEmpty();
+  DecodedMorse heard = Heard();
+  EXPECT_EQ(heard.text, "TU SQ9NEW SQ9NEW");
+  ASSERT_EQ(heard.words.size(), 3u);
+  EXPECT_GE(heard.words[2].gap_before, kWordGapDots);
+  RecordPortEvents(true);
+  for (char c : std::string("TEST DE"))
+    AppendKeyedCharacter(c);
+  StepUntilEmpty();
+  AppendKeyedCharacter('R');  // right behind the E
+  StepUntilEmpty();
+  EXPECT_EQ(Decoded32(), "TEST DER");
 }
 
 TEST_F(MorseSenderTest, TextBeyond255CharactersIsCut) {
   ReplaceSendBuffer(std::string(250, 'E'));
-  AppendToSendBuffer("TTTTTTTTTT");
-  EXPECT_EQ(SendBufferCopy(), std::string(250, 'E') + "TTTTT");
+  AppendToSendBuffer("TTTTTTTTTT");  // a word of its own
+  EXPECT_EQ(SendBufferCopy(), std::string(250, 'E') + " TTTT");
 }
 
 }  // namespace

@@ -76,6 +76,7 @@ void CountSkippedTicks(int64_t count) REQUIRES(SharedLock) {
   uint64_t users = total / kTicksPerUserTick;
   Ticks.tick_divider = static_cast<uint32_t>(total % kTicksPerUserTick);
   Ticks.engine_steps += static_cast<uint64_t>(count) - users;
+  CountIdleEngineSteps(count - static_cast<int64_t>(users));
   Ticks.user_ticks += users;
   if (users == 0)
     return;
@@ -236,9 +237,7 @@ void ClockTick() {
       !CqRepeat.paused) {
     Keyer.element_ticks = 0;
     Keyer.step = 0;
-    Keyer.send_buffer = Inputs.messages[1] + kRepeatMarker;
-    if (Keyer.send_buffer.size() > kSendBufferCapacity)
-      Keyer.send_buffer.resize(kSendBufferCapacity);
+    AppendToSendBufferLocked(Inputs.messages[1] + kRepeatMarker);
     CqRepeat.paused = false;
   }
   if (Ticks.clock_divider >= kUserTicksPerClock) {
