@@ -36,6 +36,7 @@ void CountExitRequest() {
 constexpr char kAltXChar = '\x01';
 constexpr char kInsChar = '\x02';
 constexpr char kUpChar = '\x03';
+constexpr char kF2Char = '\x04';
 
 std::string RecordBytes(const QsoRecord& q) {
   return std::string(reinterpret_cast<const char*>(&q), sizeof q);
@@ -79,6 +80,8 @@ class EntryLoopTest : public ContestDirTest {
         console_.PushKey(kKeyIns);
       } else if (c == kUpChar) {
         console_.PushKey(kKeyUp);
+      } else if (c == kF2Char) {
+        console_.PushKey(ExtendedKey(kScanF1 + 1));
       } else {
         console_.PushKeys(std::string(1, c));
       }
@@ -300,6 +303,19 @@ TEST_F(EntryLoopTest, PlusLogsAndQueuesMessage3) {
     EXPECT_FALSE(Editors.message_sent);
     EXPECT_FALSE(Editors.call_corrected);
   }
+}
+
+// F2 and the QSO logged before the keyer reached the serial: the serial of
+// the QSO the key was pressed on is queued, whatever is on the entry line
+// by the time it goes out.
+TEST_F(EntryLoopTest, AMessageKeepsTheQsoItsKeyWasPressedOn) {
+  Params.messages[2] = "%2 %3";
+  Params.messages[3] = "TU";
+  Current.current_mode = kModeCw;
+  Type("SP9ABC\x04\r\r\r001\rKR+SP9XY");
+  EXPECT_EQ(Logged(), 1);
+  EXPECT_EQ(Slot(1).number.Get(), "   1");
+  EXPECT_EQ(SendBufferCopy(), "5NN TT1 TU");
 }
 
 TEST_F(EntryLoopTest, CallWithoutADigitIsWarnedAbout) {

@@ -257,6 +257,30 @@ TEST_F(TickKeyerTest, EveryTickRunsWhileSendingCountingOrCapsLockHeld) {
   EXPECT_EQ(ReadRegister(reg_) & 0x02, 0);
 }
 
+// The ticks an idle thread slept through count as key-up time: a text queued
+// long after the last one starts at once, with no word gap waited for.
+TEST_F(TickKeyerTest, TextAfterAnIdleSleepStartsAtOnce) {
+  SetKeyerMode(kModeCw);
+  ReplaceSendBuffer("E");
+  int64_t tick = 1;
+  for (;;) {
+    SharedGuard guard;
+    int64_t next = RunTimerTick(tick);
+    if (next > tick + 1)
+      break;  // idle: the thread sleeps
+    tick = next;
+  }
+  tick += 2000;  // woken by the text, ten seconds on
+  AppendToSendBuffer("E");
+  for (int64_t last = tick + 2; tick <= last; ++tick) {
+    SharedGuard guard;
+    RunTimerTick(tick);
+  }
+  std::vector<KeyMark> marks = Marks();
+  ASSERT_EQ(marks.size(), 2u);
+  EXPECT_LE(marks[1].down, tick);  // within two ticks (one may be a user tick)
+}
+
 // Idle in SSB the tick still runs every user tick, where Caps Lock is
 // sampled: pressed during the sleep, PTT is on at the next user tick.
 TEST_F(TickKeyerTest, IdleInSsbCapsLockStillSwitchesPttWithinAUserTick) {
