@@ -68,3 +68,15 @@ log_calls() {  # log_calls FILE
 entry_number() {
   tmux_screen | sed -n 's/^║ *\([0-9]\{1,4\}\) .*/\1/p' | sort -n | tail -1
 }
+
+# In a key trace of the simulated ports (the file $trace): the last level
+# of line BIT of COM2, "" when it never changed.
+last_level() { awk -v bit="$1" '$2 == "COM2" && $3 == bit { v = $4 } END { print v }' "$trace"; }
+
+# Sending has ended: the key and PTT lines are up and the trace is quiet.
+sent() {
+  local size; size="$(stat -c %s "$trace")"
+  sleep 0.6
+  [ "$size" = "$(stat -c %s "$trace")" ] && [ "$(last_level 0)" = 0 ] &&
+    [ "$(last_level 1)" = 0 ] && [ "$size" != 0 ]
+}

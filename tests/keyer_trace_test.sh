@@ -7,6 +7,7 @@
 bin="$(realpath "$1")"
 here="$(cd "$(dirname "$0")" && pwd)"
 . "$here/tmux_lib.sh"
+. "$here/contest_files.sh"
 dir="$(mktemp -d)"
 trap 'tmux_kill; rm -rf "$dir"' EXIT
 trace="$dir/trace.txt"
@@ -46,15 +47,6 @@ decode() {
       for (i = 1; i < 78; i += 2) morse[w[i]] = w[i + 1]
     }
     END { if (code != "") text = text letter(code); print text (bad ? " [" bad " bad]" : "") }' "$trace"
-}
-# The last level of a line ("" when never changed).
-last_level() { awk -v bit="$1" '$2 == "COM2" && $3 == bit { v = $4 } END { print v }' "$trace"; }
-# Sending has ended: the key and PTT lines are up and the trace is quiet.
-sent() {
-  local size; size="$(stat -c %s "$trace")"
-  sleep 0.6
-  [ "$size" = "$(stat -c %s "$trace")" ] && [ "$(last_level 0)" = 0 ] &&
-    [ "$(last_level 1)" = 0 ] && [ "$size" != 0 ]
 }
 expect_sent() {  # expect_sent WHAT TEXT
   _tmux_poll 40 sent || tmux_fail "$1: the sending does not end"

@@ -19,14 +19,6 @@ printf '%s\r\n' SP9ABC KR OP ADDR FIELD 1 2 764 "" \
   "%1#### 5NN %3" 0 0 FALSE "TEST" > "$dir/KEY.PAR"
 for n in $(seq 1 30); do write_qso "$n" "SP${n}AA"; done > "$dir/KEY.LOG"
 
-last_level() { awk -v bit="$1" '$2 == "COM2" && $3 == bit { v = $4 } END { print v }' "$trace"; }
-# Sending has ended: the key and PTT lines are up and the trace is quiet.
-sent() {
-  local size; size="$(stat -c %s "$trace")"
-  sleep 0.6
-  [ "$size" = "$(stat -c %s "$trace")" ] && [ "$(last_level 0)" = 0 ] &&
-    [ "$(last_level 1)" = 0 ] && [ "$size" != 0 ]
-}
 heard=""
 wait_sent() {  # wait_sent WHAT: the trace read into $heard, then emptied
   _tmux_poll 40 sent || tmux_fail "$1: the sending does not end"

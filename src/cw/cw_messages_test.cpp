@@ -14,6 +14,15 @@ namespace {
 
 using CwMessagesTest = KeyerTest;
 
+// A QSO with the fields the macros send.
+QsoRecord MacroQso(const char* call, const char* rst, const char* number) {
+  QsoRecord q{};
+  q.call.Set(call);
+  q.rst_sent.Set(rst);
+  q.number.Set(number);
+  return q;
+}
+
 TEST(CwMacroTest, SerialAndReportAsSent) {
   static const struct {
     const char* number;
@@ -60,11 +69,7 @@ TEST(CwMacroTest, MessageTenGetsFourMarksAfterTheCall) {
 }
 
 TEST_F(CwMessagesTest, MacrosAsSent) {
-  QsoRecord q{};
-  q.call.Set("SP9XYZ");
-  q.rst_sent.Set("599");
-  q.number.Set("  12");
-  SetMacroQso(1, q);
+  SetMacroQso(1, MacroQso("SP9XYZ", "599", "  12"));
   static const struct {
     const char* text;
     const char* sent;
@@ -120,19 +125,12 @@ TEST_F(CwMessagesTest, CallCompletedBeforeItsTurnIsNotSentTwice) {
 // of the QSO the key was pressed on go out, and its call as corrected
 // behind the message, not the next QSO's.
 TEST_F(CwMessagesTest, MacrosBelongToTheQsoTheyWereQueuedOn) {
-  QsoRecord q31{};
-  q31.call.Set("SP9AB");
-  q31.rst_sent.Set("599");
-  q31.number.Set("  31");
-  SetMacroQso(31, q31);
+  SetMacroQso(31, MacroQso("SP9AB", "599", "  31"));
   AppendToSendBuffer("%2 %3 %1");
   EngineSteps(50);
-  q31.call.Set("SP9ABC");  // typed while 5NN goes out
-  SetMacroQso(31, q31);
-  QsoRecord q32{};
-  q32.rst_sent.Set("579");
-  q32.number.Set("  32");
-  SetMacroQso(32, q32);  // logged: the next QSO is on the entry line
+  SetMacroQso(31, MacroQso("SP9ABC", "599", "  31"));  // typed meanwhile
+  // Logged: the next QSO is on the entry line.
+  SetMacroQso(32, MacroQso("", "579", "  32"));
   AppendToSendBuffer("%1");
   StepUntilEmpty(40 * 20 * 20);
   EXPECT_EQ(Decoded32(), "5NN T31 SP9ABC");
