@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # What goes on the air is what the log says, in words apart, read back from
 # the key trace of the simulated ports by the trace reader: F2 pressed and
-# the QSO logged at once sends the logged serial; Esc during a CQ and a
+# the QSO logged at once sends the logged serial, Ins the call as corrected
+# and not the next one typed after the logging; Esc during a CQ and a
 # message right after it leave a word gap; two messages queued back to
 # back, the corrected call and the message after logging with "+", and
 # the space bar in keyboard CW give words apart.
@@ -62,6 +63,20 @@ logged="$(dd if="$dir/KEY.LOG" bs=72 skip=30 count=1 status=none | head -c 5 | t
 [ "$logged" = "  31" ] || tmux_fail "QSO 31 is logged as \"$logged\""
 tmux_keys M-w  # the next line cleared
 
+# Ins, the call completed while it is sent, the QSO logged and the next call
+# typed at once: the call goes out corrected, once, and alone.
+_tmux send-keys -t "$TMUX_TEST_TARGET" -l SP6CC \; \
+  send-keys -t "$TMUX_TEST_TARGET" IC \; \
+  send-keys -t "$TMUX_TEST_TARGET" -l C \; \
+  send-keys -t "$TMUX_TEST_TARGET" Enter Enter Enter \; \
+  send-keys -t "$TMUX_TEST_TARGET" -l 7 \; \
+  send-keys -t "$TMUX_TEST_TARGET" Enter \; \
+  send-keys -t "$TMUX_TEST_TARGET" -l KR \; \
+  send-keys -t "$TMUX_TEST_TARGET" Enter \; \
+  send-keys -t "$TMUX_TEST_TARGET" -l DL1ABC
+expect_sent "Ins then logging" "SP6CCC 5NN T32"
+tmux_keys M-w
+
 # Esc during the CQ, and message 4 as soon as the Esc is a key of its own.
 tmux_keys F1
 _tmux_poll 10 eval '[ "$(wc -l < "$trace")" -ge 12 ]' || tmux_fail "F1 sends nothing"
@@ -80,7 +95,7 @@ gap_at_least "F3 then F4" 2 "$word_gap"
 
 # The call corrected behind Ins, then logged with "+": the corrected call
 # and message 3, two words.
-tmux_type SP6CC
+tmux_type SP7CC
 tmux_keys IC
 wait_sent "Ins"
 tmux_type C
@@ -88,7 +103,7 @@ tmux_keys Enter Enter Enter
 tmux_type 7
 tmux_keys Enter
 tmux_type KR+
-expect_sent "logging with +" "SP6CCC TU"
+expect_sent "logging with +" "SP7CCC TU"
 gap_at_least "logging with +" 2 "$word_gap"
 
 tmux_keys M-k

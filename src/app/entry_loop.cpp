@@ -12,6 +12,7 @@
 #include "app/log_window.h"
 #include "contest/log_table.h"
 #include "cw/clock_dialog.h"
+#include "cw/cw_messages.h"
 #include "cw/morse_sender.h"
 #include "platform/program_clock.h"
 #include "platform/text_screen.h"
@@ -269,6 +270,7 @@ void CompleteQso() {
   Editors.message_sent = false;
   Editors.call_corrected = false;
   Editors.send_tu_on_log = false;
+  StopCollecting(false);  // the next call is not the logged one's correction
 }
 
 // The last missing field decides where the cursor goes back to.

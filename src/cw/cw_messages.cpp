@@ -164,10 +164,10 @@ void ExpandBoundCall() {
     if (b.slot != slot)
       continue;
     PutInFront(b.call);
-    // What was typed after Ins and before the call went out is in the
-    // call already; the "#" marks send only what comes from now on, or a
-    // call finished while the buffer was busy would be sent doubled.
-    if (Inputs.collecting)
+    // What was typed into this call after Ins and before it went out is in
+    // the call already; the "#" marks send only what comes from now on, or
+    // a call finished while the buffer was busy would be sent doubled.
+    if (slot == Inputs.typed_slot)
       Inputs.typed_after_send.clear();
     break;
   }
@@ -215,6 +215,7 @@ void StartCollectingTyped() {
   SharedGuard guard;
   Inputs.typed_after_send.clear();
   Inputs.collecting = true;
+  Inputs.typed_slot = Inputs.slot;
 }
 
 void CollectTyped(char c) {

@@ -48,9 +48,11 @@ std::string SerialForCw(const std::string& text);
 // typed or corrected reaches the messages queued for its QSO.
 void SetMacroQso(int slot, const QsoRecord& q) EXCLUDES(SharedLock);
 
-// TypedAfterSend: Ins starts collecting (emptied), the call field adds what
-// is typed (at most 4 characters), Backspace takes the last back and ends
-// the collecting, and StopCollecting ends it, emptying it when `empty`.
+// TypedAfterSend: Ins starts collecting (emptied) for the QSO SetMacroQso
+// last named, the call field adds what is typed (at most 4 characters),
+// Backspace takes the last back and ends the collecting, and
+// StopCollecting ends it, emptying it when `empty` (logging the QSO ends
+// it and keeps what is still to be sent with its call).
 void StartCollectingTyped() EXCLUDES(SharedLock);
 void CollectTyped(char c) EXCLUDES(SharedLock);
 void DropLastTyped() EXCLUDES(SharedLock);

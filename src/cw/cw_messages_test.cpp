@@ -138,6 +138,29 @@ TEST_F(CwMessagesTest, MacrosBelongToTheQsoTheyWereQueuedOn) {
   EXPECT_TRUE(Inputs.bound_calls.empty());  // nothing names them now
 }
 
+// Ins, a letter added to the call, and the QSO logged at once: the call
+// goes out corrected and once, whether its turn came before the logging or
+// after it, and the next QSO's call typed meanwhile is not sent with it.
+TEST_F(CwMessagesTest, LoggingEndsTheCorrectionOfTheCall) {
+  for (bool busy : {false, true}) {
+    EngineSteps(100);
+    RecordPortEvents(true);
+    SetMacroQso(5, MacroQso("SP6CC", "599", "   5"));
+    if (busy)
+      ReplaceSendBuffer("E");  // %1 is reached after the logging
+    StartCollectingTyped();
+    AppendToSendBuffer(WithCallCorrection("%1 5NN"));
+    EngineSteps(2);
+    CollectTyped('C');
+    SetMacroQso(5, MacroQso("SP6CCC", "599", "   5"));
+    StopCollecting(false);  // logged
+    SetMacroQso(6, MacroQso("", "599", "   6"));
+    CollectTyped('D');  // the next call
+    StepUntilEmpty(40 * 20 * 20);
+    EXPECT_EQ(Decoded32(), busy ? "E SP6CCC 5NN" : "SP6CCC 5NN") << busy;
+  }
+}
+
 TEST_F(CwMessagesTest, TypedAfterSendTakesFourAndBackspaceEndsIt) {
   StartCollectingTyped();
   for (char c : std::string("ABCDE"))

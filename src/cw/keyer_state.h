@@ -88,6 +88,7 @@ struct KeyerInputs {
   std::vector<BoundCall> bound_calls;  // those the send buffer names
   std::string typed_after_send;  // TypedAfterSend, at most 4 characters
   bool collecting = false;       // typing goes into typed_after_send
+  int typed_slot = 0;            // the QSO it was collected for
   bool working_time_counting = true;  // off while the screen saver runs
 };
 extern KeyerInputs Inputs GUARDED_BY(SharedLock);
