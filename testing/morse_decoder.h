@@ -14,7 +14,7 @@ struct KeyMark {
 };
 
 struct DecodedWord {
-  std::string letters;  // "*" for a pattern outside the table
+  std::string letters;    // "*" for a pattern outside the table
   double gap_before = 0;  // silence before its first mark, in dots
 };
 

@@ -23,7 +23,9 @@ bool Sendable(int c) {
 }
 
 // The serial of the QSO on the entry line now: what the log will give it.
-std::string CurrentSerial() { return KeyboardSerial(CurrentQso().number.Get()); }
+std::string CurrentSerial() {
+  return KeyboardSerial(CurrentQso().number.Get());
+}
 
 // Ins: the current call and the report, at the raised speed, then the
 // serial and the station's exchange at the normal one.
