@@ -60,7 +60,8 @@ int main(int argc, char** argv) {
   if (terminal.Open(&err) != 0) Fatal(1, "zelmont: " + err);
   ScreenInit(&terminal, sound);
   // Twice a second while waiting for a key: an unplugged adapter stops the
-  // keying with a notice and is opened again once it is back.
-  SetKeyWaitHook(WatchKeyLine, 500);
+  // keying with a notice and is opened again once it is back, and the
+  // operating time reaches the .PAR.
+  SetKeyWaitHook(KeyWaitWork, 500);
   RunLogger(cmd, kThreadTicks);
 }

@@ -9,6 +9,7 @@
 #include "contest/contest_params.h"
 #include "app/entry_loop.h"
 #include "app/field_editor.h"
+#include "app/params_keeper.h"
 #include "contest/log_table.h"
 #include "contest/settings.h"
 #include "cw/keyer_state.h"
@@ -56,6 +57,7 @@ void ResetAllModules() {
   KeyLineReset();
   PortWatchReset();
   StartupReset();
+  ParamsKeeperReset();
   RestoreTimer();
   TickEngineReset();
 }

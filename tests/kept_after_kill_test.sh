@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# What the operator changed is on disk as soon as it shows: a logged QSO's
-# time corrected with Alt-F, then SIGKILL: the .LOG holds the new time and
-# the next start shows it.
+# What the operator changed is on disk as soon as it shows, each time
+# followed by SIGKILL: a logged QSO's time corrected with Alt-F (the .LOG
+# holds the new time and the next start shows it), and message 2 edited with
+# Shift-F2 (the .PAR holds the new text and the next start has it).
 bin="$(realpath "$1")"
 here="$(cd "$(dirname "$0")" && pwd)"
 . "$here/tmux_lib.sh"
@@ -35,5 +36,20 @@ kill_run
 tmux_run_again
 to_entry_line
 tmux_wait_for "   3 1042 SP3AA" || tmux_fail "the restart does not show the new time"
+tmux_keys S-F2
+tmux_wait_for "Nowy tekst F2" || tmux_fail "no editor of message 2"
+tmux_type "5nn tu"; tmux_keys Enter
+tmux_wait_gone "Nowy tekst F2" || tmux_fail "the editor of message 2 stays"
+kill_run
+[ "$(sed -n 11p "$dir/KEPT.PAR")" = $'5NN TU\r' ] ||
+  tmux_fail "the .PAR holds '$(sed -n 11p "$dir/KEPT.PAR")' as message 2"
+[ "$(wc -l < "$dir/KEPT.PAR")" = 23 ] || tmux_fail "the .PAR is not 23 lines"
+[ -z "$(find "$dir" -name '*.tmp')" ] || tmux_fail "a temporary file is left"
+
+tmux_run_again
+to_entry_line
+tmux_keys S-F2
+tmux_wait_for "Obecny tekst F2 - 5NN TU" || tmux_fail "the restart lost message 2"
+tmux_keys Escape
 kill_run
 echo "kept after kill: ok"

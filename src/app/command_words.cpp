@@ -5,6 +5,7 @@
 #include "app/field_editor.h"
 #include "app/help_pages.h"
 #include "app/log_window.h"
+#include "app/params_keeper.h"
 #include "app/status_panel.h"
 #include "contest/band_mode.h"
 #include "contest/contest_params.h"
@@ -140,7 +141,7 @@ int PortWord(const std::string& text, bool serial) {
   uint16_t reg = serial ? static_cast<uint16_t>(Ports.com_base[n] + 4)
                         : static_cast<uint16_t>(Ports.lpt_base[n] + 2);
   SwitchKeyLine(reg);
-  Params.key_port = reg;  // kept in the .PAR at the exit
+  Params.key_port = reg;
   WriteStatusValue(kPanelLeftValue, 7, text);
   return kCommandDone;
 }
@@ -256,6 +257,9 @@ int DispatchCommandWord(const std::string& text) {
   for (const CommandWord& w : kCommandWords) {
     if (!Matches(w, text)) continue;
     int result = w.run(text);
+    // A word that switched a setting of the .PAR (DB, COM, LPT, QRQ...)
+    // leaves it on disk.
+    KeepParams();
     SelectLogWindow();
     return result;
   }

@@ -10,6 +10,7 @@
 #include "app/field_editor.h"
 #include "app/log_navigation.h"
 #include "app/log_window.h"
+#include "app/params_keeper.h"
 #include "contest/log_table.h"
 #include "cw/clock_dialog.h"
 #include "cw/cw_messages.h"
@@ -348,6 +349,9 @@ void StopKeyerForDupe() {
 }
 
 void RunEntryLine() {
+  // Typing that never pauses for a key wait still brings the operating
+  // time to the .PAR, once a line.
+  KeepParams();
   int slot = Log.current;
   bool logged = slot < Log.next_qso;
   StartOfLine();

@@ -8,6 +8,7 @@
 #include "contest/contest_params.h"
 #include "app/log_navigation.h"
 #include "app/log_window.h"
+#include "app/params_keeper.h"
 #include "contest/log_table.h"
 #include "cw/clock_dialog.h"
 #include "cw/cw_messages.h"
@@ -204,6 +205,7 @@ bool CallFieldKey(LineEditor* ed, int scan) {
   std::string call = ed->text.Get();
   if (scan >= kScanShiftF1 && scan <= kScanShiftF1 + 9) {
     EditMessage(scan - kScanShiftF1 + 1);
+    KeepParams();  // the new text is in the .PAR before the next key
     ed->code = kExitMoved;
     return true;
   }

@@ -4,96 +4,20 @@
 #include <string>
 #include <vector>
 
-#include "app/command_line.h"
-#include "app/entry_loop.h"
-#include "app/startup.h"
 #include "contest/band_mode.h"
 #include "contest/contest_params.h"
 #include "cw/morse_sender.h"
 #include "contest/log_table.h"
-#include "platform/exit_path.h"
 #include "platform/keys.h"
 #include "platform/text_screen.h"
 #include "rules/multipliers.h"
 #include "rules/scoring.h"
-#include "testing/module_resets.h"
-#include "testing/test_util.h"
+#include "testing/contest_run.h"
 
 namespace {
 
-struct ScriptEnd {};
-[[noreturn]] void ThrowOnExit(int code, const char* message) {
-  throw ProgramExit{code, message};
-}
-
-std::string Crlf(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const std::string& line : lines) text += line + "\r\n";
-  return text;
-}
-
-const std::vector<std::string> kParLines = {
-    "SP9ABC", "", "OP", "ADDR", "FIELD", "3", "1", "1020", "", "CQ TEST",
-    "", "TU", "SP9ABC", "", "QRZ", "RST?", "?", "SRI", "", "0", "0",
-    "FALSE", "TEST"};
-
-class ScoringRunTest : public ContestDirTest {
+class ScoringRunTest : public ContestRunTest {
  protected:
-  void SetUp() override {
-    ContestDirTest::SetUp();
-    SetExitHandler(ThrowOnExit);
-    WriteFile("TEST.PAR", Crlf(kParLines));
-  }
-  void TearDown() override {
-    SetExitHandler(nullptr);
-    ContestDirTest::TearDown();
-  }
-
-  void Start() {
-    ResetAllModules();
-    FilesSetDirectory(dir_);
-    ScreenInit(&console_, &sound_);
-    ClockInit(&wall_);
-    console_.OnExhausted([] { throw ScriptEnd{}; });
-    CommandLine cmd;
-    cmd.has_contest = true;
-    cmd.contest = "TEST";
-    cmd.ports.simulated = true;
-    console_.PushKeys("\x1b\x1b");  // close the help, leave the clock
-    try {
-      StartUp(cmd);
-    } catch (const ScriptEnd&) {
-      FAIL() << "start-up wanted more keys";
-    }
-  }
-
-  // Runs entry lines on the keys until they run out.
-  void Type(const std::string& keys) {
-    console_.PushKeys(keys);
-    try {
-      for (;;) RunEntryLine();
-    } catch (const ScriptEnd&) {
-    }
-  }
-
-  // One new QSO on the band and mode: call, both reports, number, exchange.
-  void Qso(int band, int mode, const std::string& call,
-           const std::string& exchange) {
-    Current.current_band = band;
-    Current.current_mode = mode;
-    Type(call + "\r\r\r1\r" + exchange + "\r");
-  }
-
-  void Exit() {
-    console_.PushKeys("t");
-    try {
-      ConfirmExit();
-      FAIL() << "the exit did not end the program";
-    } catch (const ProgramExit& e) {
-      EXPECT_EQ(e.code, 0) << e.message;
-    }
-  }
-
   struct Scored {
     std::string call, multiplier;
     int points;
@@ -297,7 +221,7 @@ TEST_F(ScoringRunTest, ADupeStopsTheKeyerAndQueuesTheF9Message) {
 // scores by it, so the first restart (with no exit, as after a crash)
 // changes no multiplier and no point.
 TEST_F(ScoringRunTest, NewContestScoresByItsTemplateFromTheFirstSession) {
-  std::vector<std::string> par = kParLines;
+  std::vector<std::string> par = kRunParLines;
   par[8] = "JO90KA";  // a valid own locator: 144 MHz, points by distance
   WriteFile("TEST.PAR", Crlf(par));
   Start();

@@ -11,6 +11,7 @@
 #include "app/entry_loop.h"
 #include "app/command_words.h"
 #include "app/log_window.h"
+#include "app/params_keeper.h"
 #include "app/port_notice.h"
 #include "contest/log_table.h"
 #include "cw/clock_dialog.h"
@@ -274,6 +275,12 @@ void StartUp(const CommandLine& cmd, const TickSource& ticks) {
     Fatal(1, std::string("zelmont: the keyer's tick thread cannot start: ") +
                  std::strerror(error));
   }
+  StartKeepingParams();
+}
+
+void KeyWaitWork() {
+  WatchKeyLine();
+  KeepParams();
 }
 
 void RunLogger(const CommandLine& cmd, const TickSource& ticks) {
@@ -300,10 +307,7 @@ void ConfirmExit() {
     NormalVideo();
     FullScreenWindow();
     ClearWindow();
-    // The rules may have changed the points; the .PAR keeps them.
-    Params.cw_points = Rules.cw_points;
-    Params.ssb_points = Rules.ssb_points;
-    WriteParams();
+    SaveParams();
     SaveLog();
     FreeLog();
     ExitProgram(0);

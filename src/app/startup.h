@@ -38,6 +38,9 @@ void OpenContest(const std::string& base);
                             const TickSource& ticks = kManualTicks);
 // Start-up alone, up to the entry loop (tests stop here).
 void StartUp(const CommandLine& cmd, const TickSource& ticks = kManualTicks);
+// Work for the main thread while it waits for a key: the key port watched
+// (WatchKeyLine), the .PAR kept with the operating time (KeepParams).
+void KeyWaitWork();
 // Alt-X and "KONIEC": asks, and on T, t or Enter ends the program with the
 // parameters and the log written; otherwise returns to editing.
 void ConfirmExit();

@@ -77,6 +77,33 @@ long NumberLine(const std::vector<std::string>& lines, int n) {
   return value;
 }
 
+std::string ParamsText(int32_t working_time) {
+  std::vector<std::string> lines = {
+      Params.own_call,
+      Params.own_exchange,
+      Params.operator_name,
+      Params.permanent_address,
+      Params.field_address,
+      std::to_string(Params.cw_points),
+      std::to_string(Params.ssb_points),
+      std::to_string(Params.key_port),
+      Params.own_locator,
+  };
+  for (int i = 1; i <= kMessageCount; ++i)
+    lines.push_back(Params.messages[i]);
+  // The operating time and the speed increase go on where they were, so
+  // the rate after a restart still counts the hours already worked.
+  lines.push_back(std::to_string(working_time));
+  lines.push_back(std::to_string(QrqIncrement.load()));
+  lines.push_back(CallDatabaseOn ? "TRUE" : "FALSE");
+  lines.push_back(Params.contest_name);
+
+  std::string data;
+  for (const std::string& line : lines)
+    data += line + "\r\n";
+  return data;
+}
+
 }  // namespace
 
 int CheckParamsSize(int64_t size, std::string* err) {
@@ -135,34 +162,22 @@ void ReadParams() {
   QrqIncrement = static_cast<int>(NumberLine(lines, 21));
   CallDatabaseOn = Cut(Line(lines, 22), 6) != "FALSE";
   Params.contest_name = Cut(Line(lines, 23), kContestNameLength);
+  Params.working_time_in_file = WorkingTime;
+  Params.in_file = ParamsText(WorkingTime);
 }
 
 void WriteParams() {
-  std::vector<std::string> lines = {
-      Params.own_call,
-      Params.own_exchange,
-      Params.operator_name,
-      Params.permanent_address,
-      Params.field_address,
-      std::to_string(Params.cw_points),
-      std::to_string(Params.ssb_points),
-      std::to_string(Params.key_port),
-      Params.own_locator,
-  };
-  for (int i = 1; i <= kMessageCount; ++i)
-    lines.push_back(Params.messages[i]);
-  // The operating time and the speed increase start afresh on each run.
-  lines.push_back("0");
-  lines.push_back("0");
-  lines.push_back(CallDatabaseOn ? "TRUE" : "FALSE");
-  lines.push_back(Params.contest_name);
-
-  std::string data;
-  for (const std::string& line : lines)
-    data += line + "\r\n";
+  int32_t working_time = WorkingTime;
+  std::string data = ParamsText(working_time);
   std::string err;
   if (int code = ReplaceFile(Params.file_name, data, &err)) {
     RuntimeError(code, Params.file_name, err);
   }
+  Params.in_file = data;
+  Params.working_time_in_file = working_time;
+}
+
+bool ParamsChanged() {
+  return ParamsText(Params.working_time_in_file) != Params.in_file;
 }
 

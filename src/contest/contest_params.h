@@ -23,6 +23,10 @@ struct ContestParams {
   std::string messages[kMessageCount + 1];  // 1 to 10, at most 35 each
   std::string contest_name;                 // at most 35
   std::string file_name;                    // "<BASE>.PAR"
+  // The text last read or written, as WriteParams would write it, and the
+  // operating time in it: what the file holds as far as this run knows.
+  std::string in_file;
+  int32_t working_time_in_file = 0;
 };
 extern ContestParams Params;
 
@@ -37,8 +41,12 @@ int CheckParamsSize(int64_t size, std::string* err);
 // ends the program with its error.
 void ReadParams();
 // Writes the 23 lines anew with CR LF (atomically, through a temporary
-// file); a failure ends the program with its runtime error.
+// file), the operating time and the speed increase at their values now; a
+// failure ends the program with its runtime error.
 void WriteParams();
+// Whether a setting the .PAR holds, other than the operating time, differs
+// from what was last read or written.
+bool ParamsChanged();
 // The key port to use for the stored number. A register of a COM or LPT
 // port at the PC's addresses (serial base + 4, parallel base + 2) is kept
 // whether or not that port is present, so a machine without it runs
