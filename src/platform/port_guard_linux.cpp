@@ -1,5 +1,3 @@
-#include "platform/port_guard.h"
-
 #include <linux/parport.h>
 #include <linux/ppdev.h>
 #include <signal.h>
@@ -16,6 +14,7 @@
 
 #include "platform/monotonic_clock.h"
 #include "platform/port_devices.h"
+#include "platform/port_guard.h"
 
 namespace {
 
@@ -225,7 +224,8 @@ void PortGuardKeeper::Upkeep(DeviceIo* io, int open_fd) {
       io->ReapGuard(pid);
   }
   int pid = pid_;
-  if (pid <= 0 || !io->GuardEnded(pid) || !pid_.compare_exchange_strong(pid, -1))
+  if (pid <= 0 || !io->GuardEnded(pid) ||
+      !pid_.compare_exchange_strong(pid, -1))
     return;
   // Ended on its own (killed by hand): the device is still open.
   io->ReapGuard(pid);

@@ -1,9 +1,7 @@
 // The key-line guard: what it releases once the program is gone, how a
 // device keeps its guard, and the real guard process.
-#include "platform/port_guard.h"
-
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -14,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/port_guard.h"
 #include "platform/ports.h"
 #include "testing/device_io_fake.h"
 #include "testing/test_util.h"
@@ -32,16 +31,36 @@ TEST(PortGuardTest, ReleasesTheDeviceItSharesWithTheGoneProgram) {
     const char* fail;
     Calls calls;
   } cases[] = {
-      {"serial, flags found set", kGuardSerial, 0, CLOCAL | HUPCL, "",
+      {"serial, flags found set",
+       kGuardSerial,
+       0,
+       CLOCAL | HUPCL,
+       "",
        {"TIOCMBIC DTR|RTS"}},
-      {"serial, the flags it set cleared", kGuardSerial, CLOCAL | HUPCL,
-       CLOCAL | HUPCL, "", {"TIOCMBIC DTR|RTS", "tcgetattr", "tcsetattr"}},
-      {"serial, given back before", kGuardSerial, HUPCL, CLOCAL, "",
+      {"serial, the flags it set cleared",
+       kGuardSerial,
+       CLOCAL | HUPCL,
+       CLOCAL | HUPCL,
+       "",
+       {"TIOCMBIC DTR|RTS", "tcgetattr", "tcsetattr"}},
+      {"serial, given back before",
+       kGuardSerial,
+       HUPCL,
+       CLOCAL,
+       "",
        {"TIOCMBIC DTR|RTS", "tcgetattr"}},
-      {"parallel, still claimed", kGuardParallel, 0, 0, "",
+      {"parallel, still claimed",
+       kGuardParallel,
+       0,
+       0,
+       "",
        {"PPFCONTROL 0B 0B", "PPRELEASE"}},
       // A program that let go of the port left it idle.
-      {"parallel, let go", kGuardParallel, 0, 0, "PPFCONTROL",
+      {"parallel, let go",
+       kGuardParallel,
+       0,
+       0,
+       "PPFCONTROL",
        {"PPFCONTROL 0B 0B"}},
   };
   for (const auto& c : cases) {
@@ -63,8 +82,7 @@ TEST(PortGuardTest, ReleasesTheDeviceItSharesWithTheGoneProgram) {
     EXPECT_EQ(calls, c.calls) << c.what;
     if (c.kind == kGuardSerial) {
       EXPECT_EQ(io.modem, 0) << c.what;
-      EXPECT_EQ(io.attr.c_cflag, (B9600 | CS8 | c.cflag) & ~c.clear)
-          << c.what;
+      EXPECT_EQ(io.attr.c_cflag, (B9600 | CS8 | c.cflag) & ~c.clear) << c.what;
     }
   }
 }
@@ -112,7 +130,8 @@ TEST_F(TraceGuardTest, AppendsTheReleaseOfTheLinesLeftActive) {
        {"LPT1 1 1", "LPT1 3 1"}},
       {"parallel idle", "1 LPT1 0 1\n2 LPT1 1 1\n3 LPT1 3 1\n", {}},
       {"two ports, the other one left alone",
-       "1 COM1 0 1\n2 COM1 0 0\n3 COM2 1 1\n", {"COM2 1 0"}},
+       "1 COM1 0 1\n2 COM1 0 0\n3 COM2 1 1\n",
+       {"COM2 1 0"}},
       {"OUT2 has no line", "1 COM1 3 1\n", {}},
       {"nothing traced", "", {}},
       {"lines that are no trace", "junk\n5 COM1 9 1\n\n7 COM1\n", {}},
