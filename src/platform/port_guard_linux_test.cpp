@@ -293,4 +293,23 @@ TEST_F(GuardProcessTest, DismissedGuardTouchesNothing) {
   EXPECT_EQ(ReadFile("trace.txt"), "10 COM2 1 1\n20 COM2 0 1\n");
 }
 
+// --sim-ports --key-trace with a guard program: the trace gets its guard,
+// and the reset ends and reaps it, leaving no child behind.
+TEST_F(GuardProcessTest, TraceOfTheSimulatedPortsIsGuardedAndReapedAtReset) {
+  SystemDeviceIo()->EndGuard(pid_, pipe_);
+  Wait();
+  ASSERT_EQ(waitpid(-1, nullptr, WNOHANG), -1);  // no other child here
+  PortOptions options;
+  options.simulated = true;
+  options.trace_path = dir_ + "/keys.txt";
+  options.guard_program = PortGuardProgram();
+  ASSERT_EQ(ReadPortList(options), kPortsOk);
+  EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), 0);  // one runs
+  PollPorts();
+  EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), 0);  // and is left running
+  PortsReset();
+  EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1);
+  EXPECT_EQ(errno, ECHILD);
+}
+
 }  // namespace
