@@ -62,7 +62,14 @@ serial=/dev/ttyS0
 if [ -c "$serial" ] && [ "$(cat /sys/class/tty/ttyS0/type 2>/dev/null)" != 0 ] &&
    [ -r "$serial" ] && [ -w "$serial" ] &&
    /usr/bin/python3 -c "import os; os.close(os.open('$serial', os.O_RDWR | os.O_NONBLOCK | os.O_NOCTTY))" 2>/dev/null; then
+  # One run at a time on the machine's port: another copy of this test
+  # keying it would look like this one's lines.
+  exec 8> "${TMPDIR:-/tmp}/zelmont-ttyS0-test.lock"
+  if command -v flock >/dev/null; then
+    flock -w 120 8 || tmux_fail "$serial stays taken by another test run"
+  fi
   key_down_kill serguard 1020 "--com 1=$serial" serial "$serial"
+  exec 8>&-
 else
   echo "no serial port with a UART at $serial: the real port skipped"
 fi

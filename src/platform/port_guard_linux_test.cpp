@@ -275,7 +275,8 @@ TEST_F(GuardProcessTest, HoldsNothingButItsPipeAndDeviceAndReleasesAtEnd) {
   EXPECT_EQ(held[1], "1 /dev/null");
   EXPECT_EQ(held[2], "2 /dev/null");
   EXPECT_EQ(held[3].substr(0, 7), "3 pipe:");
-  EXPECT_EQ(held[4], "4 " + dir_ + "/trace.txt");
+  EXPECT_EQ(held[4],
+            "4 " + std::filesystem::canonical(dir_ + "/trace.txt").string());
   EXPECT_EQ(ReadFile("trace.txt"), "10 COM2 1 1\n20 COM2 0 1\n");
 
   close(pipe_);  // the program is gone
