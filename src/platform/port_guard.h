@@ -55,7 +55,8 @@ void WaitForProgramEnd(int pipe_fd);
 void ReleaseForGoneProgram(const PortGuardOrder& order, DeviceIo* io);
 
 // The guard of one open device, as the device keeps it. Start, Upkeep and
-// Stop on the main thread; Dismiss from any thread and signal handlers.
+// Stop where the device opens and polls (not the tick, not a signal
+// handler); Dismiss from any thread and from signal handlers.
 class PortGuardKeeper {
  public:
   // Starts a guard for `order` unless one runs; none where io has none.
@@ -69,8 +70,6 @@ class PortGuardKeeper {
   void Upkeep(DeviceIo* io, int open_fd);
   // Dismisses the guard and waits until it has ended.
   void Stop(DeviceIo* io);
-  // The running guard's process id, -1 for none.
-  int Pid() const { return pid_; }
 
  private:
   static constexpr int kDismissedSlots = 4;
