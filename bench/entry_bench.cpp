@@ -1,25 +1,33 @@
 // Completing a QSO on a log of 999 QSOs, from the Enter keys of the entry
-// line to the record flushed into the .LOG file. The flush dominates the
-// wall time, so the figure to read is the CPU time per QSO.
+// line to the record flushed into the .LOG file, with the call database off
+// and on (an HF.DAT of 100,000 lines that knows none of the calls, so each
+// QSO looks its call up and appends it). The flushes dominate the wall
+// time, so the figure to read is the CPU time per QSO.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "app/entry_loop.h"
 #include "app/log_window.h"
 #include "contest/log_table.h"
+#include "contest/settings.h"
 #include "platform/console_memory.h"
 #include "platform/files_linux.h"
 #include "platform/program_clock.h"
 #include "platform/sound.h"
 #include "platform/text_screen.h"
+#include "rules/call_database.h"
+#include "rules/contest_rules.h"
 #include "testing/module_resets.h"
+#include "testing/test_util.h"
 
 namespace {
 
 constexpr int kFullLog = 999;
+constexpr int kDatabaseLines = 100000;
 
 // A contest directory with a log of `logged` QSOs, in memory and on disk.
 class BenchContest {
@@ -66,6 +74,18 @@ class BenchContest {
     q->exchange.Set("KR");
   }
 
+  // Writes an HF.DAT of `lines` lines and switches the database on.
+  void UseDatabase(int lines) {
+    {
+      std::ofstream out(dir_ + "/HF.DAT", std::ios::binary);
+      out << TestDatabaseText(lines);
+    }
+    Rules.multiplier_start = 1;
+    Rules.multiplier_length = 2;
+    CallDatabaseOn = true;
+    OpenCallDatabase();
+  }
+
   // Makes `slot` current on the last row but one and queues its Enters.
   void StartAt(int slot) {
     Log.current = slot;
@@ -97,6 +117,26 @@ void BM_CompleteNewQso(benchmark::State& state) {
     state.SkipWithError("QSO not logged");
 }
 BENCHMARK(BM_CompleteNewQso)->Unit(benchmark::kMicrosecond);
+
+// The same with the database on: each QSO a station it does not know yet.
+void BM_CompleteNewQsoWithDatabase(benchmark::State& state) {
+  BenchContest contest(kFullLog - 1);
+  contest.UseDatabase(kDatabaseLines);
+  int n = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    Log.next_qso = kFullLog;
+    contest.StartAt(kFullLog);
+    Slot(kFullLog).call.Set("SP9" + std::to_string(++n) + "Y");
+    state.ResumeTiming();
+    RunEntryLine();
+  }
+  if (Log.next_qso != kFullLog + 1)
+    state.SkipWithError("QSO not logged");
+  if (CallDatabaseLineCount() != kDatabaseLines + n)
+    state.SkipWithError("not every station was appended");
+}
+BENCHMARK(BM_CompleteNewQsoWithDatabase)->Unit(benchmark::kMicrosecond);
 
 // Correcting the last QSO of the full log: rewritten in place, and the whole
 // log scored again.

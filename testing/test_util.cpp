@@ -114,3 +114,16 @@ std::string TestLogBytes(int count, const std::string& band,
   }
   return data;
 }
+
+std::string TestDatabaseText(int lines) {
+  std::string data;
+  data.reserve(static_cast<size_t>(lines) * 12);
+  for (int n = 0; n < lines; ++n) {
+    std::string line = "SP" + std::to_string(n) + "X";
+    if (line.size() < 8) line.resize(8, ' ');
+    line += static_cast<char>('A' + n % 26);
+    line += static_cast<char>('A' + n / 26 % 26);
+    data += line + "\r\n";
+  }
+  return data;
+}

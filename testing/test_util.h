@@ -29,6 +29,9 @@ QsoRecord TestQso(int n, const std::string& call, const std::string& band,
 // The .LOG bytes of QSOs 1 to count, SP1ABC, SP2ABC, ... on one band.
 std::string TestLogBytes(int count, const std::string& band = "3.5",
                          const std::string& mode = "S");
+// A call database of `lines` CR LF ended lines: SP0X, SP1X, ... padded to 8,
+// each with a two-letter value (AA, BA, ... ZA, AB, ...).
+std::string TestDatabaseText(int lines);
 
 // What a test's exit handler throws in place of ending the process.
 struct ProgramExit {
