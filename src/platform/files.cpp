@@ -322,6 +322,7 @@ int ReadWholeFile(std::string_view name, size_t max_bytes, std::string* data,
   int rc = files->Open(path, kOpenRead, 0, &handle, &detail);
   if (rc != kFileOk) return Failed(rc, "open", "", detail, err);
   data->clear();
+  data->reserve(static_cast<size_t>(st.size));
   std::string buf(kChunk, '\0');
   for (;;) {
     size_t got = 0;

@@ -32,6 +32,12 @@ struct FileStatus {
   uint32_t group = 0;  // group id
   uint64_t device = 0, inode = 0;  // the same pair is the same file
   std::string what;    // for kKindOther and kKindBadLink: what it is
+  // When the data and when the file last changed, in nanoseconds since 1970.
+  int64_t modified_ns = 0, changed_ns = 0;
+  // False while the change is so recent that the file system's clock may
+  // still stand at the time it gave it: a further change, of the same size,
+  // could then leave every field above as it is.
+  bool settled = true;
 };
 
 enum OpenFlags {

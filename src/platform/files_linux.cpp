@@ -6,9 +6,12 @@
 #include <stdlib.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/statvfs.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -28,6 +31,27 @@ const char* KindText(mode_t mode) {
   if (S_ISCHR(mode) || S_ISBLK(mode)) return "is a device, not a file";
   if (S_ISSOCK(mode)) return "is a socket, not a file";
   return "is not a regular file";
+}
+
+int64_t Nanoseconds(const timespec& t) {
+  return static_cast<int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+// File times come from the kernel's coarse clock, which moves on once a
+// jiffy (10 ms at the slowest); FAT keeps them to 2 s. A change older than
+// that, by the precise clock, cannot share its time with a later one.
+constexpr int64_t kTimeStepNs = 50000000;
+constexpr int64_t kFatTimeStepNs = 2000000000;
+constexpr long kFatMagic = 0x4d44;
+
+bool Settled(const std::string& path, int64_t changed_ns) {
+  timespec now;
+  clock_gettime(CLOCK_REALTIME, &now);
+  int64_t age = Nanoseconds(now) - changed_ns;
+  if (age > kFatTimeStepNs) return true;
+  if (age <= kTimeStepNs) return false;
+  struct statfs fs;
+  return statfs(path.c_str(), &fs) == 0 && fs.f_type != kFatMagic;
 }
 
 }  // namespace
@@ -75,6 +99,9 @@ void LinuxFiles::Status(const std::string& path, FileStatus* st) {
   st->group = s.st_gid;
   st->device = s.st_dev;
   st->inode = s.st_ino;
+  st->modified_ns = Nanoseconds(s.st_mtim);
+  st->changed_ns = Nanoseconds(s.st_ctim);
+  st->settled = Settled(path, std::max(st->modified_ns, st->changed_ns));
   if (S_ISREG(s.st_mode)) {
     st->kind = kKindRegular;
   } else if (S_ISDIR(s.st_mode)) {

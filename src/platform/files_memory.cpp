@@ -21,6 +21,12 @@ void MemoryFiles::Put(const std::string& path, std::string data,
   node.inode = ++last_inode_;
   node.data = std::move(data);
   node.mode = mode;
+  Changed(&node);
+}
+
+void MemoryFiles::Changed(Node* node) {
+  if (!coarse_times_) ++clock_;
+  node->changed = clock_;
 }
 
 bool MemoryFiles::Has(const std::string& path) const {
@@ -73,6 +79,8 @@ void MemoryFiles::Status(const std::string& path, FileStatus* st) {
   st->group = it->second.group;
   st->inode = it->second.inode;
   st->what = it->second.what;
+  st->modified_ns = st->changed_ns = it->second.changed;
+  st->settled = !coarse_times_;
 }
 
 int MemoryFiles::Open(const std::string& path, int flags, uint32_t mode,
@@ -92,6 +100,7 @@ int MemoryFiles::Open(const std::string& path, int flags, uint32_t mode,
     it = nodes_.emplace(path, Node{}).first;
     it->second.inode = ++last_inode_;
     it->second.mode = mode & 0755;  // as under the usual umask 022
+    Changed(&it->second);
   } else if (it->second.kind != kKindRegular) {
     if (err) *err = it->second.kind == kKindDirectory ? "Is a directory"
                                                       : it->second.what;
@@ -125,6 +134,7 @@ int MemoryFiles::ReadAt(int handle, uint64_t offset, char* buf, size_t size,
     *got = std::min(size, node->data.size() - static_cast<size_t>(offset));
     std::memcpy(buf, node->data.data() + offset, *got);
   }
+  bytes_read_ += *got;
   return kFileOk;
 }
 
@@ -147,6 +157,7 @@ int MemoryFiles::WriteAt(int handle, uint64_t offset, std::string_view data,
   if (limited_) room_ -= take;
   if (node->data.size() < offset + take) node->data.resize(offset + take);
   std::memcpy(node->data.data() + offset, data.data(), take);
+  Changed(node);
   if (fails) {
     if (err) *err = "No space left on device";
     return kErrWrite;
@@ -158,6 +169,7 @@ int MemoryFiles::Truncate(int handle, uint64_t size, std::string* err) {
   Node* node = Find(handle, err);
   if (!node) return kErrWrite;
   node->data.resize(size);
+  Changed(node);
   return kFileOk;
 }
 

@@ -31,6 +31,11 @@ class MemoryFiles : public Files {
   // Another process holds the lock on `path` and wrote `holder` into it.
   void HoldLock(const std::string& path, const std::string& holder);
   void SetFreeSpace(uint64_t bytes) { free_space_ = bytes; }
+  // While on, changes leave the files' times as they were and every status
+  // says they are not settled: a file system whose clock has not moved on.
+  void CoarseTimes(bool on) { coarse_times_ = on; }
+  // Bytes read through ReadAt since the start.
+  uint64_t BytesRead() const { return bytes_read_; }
   // Paths of the files that exist, in order.
   std::vector<std::string> Paths() const;
 
@@ -63,9 +68,11 @@ class MemoryFiles : public Files {
     uint32_t mode = 0644;
     uint32_t group = 0;
     uint64_t inode = 0;
+    int64_t changed = 0;  // stands for both times: one step a change
     std::string what;
   };
   Node* Find(int handle, std::string* err);
+  void Changed(Node* node);
 
   std::map<std::string, Node> nodes_;
   std::vector<std::string> handles_;  // the path of each open handle
@@ -77,4 +84,7 @@ class MemoryFiles : public Files {
   uint64_t room_ = 0;
   uint64_t free_space_ = 1000000000;
   uint64_t last_inode_ = 0;
+  int64_t clock_ = 0;
+  bool coarse_times_ = false;
+  uint64_t bytes_read_ = 0;
 };

@@ -25,21 +25,58 @@ namespace {
 constexpr int kMaxCallLength = 14;
 constexpr char kNoEntry[] = "  Brak zapisu...";
 // Three million lines of at most 22 bytes: far beyond any real database.
-// The whole file is read at start-up and at every lookup, so a bigger (or a
-// sparse, hostile) file would freeze the entry line and take its size in
-// memory; it is refused from its size instead.
+// The whole file is held in memory with its index, so a bigger (or a
+// sparse, hostile) file would take its size and more; it is refused from
+// its size instead.
 constexpr size_t kMaxDatabaseBytes = size_t{64} << 20;
 
-// The whole file, "" when it is missing. Any other failure ends the
-// program: the database could not be trusted to take the next entry either.
-std::string ReadDatabase(const std::string& name) {
+bool SameStatus(const FileStatus& a, const FileStatus& b) {
+  return a.kind == b.kind && a.size == b.size && a.device == b.device &&
+         a.inode == b.inode && a.modified_ns == b.modified_ns &&
+         a.changed_ns == b.changed_ns;
+}
+
+DatabaseFile* FileOf(bool vhf) {
+  return vhf ? &CallDatabase.vhf : &CallDatabase.hf;
+}
+
+// Reads the file whole. Any failure ends the program: the database could
+// not be trusted to take the next entry either.
+void ReadDatabase(const std::string& name, DatabaseFile* file) {
+  FileStatus before, after;
+  ContestFileStatus(name, &before);
   std::string data, err;
-  if (!FileExists(name))
-    return data;
   int rc = ReadWholeFile(name, kMaxDatabaseBytes, &data, &err);
   if (rc != kFileOk)
     RuntimeError(rc, name, err);
-  return data;
+  ContestFileStatus(name, &after);
+  // A copy read again because its status could not be trusted is mostly
+  // the same text; its index then stays.
+  if (!file->read || data != file->copy.data)
+    FillDatabaseCopy(&file->copy, std::move(data));
+  file->read = true;
+  file->certain = SameStatus(before, after) && after.settled &&
+                  after.size == static_cast<int64_t>(file->copy.data.size());
+  file->seen = after;
+}
+
+// Brings the copy up to the file as it is now: one status, and a read only
+// when it differs from the one the copy was taken at (or that one could
+// not tell). A missing file has no lines.
+DatabaseFile* CurrentFile(bool vhf) {
+  DatabaseFile* file = FileOf(vhf);
+  const char* name = DatabaseFileFor(vhf);
+  FileStatus now;
+  ContestFileStatus(name, &now);
+  if (now.kind == kKindMissing) {
+    if (!file->read || file->seen.kind != kKindMissing)
+      FillDatabaseCopy(&file->copy, "");
+    file->read = file->certain = true;
+    file->seen = now;
+  } else if (!file->read || !file->certain || !SameStatus(now, file->seen)) {
+    ReadDatabase(name, file);
+  }
+  return file;
 }
 
 void UseFile(bool vhf) {
@@ -97,31 +134,17 @@ std::string DatabaseValue(std::string_view line, const std::string& call,
   return std::string(value);
 }
 
-int CountTextLines(std::string_view data) {
-  int lines = 0;
-  ForEachDatabaseLine(data, 0, [&lines](std::string_view) { ++lines; });
-  return lines;
-}
-
-void SplitDatabaseLines(std::string_view data, size_t length,
-                        std::vector<std::string_view>* lines) {
-  lines->clear();
-  ForEachDatabaseLine(
-      data, length, [lines](std::string_view line) { lines->push_back(line); });
-}
-
 void OpenCallDatabase() {
-  UseFile(IsVhfBand(Current.current_band));
+  bool vhf = IsVhfBand(Current.current_band);
+  UseFile(vhf);
   const std::string& name = CallDatabase.file_name;
-  if (FileExists(name)) {
-    CallDatabase.line_count = CountTextLines(ReadDatabase(name));
-    return;
+  if (!FileExists(name)) {
+    std::string err;
+    int rc = AppendToFile(name, "", &err);
+    if (rc != kFileOk)
+      RuntimeError(rc, name, err);
   }
-  std::string err;
-  int rc = AppendToFile(name, "", &err);
-  if (rc != kFileOk)
-    RuntimeError(rc, name, err);
-  CallDatabase.line_count = 0;
+  CallDatabase.line_count = DatabaseCopyLines(CurrentFile(vhf)->copy);
 }
 
 int CallDatabaseLineCount() {
@@ -131,51 +154,61 @@ int CallDatabaseLineCount() {
 bool LookupCall(const std::string& call, bool vhf, QsoRecord* qso,
                 bool new_qso) {
   UseFile(vhf);
-  std::string data = ReadDatabase(CallDatabase.file_name);
+  const DatabaseCopy& copy = CurrentFile(vhf)->copy;
+  std::vector<uint32_t> hits;
+  FindInDatabaseCopy(copy, DatabaseKey(call), &hits);
+  CallDatabase.line_count = DatabaseCopyLines(copy);
   int value_length = vhf ? kDatabaseValueLength : Rules.multiplier_length;
-  std::string key = DatabaseKey(call);
   WindowState saved = SaveWindowState();
   int cursor_start = Screen.cursor_start, cursor_end = Screen.cursor_end;
   CursorHidden();
   TextBackground(4);
   SetWindow(1, 20, 56, 25);
-  bool found = false;
-  int lines = 0;
-  ForEachDatabaseLine(data, kLookupLineLength, [&](std::string_view line) {
-    ++lines;
-    if (line.find(key) == std::string_view::npos)
-      return;
-    found = true;
-    std::string value = DatabaseValue(line, call, value_length);
+  for (uint32_t line : hits) {
+    std::string value = DatabaseValue(
+        DatabaseCopyLine(copy, line, kLookupLineLength), call, value_length);
     WriteText(" " + value + " ");
     if (new_qso && qso != nullptr)
       qso->exchange.Set(value);
-  });
-  CallDatabase.line_count = lines;
+  }
   RestoreWindowState(saved);
   SetCursorShape(cursor_start, cursor_end);
-  return found;
+  return !hits.empty();
 }
 
 void AppendToDatabase(const std::string& call, const std::string& text,
                       int band) {
-  UseFile(IsVhfBand(band));
+  bool vhf = IsVhfBand(band);
+  UseFile(vhf);
   const std::string& name = CallDatabase.file_name;
-  std::string data = ReadDatabase(name);
-  std::string_view visible = VisibleText(data);
+  DatabaseFile* file = CurrentFile(vhf);
+  DatabaseCopy& copy = file->copy;
   std::string entry = DatabaseLine(call, text) + "\r\n";
-  if (!visible.empty() && visible.back() != '\n' && visible.back() != '\r')
+  if (copy.last_line_open)
     entry.insert(0, "\r\n");
   std::string err;
   int rc;
-  if (visible.size() < data.size()) {
-    rc = ReplaceFile(name, std::string(visible) + entry, &err);
+  if (copy.visible < copy.data.size()) {
+    rc = ReplaceFile(name, copy.data.substr(0, copy.visible) + entry, &err);
   } else {
     rc = AppendToFile(name, entry, &err);
   }
   if (rc != kFileOk)
     RuntimeError(rc, name, err);
-  CallDatabase.line_count = CountTextLines(visible) + 1;
+  AppendToDatabaseCopy(&copy, entry);
+  CallDatabase.line_count = DatabaseCopyLines(copy);
+  // The file now ends as the copy does, unless another program wrote to it
+  // meanwhile: then its size tells, and the next use reads it again. The
+  // status is trusted although the append has only just changed the file:
+  // only another writer rewriting it in place, to the same size and within
+  // the same tick of the file system's clock as the append, would go
+  // unseen; other programs add lines or save the file anew.
+  FileStatus now;
+  ContestFileStatus(name, &now);
+  file->seen = now;
+  file->certain = true;
+  if (now.size != static_cast<int64_t>(copy.data.size()))
+    file->read = false;
 }
 
 namespace {
@@ -192,11 +225,11 @@ std::string AskSearchText() {
 }
 
 // Lists the matching lines, numbered; Esc at a page's wait ends the list.
-void ListMatches(const std::vector<std::string_view>& lines,
-                 const std::string& text) {
+void ListMatches(const DatabaseCopy& copy, const std::string& text) {
   int hits = 0;
-  for (std::string_view line : lines) {
-    if (text.empty() || line.find(text) == std::string_view::npos)
+  for (int i = 0; i < DatabaseCopyLines(copy) && !text.empty(); ++i) {
+    std::string_view line = DatabaseCopyLine(copy, i, kSearchLineLength);
+    if (line.find(text) == std::string_view::npos)
       continue;
     ++hits;
     char number[16];
@@ -217,13 +250,12 @@ void ListMatches(const std::vector<std::string_view>& lines,
 void SearchDatabase() {
   TextBackground(1);
   std::string text = AskSearchText();
-  std::string data = ReadDatabase(CallDatabase.file_name);
-  std::vector<std::string_view> lines;
-  SplitDatabaseLines(data, kSearchLineLength, &lines);
+  const DatabaseCopy& copy =
+      CurrentFile(CallDatabase.file_name == kVhfDatabaseFile)->copy;
   BoxHandle box;
   OpenBox(46, 2, 76, 25, " ZNALAZLEM w DB ", DoubleFrame, &box);
   ClearWindow();
-  ListMatches(lines, text);
+  ListMatches(copy, text);
   ReadKeyCode();
   CloseBox(&box);
   TextBackground(2);

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "contest/log_table.h"
 #include "platform/exit_path.h"
 #include "platform/files.h"
+#include "platform/files_memory.h"
 #include "platform/keys.h"
 #include "platform/text_screen.h"
 #include "rules/contest_rules.h"
@@ -43,6 +45,13 @@ class CallDatabaseTest : public ContestDirTest {
     if (found != nullptr)
       *found = hit;
     return q.exchange.Get();
+  }
+  // Blanks where the lookup shows its hits; the log window stays current.
+  void ClearLowerArea() {
+    WindowState saved = SaveWindowState();
+    SetWindow(1, 20, 56, 25);
+    ClearWindow();
+    RestoreWindowState(saved);
   }
 };
 
@@ -90,28 +99,6 @@ TEST(CallDatabaseFormatTest, LinesKeysAndValues) {
         << c.line << "|" << c.length;
   }
 
-  static const struct {
-    const char* data;
-    int lines;
-  } counts[] = {
-      {"", 0},           {"A\r\n", 1},        {"A\r\nB", 2},
-      {"A\nB\n", 2},     {"\r\n\r\n", 2},     {"A\r\n\x1a", 1},
-      {"A\r\n\x1a" "B\r\nC\r\n", 1}, {"A\rB\r", 2},
-      {"A\r\r\nB", 3},
-  };
-  for (const auto& c : counts) {
-    EXPECT_EQ(CountTextLines(c.data), c.lines) << c.data;
-    // The database reads its lines as every text reader does.
-    std::vector<std::string> want = SplitTextLines(c.data);
-    std::vector<std::string_view> got;
-    SplitDatabaseLines(c.data, 100, &got);
-    EXPECT_EQ(std::vector<std::string>(got.begin(), got.end()), want)
-        << c.data;
-    EXPECT_EQ(want.size(), static_cast<size_t>(c.lines)) << c.data;
-  }
-  std::vector<std::string_view> cut;
-  SplitDatabaseLines("SP9ABCDE/QRP/PJO90KB\r\nAB", 8, &cut);
-  EXPECT_EQ(cut, (std::vector<std::string_view>{"SP9ABCDE", "AB"}));
 }
 
 TEST_F(CallDatabaseTest, OpenChoosesTheFileByBandAndCountsOrCreatesIt) {
@@ -277,6 +264,176 @@ TEST_F(CallDatabaseTest, AFailedAppendEndsWithItsRuntimeError) {
     EXPECT_NE(e.code, 0);
     EXPECT_NE(std::string(e.message).find("HF.DAT"), std::string::npos);
   }
+}
+
+namespace {
+
+// What the lookup gives when it reads the file from its start, line by
+// line, as the database did before it was held in memory.
+struct ScanResult {
+  bool found = false;
+  std::string exchange = "OLD";
+  std::string shown;
+  int lines = 0;
+};
+
+ScanResult ScanFile(const std::string& data, const std::string& call,
+                    int value_length) {
+  ScanResult r;
+  std::string key = DatabaseKey(call);
+  for (const std::string& line : SplitTextLines(data)) {
+    ++r.lines;
+    std::string cut = line.substr(0, kLookupLineLength);
+    if (cut.find(key) == std::string::npos)
+      continue;
+    r.found = true;
+    r.exchange = DatabaseValue(cut, call, value_length);
+    r.shown += " " + r.exchange + " ";
+  }
+  return r;
+}
+
+}  // namespace
+
+TEST_F(CallDatabaseTest, LookupGivesWhatReadingTheFileGives) {
+  static const struct {
+    const char* data;
+    std::vector<const char*> calls;
+  } cases[] = {
+      {"SP9ABD  KR\r\n", {"SP9ABD", "SP9AB", "SP9ABDX", "P9ABD", "KR"}},
+      // The last line decides; every hit is shown.
+      {"SP1XYZ  GD\r\nSP2AAA  WA\r\nSP1XYZ  PO\r\n", {"SP1XYZ", "SP2AAA"}},
+      // 8 characters and more: no blank behind the call, and a call of 9 is
+      // looked up by its first 8.
+      {"SP9ABCDEKR\r\nSP9ABCDE/PWA\r\nDL/SP9ABC/PJO\r\n",
+       {"SP9ABCDE", "SP9ABCDEF", "SP9ABCDE/P", "SP9ABC/P", "DL/SP9ABC/P",
+        "SP9ABC"}},
+      // A blank value: the line also holds the key of the call's tail.
+      {"SP9AB     \r\nP9AB    K\r\n", {"SP9AB", "P9AB", "9AB"}},
+      {"SP1AAA  WA\r\n\x1aSP9ABD  KR\r\n", {"SP9ABD", "SP1AAA"}},
+      {"SP1AAA  WA\r\nSP9ABD  KR", {"SP9ABD", "SP1AAA"}},
+      {"SP1AAA  WA\rSP9ABD  KR\r\r\nSP9ABD  \n", {"SP9ABD", "SP1AAA"}},
+      {"XXXXXXXXXXXXXXXSP9ABD  KR\r\nXXXXXXXXXXXXXSP9ABD  KR\r\n",
+       {"SP9ABD"}},
+      {"sp9abd  kr\r\nSP9ABD\r\nSP9ABD  K\x07R\r\n", {"SP9ABD", "sp9abd"}},
+  };
+  for (const auto& c : cases) {
+    WriteFile("HF.DAT", c.data);
+    for (bool vhf : {false, true}) {
+      if (vhf)
+        WriteFile("VHF.DAT", c.data);
+      for (const char* call : c.calls) {
+        ScanResult want = ScanFile(c.data, call, vhf ? 6 : 2);
+        ClearLowerArea();
+        bool found = !want.found;
+        EXPECT_EQ(Lookup(call, vhf, &found), want.exchange) << c.data << call;
+        EXPECT_EQ(found, want.found) << c.data << call;
+        EXPECT_EQ(CellsText(1, 20, want.shown.size() + 1), want.shown + " ")
+            << c.data << call;
+        EXPECT_EQ(CallDatabaseLineCount(), want.lines) << c.data << call;
+      }
+    }
+  }
+}
+
+TEST_F(CallDatabaseTest, WhatAnotherProgramWritesMeanwhileIsSeen) {
+  WriteFile("HF.DAT", "SP1AAA  WA\r\n");
+  OpenCallDatabase();
+  EXPECT_EQ(Lookup("SP9ABD"), "OLD");
+  // Appended to, a line without its end last.
+  {
+    std::ofstream out(Path("HF.DAT"), std::ios::binary | std::ios::app);
+    out << "SP9ABD  KR\r\nSP2BBB  GD";
+  }
+  EXPECT_EQ(Lookup("SP9ABD"), "KR");
+  EXPECT_EQ(CallDatabaseLineCount(), 3);
+  EXPECT_EQ(Lookup("SP2BBB"), "GD");
+  AppendToDatabase("SP3CCC", "PO", 2);
+  EXPECT_EQ(ReadFile("HF.DAT"),
+            "SP1AAA  WA\r\nSP9ABD  KR\r\nSP2BBB  GD\r\nSP3CCC  PO\r\n");
+  EXPECT_EQ(CallDatabaseLineCount(), 4);
+  // Saved anew by an editor, to the same size.
+  std::string edited = "SP1AAA  WA\r\nSP9ABD  KA\r\nSP2BBB  GD\r\n"
+                       "SP3CCC  PO\r\n";
+  WriteFile("HF.DAT.new", edited);
+  ASSERT_EQ(std::rename(Path("HF.DAT.new").c_str(), Path("HF.DAT").c_str()),
+            0);
+  EXPECT_EQ(Lookup("SP9ABD"), "KA");
+  // Removed: nothing is found, and the next entry makes a new file.
+  std::remove(Path("HF.DAT").c_str());
+  EXPECT_EQ(Lookup("SP9ABD"), "OLD");
+  EXPECT_EQ(CallDatabaseLineCount(), 0);
+  AppendToDatabase("SP9ABD", "KR", 2);
+  EXPECT_EQ(ReadFile("HF.DAT"), "SP9ABD  KR\r\n");
+  EXPECT_EQ(Lookup("SP9ABD"), "KR");
+  EXPECT_EQ(CallDatabaseLineCount(), 1);
+}
+
+namespace {
+
+// The database on the in-memory file system, which counts what is read and
+// can keep a file's times from moving.
+class CallDatabaseMemoryTest : public CallDatabaseTest {
+ protected:
+  void SetUp() override {
+    CallDatabaseTest::SetUp();
+    FilesInit(&memory_);
+  }
+  // Another program writes the file in place, keeping its inode.
+  void Overwrite(const std::string& data) {
+    int handle = -1;
+    ASSERT_EQ(memory_.Open(Path("HF.DAT"), kOpenWrite, 0, &handle, nullptr),
+              kFileOk);
+    ASSERT_EQ(memory_.WriteAt(handle, 0, data, nullptr), kFileOk);
+    memory_.Close(handle, nullptr);
+  }
+  MemoryFiles memory_;
+};
+
+}  // namespace
+
+TEST_F(CallDatabaseMemoryTest, TheFileIsReadOnceAndAgainWhenItChanged) {
+  std::string data;
+  for (int n = 0; n < 1000; ++n)
+    data += DatabaseLine("SP" + std::to_string(n) + "X", "KR") + "\r\n";
+  memory_.Put(Path("HF.DAT"), data);
+  OpenCallDatabase();
+  EXPECT_EQ(memory_.BytesRead(), data.size());
+  EXPECT_EQ(CallDatabaseLineCount(), 1000);
+  for (int n = 0; n < 20; ++n) {
+    std::string call = "SP9" + std::to_string(n) + "Y";
+    EXPECT_EQ(Lookup(call), "OLD");
+    AppendToDatabase(call, "WA", 2);
+    EXPECT_EQ(Lookup(call), "WA");
+  }
+  Lookup("SP1X");
+  console_.PushKeys("ZZ\r ");
+  SearchDatabase();
+  EXPECT_EQ(memory_.BytesRead(), data.size());  // nothing read again
+  EXPECT_EQ(CallDatabaseLineCount(), 1020);
+  EXPECT_EQ(memory_.Get(Path("HF.DAT")).size(), data.size() + 20 * 12);
+
+  // Changed in place to the same size: its times tell.
+  Overwrite("SP0X    PO");
+  EXPECT_EQ(Lookup("SP0X"), "PO");
+  EXPECT_EQ(memory_.BytesRead(), 2 * data.size() + 20 * 12);
+}
+
+TEST_F(CallDatabaseMemoryTest, AFileReadWhileItsTimesStandIsReadAgain) {
+  // Read right after a change, the copy cannot tell a second change that
+  // leaves size and times as they were; it is read again at each use until
+  // a read finds the times moved on.
+  memory_.CoarseTimes(true);
+  memory_.Put(Path("HF.DAT"), "SP9ABD  KR\r\n");
+  OpenCallDatabase();
+  EXPECT_EQ(Lookup("SP9ABD"), "KR");
+  Overwrite("SP9ABD  WA\r\n");
+  EXPECT_EQ(Lookup("SP9ABD"), "WA");
+  memory_.CoarseTimes(false);
+  EXPECT_EQ(Lookup("SP9ABD"), "WA");  // read again, now with settled times
+  uint64_t read = memory_.BytesRead();
+  EXPECT_EQ(Lookup("SP9ABD"), "WA");
+  EXPECT_EQ(memory_.BytesRead(), read);
 }
 
 namespace {
