@@ -1,5 +1,6 @@
-// The stored CW messages: their editor, the macros filled in when they are
-// sent, TypedAfterSend for the call correction, and the CQ repeat.
+// The stored CW messages: their editor, the macros bound to a QSO when a
+// message is queued, TypedAfterSend for the call correction, and the CQ
+// repeat.
 #pragma once
 
 #include <cstdint>

@@ -1,7 +1,8 @@
 // The state the tick thread shares with the main program, in one place: the
 // send buffer and the keyer's step state and element lengths, the speed
 // settings, the CQ repeat, the current mode and messages as the keyer uses
-// them, what the macros read from the current QSO, and the key line.
+// them, what the macros read from the current QSO and the calls of the QSOs
+// queued messages name, and the key line.
 // Every field is guarded by SharedLock. The tick holds it for its whole
 // step; the main program changes the state only through the functions of
 // the cw modules, each of which takes the lock for one whole change.
