@@ -35,7 +35,9 @@ void StopKeyerForDupe();
 
 // One pass of the entry line: starts the line of slot `current` and runs its
 // fields until a step leads back to the start of a line (a completed QSO, a
-// cleared line, a command word, a move to another QSO...).
+// cleared line, a command word, a move to another QSO...). A logged QSO
+// whose record the pass changed without completing it is re-scored and
+// written then.
 void RunEntryLine();
 // The loop the operator works in; it only ends through the exit handler or a
 // runtime error.

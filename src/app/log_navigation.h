@@ -22,16 +22,18 @@ void SearchLog();
 // blanks is the text, or its call contains a non-empty text.
 bool SearchMatches(const QsoRecord& q, const std::string& text);
 // Alt-F on a logged QSO: edits its time and date in a box; Esc leaves what
-// was not yet taken with Enter.
+// was not yet taken with Enter. What was taken is written to the .LOG.
 void EditTimeDate();
 // Alt-F1 (SSB), Alt-F2 (CW), Alt-F3 (FM; only on 50, 144 and 432 MHz): on
 // the new QSO the current mode, with the statistics redrawn; on a logged
-// QSO its mode and both reports. scan is that of the key.
+// QSO its mode and both reports, re-scored and written at once. scan is
+// that of the key.
 void SetMode(int scan);
 // The band one up (up: Alt-F5) or down (Alt-F4) within the band's group
 // (1-6 HF, 7-9 VHF/UHF), wrapping round. The new QSO steps the current band
 // and redraws the statistics; a logged QSO steps its own band within its
-// own group, so a correction never moves it between HF and VHF.
+// own group, so a correction never moves it between HF and VHF; it is
+// re-scored and written at once.
 void StepBand(bool up);
 // After a change to a logged QSO: with `rescore` the log is scored again
 // (the points and marks shown and the statistics redrawn; the current band
