@@ -100,9 +100,8 @@ TEST_F(ScoringRunTest, ExchangeMultiplierAtEntryAfterACorrectionAndRestart) {
   EXPECT_EQ(CellsText(54, 12, 6), "   3  ");
   std::string file = ReadFile("TEST.LOG");
   ASSERT_EQ(file.size(), 5u * 72);
-  EXPECT_EQ(file.substr(0, 72),
-            std::string(reinterpret_cast<const char*>(&Slot(1)), 72))
-      << "the correction is written at once";
+  EXPECT_EQ(file, std::string(reinterpret_cast<const char*>(&Slot(1)), 5 * 72))
+      << "the correction is written at once, and QSO 4 that it re-scored";
   std::vector<Scored> before = Scores();
   std::vector<std::string> panel = Panel();
   EXPECT_EQ(panel[6], "  SSB     3     7  ");
