@@ -115,8 +115,8 @@ void SplitFrom(DatabaseCopy* copy, size_t pos) {
     while (end < size && text[end] != '\n' && text[end] != '\r')
       ++end;
     copy->line_start.push_back(static_cast<uint32_t>(pos));
-    copy->line_length.push_back(static_cast<uint8_t>(
-        std::min<size_t>(end - pos, kLookupLineLength)));
+    copy->line_length.push_back(
+        static_cast<uint8_t>(std::min<size_t>(end - pos, kLookupLineLength)));
     IndexLine(copy, static_cast<uint32_t>(copy->line_start.size() - 1));
     pos = end + 1;
     if (end + 1 < size && text[end] == '\r' && text[end + 1] == '\n')

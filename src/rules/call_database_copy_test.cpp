@@ -120,8 +120,8 @@ TEST(DatabaseCopyTest, AppendedPiecesMakeTheSameCopyAsTheWholeText) {
       AppendToDatabaseCopy(&pieces, std::string_view(text).substr(split));
       // What followed a Ctrl-Z in the first piece is gone.
       std::string head = text.substr(0, split);
-      std::string whole = head.substr(0, head.find('\x1a')) +
-                          text.substr(split);
+      std::string whole =
+          head.substr(0, head.find('\x1a')) + text.substr(split);
       DatabaseCopy fresh;
       FillDatabaseCopy(&fresh, whole);
       std::string where = text + "|" + std::to_string(split);
