@@ -231,8 +231,9 @@ void CompleteQso() {
   bool new_qso = NewQso();
   ScoreQso(Editors.is_duplicate);
   if (new_qso) {
-    q.time.Set(ClockHHMM());
-    q.date.Set(RtcDateText());
+    QsoStamp stamp = QsoTimeAndDate();
+    q.time.Set(stamp.time);
+    q.date.Set(stamp.date);
     q.band.Set(BandLabel(Current.current_band));
     WriteAt(8, q.time.Get());
   }

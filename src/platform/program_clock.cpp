@@ -86,11 +86,12 @@ int64_t ProgramNowMicros() {
   return wall + Clock.offset_us;
 }
 
+namespace {
+
 // Within a second the count moves on through the ticks that still read as
 // that second, so the count grows steadily but never shows a second early:
 // the last tick of a minute is 1091, below the next minute's 1092.
-uint32_t TimeOfDayTicks() {
-  int64_t now = ProgramNowMicros();
+uint32_t TimeOfDayTicksAt(int64_t now) {
   int64_t of_day = now - FloorDiv(now, kMicrosPerDay) * kMicrosPerDay;
   int64_t seconds = of_day / kMicrosPerSecond;
   int64_t fraction = of_day % kMicrosPerSecond;
@@ -105,13 +106,21 @@ uint32_t TimeOfDayTicks() {
          static_cast<uint32_t>(first + within);
 }
 
-void RtcDate(uint8_t* day, uint8_t* month, uint8_t* year) {
+void RtcDateAt(int64_t now, uint8_t* day, uint8_t* month, uint8_t* year) {
   int64_t y;
   int m, d;
-  CivilFromDays(FloorDiv(ProgramNowMicros(), kMicrosPerDay), &y, &m, &d);
+  CivilFromDays(FloorDiv(now, kMicrosPerDay), &y, &m, &d);
   *day = Bcd(d);
   *month = Bcd(m);
   *year = Bcd(static_cast<int>(((y % 100) + 100) % 100));
+}
+
+}  // namespace
+
+uint32_t TimeOfDayTicks() { return TimeOfDayTicksAt(ProgramNowMicros()); }
+
+void RtcDate(uint8_t* day, uint8_t* month, uint8_t* year) {
+  RtcDateAt(ProgramNowMicros(), day, month, year);
 }
 
 bool SetPcTime(int hours, int minutes) {
@@ -150,14 +159,16 @@ std::string TwoHexDigits(uint8_t b) {
   return {kHexDigits[b >> 4], kHexDigits[b & 0x0F]};
 }
 
-std::string RtcDateText() {
+namespace {
+
+std::string DateTextAt(int64_t now) {
   uint8_t day = 0, month = 0, year = 0;
-  RtcDate(&day, &month, &year);
+  RtcDateAt(now, &day, &month, &year);
   return TwoHexDigits(day) + TwoHexDigits(month) + TwoHexDigits(year);
 }
 
-std::string ClockHHMM() {
-  uint32_t t = TimeOfDayTicks();
+std::string HHMMAt(int64_t now) {
+  uint32_t t = TimeOfDayTicksAt(now);
   char buf[16];
   std::snprintf(buf, sizeof buf, "%2u%2u", t / kTicksPerHour,
                 (t % kTicksPerHour) / kTicksPerMinute);
@@ -167,4 +178,15 @@ std::string ClockHHMM() {
       c = '0';
   }
   return text;
+}
+
+}  // namespace
+
+std::string RtcDateText() { return DateTextAt(ProgramNowMicros()); }
+
+std::string ClockHHMM() { return HHMMAt(ProgramNowMicros()); }
+
+QsoStamp QsoTimeAndDate() {
+  int64_t now = ProgramNowMicros();
+  return {HHMMAt(now), DateTextAt(now)};
 }

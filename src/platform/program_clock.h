@@ -61,3 +61,10 @@ std::string RtcDateText();
 std::string TwoHexDigits(uint8_t b);
 // The time of day as HHMM, from the time-of-day count.
 std::string ClockHHMM();
+// A QSO's time (HHMM) and date (DDMMYY), both from one reading of the
+// clock: read apart, a midnight between them would stamp 2359 with the
+// next day's date.
+struct QsoStamp {
+  std::string time, date;
+};
+QsoStamp QsoTimeAndDate();

@@ -120,4 +120,27 @@ TEST_F(ProgramClockTest, BiosWaitRoundsUpToMilliseconds) {
   }
 }
 
+
+// A clock that crosses midnight between two readings.
+struct MidnightClock : WallClock {
+  int64_t now = UtcMicros(2026, 12, 31, 23, 59, 59) + 999999;
+  int64_t NowMicros() override {
+    int64_t read = now;
+    now = UtcMicros(2027, 1, 1, 0, 0, 0);
+    return read;
+  }
+};
+
+TEST(QsoStampTest, TimeAndDateComeFromOneReading) {
+  MidnightClock wall;
+  ClockInit(&wall);
+  QsoStamp stamp = QsoTimeAndDate();
+  EXPECT_EQ(stamp.time, "2359");
+  EXPECT_EQ(stamp.date, "311226");
+  stamp = QsoTimeAndDate();
+  EXPECT_EQ(stamp.time, "0000");
+  EXPECT_EQ(stamp.date, "010127");
+  ProgramClockReset();
+}
+
 }  // namespace
