@@ -152,6 +152,10 @@ void CheckTraceFile(const std::string& path) {
   if (path.empty()) return;
   FileStatus trace;
   PathStatus(path, &trace);
+  if (!trace.foreign_link.empty()) {
+    RefuseTrace(path, "to dowiazanie uzytkownika " + trace.foreign_link_owner +
+                          "; program nie pisze przez cudze dowiazania");
+  }
   if (trace.kind != kKindMissing && trace.kind != kKindRegular) {
     RefuseTrace(path, "to nie zwykly plik (" +
                           (trace.kind == kKindDirectory ? std::string("katalog")
@@ -209,7 +213,8 @@ void OpenContest(const std::string& base) {
                                 err + "); najpierw zamknij tamta");
   }
   if (rc != kFileOk) RuntimeError(rc, ContestFiles.lock_name, err);
-  RemoveStaleTemporaries(ContestFiles.base_name);
+  RemoveStaleTemporaries(ContestFiles.base_name,
+                         {DatabaseFileFor(false), DatabaseFileFor(true)});
   ContestFiles.opened = true;
 }
 

@@ -1,11 +1,14 @@
 #include "platform/files.h"
 
+#include <signal.h>
 #include <strings.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
 #include <csignal>
+#include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/ascii_text.h"
@@ -28,6 +31,8 @@ struct FilesState {
   char lock_path[kMaxPath] = {};
   volatile sig_atomic_t lock_held = 0;
   int lock_handle = -1;
+  uint64_t lock_device = 0, lock_inode = 0;  // the file locked
+  bool lock_lost = false;  // the lock's name came to name another file
 };
 FilesState FilesModule;
 
@@ -151,9 +156,83 @@ void FilesExitCleanup() {
   }
   if (FilesModule.lock_held) {
     // Removed while still held, so a copy that opened it meanwhile sees
-    // that its file is gone and takes a new one.
+    // that its file is gone and takes a new one; a lock file made by
+    // another copy in its place stays.
     FilesModule.lock_held = 0;
-    files->Remove(FilesModule.lock_path, nullptr);
+    files->RemoveLock(FilesModule.lock_path, FilesModule.lock_handle);
+  }
+}
+
+// A link that another user made is not followed for writing: in a shared
+// folder it could lead to any file of the user's (his ~/.bashrc replaced by
+// an export).
+int RefuseForeignLink(const std::string& path, const FileStatus& st,
+                      std::string* err) {
+  if (st.foreign_link.empty()) return kFileOk;
+  std::string which = st.foreign_link == path
+                          ? std::string("is a link")
+                          : "leads through " + Shown(st.foreign_link) + ", a link";
+  return Failed(kErrAccessDenied, "", "",
+                which + " made by " + st.foreign_link_owner +
+                    ", not by the user running the program; it is not "
+                    "followed for writing",
+                err);
+}
+
+// Run as root, a new file in a folder of another user's is given to him,
+// as if he had made it: otherwise his next run could not write it.
+void GiveToFolderOwner(int handle, const std::string& folder) {
+  FileStatus st;
+  FilesModule.files->Status(folder, &st);
+  if (st.kind == kKindDirectory && st.owner != 0) {
+    FilesModule.files->SetOwner(handle, st.owner, st.group);
+  }
+}
+
+// Every write checks the lock first, so that a copy started after the lock
+// file was removed never has a second writer beside it.
+int CheckBeforeWrite(const std::string& path, const FileStatus& st,
+                     std::string* err) {
+  if (int rc = CheckContestLock(err)) return rc;
+  return RefuseForeignLink(path, st, err);
+}
+
+bool ProcessGone(const std::string& digits) {
+  if (digits.empty() || digits.size() > 9) return false;
+  pid_t pid = static_cast<pid_t>(std::strtol(digits.c_str(), nullptr, 10));
+  return pid > 0 && kill(pid, 0) != 0 && errno == ESRCH;
+}
+
+// The writer's pid when `entry` is the name of a temporary file of
+// `target_name` (TARGET.PID-N.tmp), else "".
+std::string TemporaryOf(const std::string& entry,
+                        const std::string& target_name) {
+  size_t n = target_name.size();
+  if (entry.size() < n + 8 || entry.compare(entry.size() - 4, 4, ".tmp") != 0 ||
+      strncasecmp(entry.c_str(), target_name.c_str(), n) != 0 ||
+      entry[n] != '.') {
+    return "";
+  }
+  std::string rest = entry.substr(n + 1, entry.size() - n - 5);
+  size_t dash = rest.find('-');
+  bool digits = dash != std::string::npos && dash > 0 &&
+                dash + 1 < rest.size() &&
+                rest.find_first_not_of("0123456789-") == std::string::npos &&
+                rest.find('-', dash + 1) == std::string::npos;
+  return digits ? rest.substr(0, dash) : "";
+}
+
+// Removes the temporaries of the file at `target` in its folder; with
+// `only_dead`, only those whose writer is gone.
+void RemoveTemporariesOf(const std::string& target, bool only_dead) {
+  Files* files = FilesModule.files;
+  std::string folder = FolderOf(target);
+  std::string name = target.substr(target.rfind('/') + 1);
+  for (const std::string& entry : files->List(folder)) {
+    std::string pid = TemporaryOf(entry, name);
+    if (!pid.empty() && (!only_dead || ProcessGone(pid))) {
+      files->Remove((folder + "/" + entry).c_str(), nullptr);
+    }
   }
 }
 
@@ -188,11 +267,20 @@ int WriteAtEnd(std::string_view name, const uint64_t* offset,
   if (st.kind != kKindMissing && st.kind != kKindRegular) {
     return CheckKind(st, err);
   }
+  if (int rc = CheckBeforeWrite(path, st, err)) return rc;
+  bool created = st.kind == kKindMissing;
+  // The file the links name, opened without following one: a link put at
+  // its name meanwhile is refused, not written through.
+  std::string target = created ? path : files->Resolve(path);
+  int flags = kOpenWrite | kOpenCreate | kOpenNoFollow;
+  if (!offset) flags |= kOpenAppend;
   int handle = -1;
   std::string detail;
-  int rc = files->Open(path, kOpenWrite | kOpenCreate, 0666, &handle, &detail);
+  int rc = files->Open(target, flags, 0666, &handle, &detail);
   if (rc != kFileOk) return Failed(rc, "open", "", detail, err);
-  uint64_t old_size = static_cast<uint64_t>(st.size);
+  if (created) GiveToFolderOwner(handle, FolderOf(target));
+  int64_t size = files->Size(handle);
+  uint64_t old_size = static_cast<uint64_t>(size >= 0 ? size : st.size);
   rc = files->WriteAt(handle, offset ? *offset : old_size, data, &detail);
   if (rc != kFileOk) {
     // Part of the data may be on the disk: cut it off, so the file keeps
@@ -209,7 +297,10 @@ int WriteAtEnd(std::string_view name, const uint64_t* offset,
     return Failed(rc, "write", "", detail, err);
   }
   rc = files->Close(handle, &detail);
-  return rc == kFileOk ? kFileOk : Failed(rc, "close", "", detail, err);
+  if (rc != kFileOk) return Failed(rc, "close", "", detail, err);
+  // The new name is in the folder, which is flushed apart from the file.
+  if (created) files->FlushDirectory(FolderOf(target));
+  return kFileOk;
 }
 
 }  // namespace
@@ -230,6 +321,7 @@ void FilesReset() {
     FilesModule.files->Close(FilesModule.lock_handle, nullptr);
   }
   FilesModule.lock_held = 0;
+  FilesModule.lock_lost = false;
   FilesModule.temp_pending = 0;
   FilesModule.lock_handle = -1;
 }
@@ -289,6 +381,9 @@ int CheckContestFile(std::string_view name, bool writing, std::string* err) {
                                   err);
   }
   if (int rc = CheckKind(st, err)) return rc;
+  if (writing) {
+    if (int rc = RefuseForeignLink(path, st, err)) return rc;
+  }
   int handle = -1;
   int rc = files->Open(path, writing ? kOpenRead | kOpenWrite : kOpenRead, 0,
                        &handle, &detail);
@@ -377,6 +472,7 @@ int ReplaceFile(std::string_view name, std::string_view data,
   if (st.kind != kKindMissing && st.kind != kKindRegular) {
     return CheckKind(st, err);
   }
+  if (int rc = CheckBeforeWrite(path, st, err)) return rc;
   bool existed = st.kind == kKindRegular;
   // A link is followed: the file it names is replaced in its own folder,
   // and the link stays.
@@ -386,8 +482,14 @@ int ReplaceFile(std::string_view name, std::string_view data,
   if (rc != kFileOk) return rc;
   std::string tmp = FilesModule.temp_path;
   // A data file has no business with set-user-id; the rest of the mode,
-  // and the group, stay as they were.
-  if (existed) files->SetModeAndGroup(handle, st.mode & 02777, st.group);
+  // the group and the owner stay as they were (the owner changes back
+  // first, since that clears set-group-id).
+  if (existed) {
+    files->SetOwner(handle, st.owner, st.group);
+    files->SetModeAndGroup(handle, st.mode & 02777, st.group);
+  } else {
+    GiveToFolderOwner(handle, FolderOf(target));
+  }
   std::string detail;
   const char* op = "write";
   rc = files->WriteAt(handle, 0, data, &detail);
@@ -420,6 +522,7 @@ int AppendToFile(std::string_view name, std::string_view data,
 
 int RemoveFile(std::string_view name, std::string* err) {
   std::string path = ContestPath(name);
+  if (int rc = CheckContestLock(err)) return rc;
   std::string detail;
   int rc = FilesModule.files->Remove(path.c_str(), &detail);
   return rc == kFileOk ? kFileOk : Failed(rc, "delete", "", detail, err);
@@ -428,13 +531,23 @@ int RemoveFile(std::string_view name, std::string* err) {
 int LockContest(std::string_view name, std::string* err) {
   Files* files = FilesModule.files;
   std::string path = ContestPath(name);
+  FileStatus st;
+  files->Status(path, &st);
+  if (int rc = RefuseForeignLink(path, st, err)) return rc;
   int handle = -1;
   std::string holder, detail;
   int rc = files->Lock(path, &handle, &holder, &detail);
   if (rc == kFileLocked) {
+    // Only the process number's digits: the file is anyone's to write, and
+    // the message goes to the terminal.
+    size_t digits = 0;
+    while (digits < holder.size() && digits < 10 &&
+           holder[digits] >= '0' && holder[digits] <= '9') {
+      ++digits;
+    }
     if (err) {
       *err = Shown(path) + ": proces " +
-             (holder.empty() ? std::string("?") : holder);
+             (digits == 0 ? std::string("?") : holder.substr(0, digits));
     }
     return rc;
   }
@@ -442,10 +555,39 @@ int LockContest(std::string_view name, std::string* err) {
   std::string pid = std::to_string(getpid());
   files->Truncate(handle, 0, nullptr);
   files->WriteAt(handle, 0, pid, nullptr);
+  // A lock file that SIGKILL leaves must not be root's, or the operator's
+  // next run could not open it.
+  GiveToFolderOwner(handle, FolderOf(path));
+  files->Status(path, &st);
   CopyPath(FilesModule.lock_path, path);
   FilesModule.lock_handle = handle;
+  FilesModule.lock_device = st.device;
+  FilesModule.lock_inode = st.inode;
+  FilesModule.lock_lost = false;
   FilesModule.lock_held = 1;
   return kFileOk;
+}
+
+int CheckContestLock(std::string* err) {
+  std::string path = FilesModule.lock_path;
+  if (!FilesModule.lock_lost && FilesModule.lock_held) {
+    FileStatus st;
+    FilesModule.files->Status(path, &st);
+    if (st.kind != kKindRegular || st.device != FilesModule.lock_device ||
+        st.inode != FilesModule.lock_inode) {
+      // For good: a copy may have started meanwhile and be writing, and
+      // the file at the name now is not ours to remove at exit.
+      FilesModule.lock_lost = true;
+      FilesModule.lock_held = 0;
+    }
+  }
+  if (!FilesModule.lock_lost) return kFileOk;
+  return Failed(kErrAccessDenied, "", "",
+                "the lock file " + Shown(path) +
+                    " was removed or replaced while the program ran, so "
+                    "another copy may have opened this contest; nothing more "
+                    "is written",
+                err);
 }
 
 std::vector<std::string> SplitTextLines(std::string_view data) {
@@ -467,20 +609,29 @@ std::vector<std::string> MatchingNames(std::string_view pattern) {
   return names;
 }
 
-void RemoveStaleTemporaries(std::string_view base_name) {
+void RemoveStaleTemporaries(std::string_view base_name,
+                            const std::vector<std::string>& shared_names) {
+  Files* files = FilesModule.files;
   std::string base(base_name);
   for (const std::string& entry : MatchingNames(base + ".*.*-*.tmp")) {
     // What follows the extension is the writer's pid, "-" and a count.
-    std::string rest = entry.substr(0, entry.size() - 4);
-    rest = rest.substr(rest.find('.', base.size() + 1) + 1);
-    size_t dash = rest.find('-');
-    bool digits = dash > 0 && dash + 1 < rest.size() &&
-                  rest.find_first_not_of("0123456789-") == std::string::npos &&
-                  rest.find('-', dash + 1) == std::string::npos;
-    if (digits) {
-      FilesModule.files->Remove((FilesModule.directory + "/" + entry).c_str(),
-                                nullptr);
+    std::string target = entry.substr(0, entry.find('.', base.size() + 1));
+    if (!TemporaryOf(entry, target).empty()) {
+      files->Remove((FilesModule.directory + "/" + entry).c_str(), nullptr);
     }
+  }
+  // The files that links name are replaced in their own folders, where the
+  // temporaries stay; no lock guards those folders.
+  std::vector<std::string> names = MatchingNames(base + ".*");
+  for (const std::string& shared : shared_names) {
+    std::string path = ContestPath(shared);
+    RemoveTemporariesOf(path, true);
+    names.push_back(path.substr(path.rfind('/') + 1));
+  }
+  for (const std::string& entry : names) {
+    std::string path = FilesModule.directory + "/" + entry;
+    std::string target = files->Resolve(path);
+    if (target != path) RemoveTemporariesOf(target, true);
   }
 }
 

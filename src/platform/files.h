@@ -29,6 +29,7 @@ struct FileStatus {
   FileKind kind = kKindMissing;
   int64_t size = 0;
   uint32_t mode = 0;   // permission bits
+  uint32_t owner = 0;  // user id
   uint32_t group = 0;  // group id
   uint64_t device = 0, inode = 0;  // the same pair is the same file
   std::string what;    // for kKindOther and kKindBadLink: what it is
@@ -38,6 +39,11 @@ struct FileStatus {
   // still stand at the time it gave it: a further change, of the same size,
   // could then leave every field above as it is.
   bool settled = true;
+  // The first link on the way to the file that neither the user running
+  // the program nor root made ("" when none), and who made it ("nobody (uid
+  // 65534)"). Such a link is never followed for writing: in a folder that
+  // others can write to, it could point at any file of the user's.
+  std::string foreign_link, foreign_link_owner;
 };
 
 enum OpenFlags {
@@ -45,6 +51,8 @@ enum OpenFlags {
   kOpenWrite = 2,
   kOpenCreate = 4,     // with kOpenWrite: create when missing
   kOpenExclusive = 8,  // with kOpenCreate: fail when it exists
+  kOpenAppend = 16,    // with kOpenWrite: every write goes to the end
+  kOpenNoFollow = 32,  // a link at the path is refused, not followed
 };
 
 // The file system seam. Paths are whole paths (directory, "/", name). Every
@@ -65,14 +73,21 @@ struct Files {
   // Reads up to `size` bytes at `offset`; *got is 0 at the end.
   virtual int ReadAt(int handle, uint64_t offset, char* buf, size_t size,
                      size_t* got, std::string* err) = 0;
-  // Writes all of `data` at `offset`, or fails (part of it may be written).
+  // Writes all of `data` at `offset` (at the end on a handle opened with
+  // kOpenAppend), or fails (part of it may be written).
   virtual int WriteAt(int handle, uint64_t offset, std::string_view data,
                       std::string* err) = 0;
+  // The size of the open file; -1 when it cannot be told.
+  virtual int64_t Size(int handle) = 0;
   virtual int Truncate(int handle, uint64_t size, std::string* err) = 0;
   // Flushes the file's data to the disk.
   virtual int Flush(int handle, std::string* err) = 0;
   // Best effort: a group the user may not give is left as it is.
   virtual void SetModeAndGroup(int handle, uint32_t mode, uint32_t group) = 0;
+  // Gives the file to `owner` and `group` when the program runs as root
+  // (only root may), so that a run as root leaves the operator's files his;
+  // does nothing for any other user. Best effort.
+  virtual void SetOwner(int handle, uint32_t owner, uint32_t group) = 0;
   virtual int Close(int handle, std::string* err) = 0;
   virtual int Rename(const std::string& from, const std::string& to,
                      std::string* err) = 0;
@@ -90,6 +105,10 @@ struct Files {
   // gets what the holder wrote into the file (WriteAt on the handle).
   virtual int Lock(const std::string& path, int* handle, std::string* holder,
                    std::string* err) = 0;
+  // Removes the lock file at `path` only while it is still the file that
+  // `handle` locked, so that a lock file another copy made in its place
+  // stays; safe in a signal handler.
+  virtual void RemoveLock(const char* path, int handle) = 0;
 };
 
 // Installs the file system used by every operation below and the exit
@@ -118,7 +137,8 @@ int64_t FileSize(std::string_view name);
 
 // Whether the file may be read (when it exists) and, with `writing`, be
 // written in place and replaced at exit: anything that is not a regular
-// file or a link to one is refused, an existing file must open for writing
+// file or a link to one is refused (for writing also a link another user
+// made), an existing file must open for writing
 // and its folder must take a new file; a missing one needs the contest
 // directory to take it. The file is not changed.
 int CheckContestFile(std::string_view name, bool writing, std::string* err);
@@ -132,18 +152,27 @@ int ReadWholeFile(std::string_view name, size_t max_bytes, std::string* data,
 int ReadTextLines(std::string_view name, size_t max_lines,
                   size_t max_line_length, std::vector<std::string>* lines,
                   std::string* err = nullptr);
+// Every writer below refuses (kErrAccessDenied) a link that another user
+// made (FileStatus::foreign_link), and, once the contest's lock file is no
+// longer the one this program locked, any write at all: another copy may
+// then be writing the same contest.
+//
 // Writes a temporary file of its own beside the target (beside the file a
 // link names), flushes it and renames it over the target, so a crash leaves
-// either the old or the new file. The new file keeps the old one's mode and
-// group. On failure the old file is untouched and the temporary removed.
+// either the old or the new file. The new file keeps the old one's mode,
+// group and (run as root) owner; a file new to a folder of another user's
+// is given to him when root makes it. On failure the old file is untouched
+// and the temporary removed.
 int ReplaceFile(std::string_view name, std::string_view data,
                 std::string* err = nullptr);
 // Writes data at byte offset of the file (created when missing) and flushes
 // it before returning. A failed write leaves the file's length as it was.
 int WriteFileAt(std::string_view name, uint64_t offset, std::string_view data,
                 std::string* err = nullptr);
-// Adds data at the end of the file (created when missing) and flushes it; a
-// failed write leaves the file's length as it was.
+// Adds data at the end of the file (created when missing), also when
+// another process appends to it meanwhile, and flushes it; a failed write
+// leaves the file's length as it was. A file created by either writer has
+// its folder flushed too, so that its name survives a crash.
 int AppendToFile(std::string_view name, std::string_view data,
                  std::string* err = nullptr);
 
@@ -152,13 +181,23 @@ int RemoveFile(std::string_view name, std::string* err = nullptr);
 
 // Locks the contest whose lock file is `name`; the kernel drops the lock
 // when the process ends, and the exit cleanup removes the file. A refusal
-// (kFileLocked, *err naming the holder) changes no file.
+// (kFileLocked, *err naming the holder by the digits of its process
+// number) changes no file.
 int LockContest(std::string_view name, std::string* err);
-// Removes the temporary files that a killed run left in the contest
-// directory beside the files of contest `base_name` (BASE.EXT.PID-N.tmp;
-// SIGKILL gives no chance to clean up). REQUIRES: the contest's lock is
-// held, so no other copy is writing them.
-void RemoveStaleTemporaries(std::string_view base_name);
+// Whether the lock file is still the file this program locked. Once it is
+// not (removed, or replaced by another copy's), the writers refuse every
+// write, *err saying why, and the exit leaves the file at the lock's name.
+// kFileOk also when no lock is held.
+int CheckContestLock(std::string* err);
+// Removes the temporary files that a killed run left (NAME.PID-N.tmp;
+// SIGKILL gives no chance to clean up): in the contest directory beside
+// the files of contest `base_name`, and beside the file that a link among
+// them, or among `shared_names` (files other contests write too), names
+// in its own folder; those of another folder, and those of `shared_names`,
+// only when the process that made them is gone. REQUIRES: the contest's
+// lock is held, so no other copy is writing its files.
+void RemoveStaleTemporaries(std::string_view base_name,
+                            const std::vector<std::string>& shared_names = {});
 
 // Lines of a text: CR LF, LF or CR ends a line, a Ctrl-Z ends the text; a
 // last line without an end counts.

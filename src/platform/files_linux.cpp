@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <pwd.h>
 #include <stdlib.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -20,6 +21,8 @@
 namespace {
 
 constexpr int kLockTries = 10;
+// As many links as the kernel follows on one path.
+constexpr int kMaxLinkHops = 40;
 
 int Fail(int err, bool writing, std::string* out) {
   if (out) *out = std::strerror(err);
@@ -54,6 +57,44 @@ bool Settled(const std::string& path, int64_t changed_ns) {
   return statfs(path.c_str(), &fs) == 0 && fs.f_type != kFatMagic;
 }
 
+std::string UserText(uid_t uid) {
+  std::string id = "uid " + std::to_string(uid);
+  passwd entry, *found = nullptr;
+  char buf[1024];
+  if (getpwuid_r(uid, &entry, buf, sizeof buf, &found) == 0 && found) {
+    return std::string(found->pw_name) + " (" + id + ")";
+  }
+  return id;
+}
+
+// Walks the links from `path` as open(2) would follow them at the last
+// name, and notes the first one that neither this user nor root made: the
+// kernel's own protection of sticky folders, for every folder.
+void FindForeignLink(const std::string& path, FileStatus* st) {
+  std::string at = path;
+  uid_t me = geteuid();
+  for (int hop = 0; hop < kMaxLinkHops; ++hop) {
+    struct stat s;
+    if (lstat(at.c_str(), &s) != 0 || !S_ISLNK(s.st_mode)) return;
+    if (s.st_uid != me && s.st_uid != 0) {
+      st->foreign_link = at;
+      st->foreign_link_owner = UserText(s.st_uid);
+      return;
+    }
+    char target[PATH_MAX];
+    ssize_t n = readlink(at.c_str(), target, sizeof target - 1);
+    if (n <= 0) return;
+    target[n] = '\0';
+    if (target[0] == '/') {
+      at = target;
+    } else {
+      size_t slash = at.rfind('/');
+      at = (slash == std::string::npos ? std::string() : at.substr(0, slash + 1)) +
+           target;
+    }
+  }
+}
+
 }  // namespace
 
 int RuntimeCodeForErrno(int err, bool writing) {
@@ -78,6 +119,7 @@ int RuntimeCodeForErrno(int err, bool writing) {
 
 void LinuxFiles::Status(const std::string& path, FileStatus* st) {
   *st = FileStatus{};
+  FindForeignLink(path, st);
   struct stat s;
   if (stat(path.c_str(), &s) != 0) {
     int e = errno;
@@ -96,6 +138,7 @@ void LinuxFiles::Status(const std::string& path, FileStatus* st) {
   }
   st->size = s.st_size;
   st->mode = s.st_mode & 07777;
+  st->owner = s.st_uid;
   st->group = s.st_gid;
   st->device = s.st_dev;
   st->inode = s.st_ino;
@@ -127,6 +170,8 @@ int LinuxFiles::Open(const std::string& path, int flags, uint32_t mode,
   if (writing) how |= (flags & kOpenRead) ? O_RDWR : O_WRONLY;
   if (flags & kOpenCreate) how |= O_CREAT;
   if (flags & kOpenExclusive) how |= O_EXCL;
+  if (flags & kOpenAppend) how |= O_APPEND;
+  if (flags & kOpenNoFollow) how |= O_NOFOLLOW;
   int fd = open(path.c_str(), how, static_cast<mode_t>(mode));
   if (fd < 0) return Fail(errno, writing, err);
   struct stat s {};
@@ -156,10 +201,12 @@ int LinuxFiles::ReadAt(int handle, uint64_t offset, char* buf, size_t size,
 
 int LinuxFiles::WriteAt(int handle, uint64_t offset, std::string_view data,
                         std::string* err) {
+  bool append = (fcntl(handle, F_GETFL) & O_APPEND) != 0;
   size_t done = 0;
   while (done < data.size()) {
-    ssize_t n = pwrite(handle, data.data() + done, data.size() - done,
-                       static_cast<off_t>(offset + done));
+    ssize_t n = append ? write(handle, data.data() + done, data.size() - done)
+                       : pwrite(handle, data.data() + done, data.size() - done,
+                                static_cast<off_t>(offset + done));
     if (n < 0) {
       if (errno == EINTR) continue;
       return Fail(errno, true, err);
@@ -168,6 +215,11 @@ int LinuxFiles::WriteAt(int handle, uint64_t offset, std::string_view data,
     done += static_cast<size_t>(n);
   }
   return kFileOk;
+}
+
+int64_t LinuxFiles::Size(int handle) {
+  struct stat s;
+  return fstat(handle, &s) == 0 ? static_cast<int64_t>(s.st_size) : -1;
 }
 
 int LinuxFiles::Truncate(int handle, uint64_t size, std::string* err) {
@@ -189,6 +241,15 @@ void LinuxFiles::SetModeAndGroup(int handle, uint32_t mode, uint32_t group) {
     mode &= ~static_cast<uint32_t>(S_ISGID);
   }
   fchmod(handle, static_cast<mode_t>(mode));
+}
+
+void LinuxFiles::SetOwner(int handle, uint32_t owner, uint32_t group) {
+  if (geteuid() != 0) return;
+  // Best effort: a file system without owners (FAT, some network ones)
+  // keeps what it has.
+  int ignored = fchown(handle, static_cast<uid_t>(owner),
+                       static_cast<gid_t>(group));
+  (void)ignored;
 }
 
 int LinuxFiles::Close(int handle, std::string* err) {
@@ -220,6 +281,14 @@ int LinuxFiles::CanCreateIn(const std::string& dir, std::string* err) {
     return Fail(errno, true, err);
   }
   return kFileOk;
+}
+
+void LinuxFiles::RemoveLock(const char* path, int handle) {
+  struct stat held, now;
+  if (fstat(handle, &held) == 0 && lstat(path, &now) == 0 &&
+      held.st_dev == now.st_dev && held.st_ino == now.st_ino) {
+    unlink(path);
+  }
 }
 
 std::vector<std::string> LinuxFiles::List(const std::string& dir) {

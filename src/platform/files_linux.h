@@ -14,9 +14,11 @@ class LinuxFiles : public Files {
              std::string* err) override;
   int WriteAt(int handle, uint64_t offset, std::string_view data,
               std::string* err) override;
+  int64_t Size(int handle) override;
   int Truncate(int handle, uint64_t size, std::string* err) override;
   int Flush(int handle, std::string* err) override;
   void SetModeAndGroup(int handle, uint32_t mode, uint32_t group) override;
+  void SetOwner(int handle, uint32_t owner, uint32_t group) override;
   int Close(int handle, std::string* err) override;
   int Rename(const std::string& from, const std::string& to,
              std::string* err) override;
@@ -27,6 +29,7 @@ class LinuxFiles : public Files {
   uint64_t FreeSpace(const std::string& dir) override;
   int Lock(const std::string& path, int* handle, std::string* holder,
            std::string* err) override;
+  void RemoveLock(const char* path, int handle) override;
 };
 
 // The runtime error number for an errno value.

@@ -43,6 +43,19 @@ uint32_t MemoryFiles::ModeOf(const std::string& path) const {
   return it == nodes_.end() ? 0 : it->second.mode;
 }
 
+uint32_t MemoryFiles::OwnerOf(const std::string& path) const {
+  auto it = nodes_.find(path);
+  return it == nodes_.end() ? 0 : it->second.owner;
+}
+
+void MemoryFiles::PutForeignLink(const std::string& path,
+                                 const std::string& owner) {
+  Node& node = nodes_[path];
+  node = Node{};
+  node.inode = ++last_inode_;
+  node.link_owner = owner;
+}
+
 void MemoryFiles::PutOther(const std::string& path, FileKind kind,
                            const std::string& what) {
   Node& node = nodes_[path];
@@ -76,11 +89,16 @@ void MemoryFiles::Status(const std::string& path, FileStatus* st) {
   st->kind = it->second.kind;
   st->size = static_cast<int64_t>(it->second.data.size());
   st->mode = it->second.mode;
+  st->owner = it->second.owner;
   st->group = it->second.group;
   st->inode = it->second.inode;
   st->what = it->second.what;
   st->modified_ns = st->changed_ns = it->second.changed;
   st->settled = !coarse_times_;
+  if (!it->second.link_owner.empty()) {
+    st->foreign_link = path;
+    st->foreign_link_owner = it->second.link_owner;
+  }
 }
 
 int MemoryFiles::Open(const std::string& path, int flags, uint32_t mode,
@@ -113,6 +131,7 @@ int MemoryFiles::Open(const std::string& path, int flags, uint32_t mode,
   }
   handles_.push_back(path);
   *handle = static_cast<int>(handles_.size()) - 1;
+  if (writing && (flags & kOpenAppend)) appending_.insert(*handle);
   return kFileOk;
 }
 
@@ -155,6 +174,7 @@ int MemoryFiles::WriteAt(int handle, uint64_t offset, std::string_view data,
     fails = true;
   }
   if (limited_) room_ -= take;
+  if (appending_.count(handle)) offset = node->data.size();
   if (node->data.size() < offset + take) node->data.resize(offset + take);
   std::memcpy(node->data.data() + offset, data.data(), take);
   Changed(node);
@@ -163,6 +183,11 @@ int MemoryFiles::WriteAt(int handle, uint64_t offset, std::string_view data,
     return kErrWrite;
   }
   return kFileOk;
+}
+
+int64_t MemoryFiles::Size(int handle) {
+  Node* node = Find(handle, nullptr);
+  return node ? static_cast<int64_t>(node->data.size()) : -1;
 }
 
 int MemoryFiles::Truncate(int handle, uint64_t size, std::string* err) {
@@ -189,12 +214,20 @@ void MemoryFiles::SetModeAndGroup(int handle, uint32_t mode, uint32_t group) {
   }
 }
 
+void MemoryFiles::SetOwner(int handle, uint32_t owner, uint32_t group) {
+  if (Node* node = Find(handle, nullptr)) {
+    node->owner = owner;
+    node->group = group;
+  }
+}
+
 int MemoryFiles::Close(int handle, std::string* err) {
   if (handle < 0 || handle >= static_cast<int>(handles_.size())) {
     if (err) *err = "Bad file descriptor";
     return kErrWrite;
   }
   handles_[handle].clear();
+  appending_.erase(handle);
   return kFileOk;
 }
 
@@ -228,6 +261,15 @@ int MemoryFiles::Remove(const char* path, std::string* err) {
   return kFileOk;
 }
 
+void MemoryFiles::RemoveLock(const char* path, int handle) {
+  auto held = locked_.find(handle);
+  auto it = nodes_.find(path);
+  if (held != locked_.end() && it != nodes_.end() &&
+      it->second.inode == held->second) {
+    Remove(path, nullptr);
+  }
+}
+
 int MemoryFiles::CanCreateIn(const std::string&, std::string* err) {
   return read_only_ ? ReadOnly(err) : kFileOk;
 }
@@ -255,5 +297,6 @@ int MemoryFiles::Lock(const std::string& path, int* handle,
   locks_.insert(path);
   handles_.push_back(path);
   *handle = static_cast<int>(handles_.size()) - 1;
+  locked_[*handle] = nodes_[path].inode;
   return kFileOk;
 }

@@ -1,5 +1,6 @@
 #include "platform/files.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "platform/exit_path.h"
+#include "platform/files_linux.h"
 #include "platform/files_memory.h"
 #include "testing/test_util.h"
 
@@ -212,4 +214,175 @@ TEST_F(MemoryFilesTest, ALockHeldElsewhereIsReportedAndLeftAlone) {
   EXPECT_NE(err.find("4321"), std::string::npos) << err;
   RunExitCleanups();
   EXPECT_EQ(mem_.Get("/c/T.LCK"), "4321");
+}
+
+TEST_F(MemoryFilesTest, ALockHolderIsShownByItsDigitsOnly) {
+  // The lock file is anyone's to write; its text goes to the terminal.
+  mem_.HoldLock("/c/T.LCK", "4321\x1b]0;owned\x07\x1b[2J");
+  std::string err;
+  EXPECT_EQ(LockContest("T.LCK", &err), kFileLocked);
+  EXPECT_EQ(err, "T.LCK: proces 4321");
+  mem_.HoldLock("/c/U.LCK", "\x1b[2J");
+  EXPECT_EQ(LockContest("U.LCK", &err), kFileLocked);
+  EXPECT_EQ(err, "U.LCK: proces ?");
+}
+
+TEST_F(MemoryFilesTest, ALostLockStopsEveryWriteAndItsSuccessorStays) {
+  static const struct {
+    const char* what;
+    bool replaced;  // another copy made a lock file of its own
+  } cases[] = {{"removed", false}, {"replaced", true}};
+  for (const auto& c : cases) {
+    MemoryFiles mem;
+    FilesInit(&mem);
+    mem.Put("/c/T.LOG", "aaaa");
+    std::string err;
+    ASSERT_EQ(LockContest("T.LCK", &err), kFileOk) << err;
+    ASSERT_EQ(AppendToFile("T.LOG", "bbbb", &err), kFileOk) << c.what;
+    ASSERT_EQ(mem.Remove("/c/T.LCK", nullptr), kFileOk);
+    if (c.replaced) mem.Put("/c/T.LCK", "999");
+    EXPECT_EQ(WriteFileAt("T.LOG", 8, "cccc", &err), kErrAccessDenied)
+        << c.what;
+    EXPECT_NE(err.find("T.LCK was removed or replaced"), std::string::npos)
+        << c.what << ": " << err;
+    EXPECT_EQ(ReplaceFile("T.PAR", "new", &err), kErrAccessDenied) << c.what;
+    EXPECT_EQ(RemoveFile("T.LOG", &err), kErrAccessDenied) << c.what;
+    // A lock file at the name again does not make the writes safe again.
+    if (!c.replaced) mem.Put("/c/T.LCK", "");
+    EXPECT_EQ(AppendToFile("T.LOG", "dddd", &err), kErrAccessDenied) << c.what;
+    EXPECT_EQ(mem.Get("/c/T.LOG"), "aaaabbbb") << c.what;
+    RunExitCleanups();
+    EXPECT_TRUE(mem.Has("/c/T.LCK")) << c.what << ": the other copy's lock";
+    FilesReset();
+  }
+  FilesInit(&mem_);
+}
+
+TEST_F(MemoryFilesTest, WritersRefuseALinkOfAnotherUser) {
+  mem_.PutForeignLink("/c/T.ADI", "nobody (uid 65534)");
+  std::string err;
+  EXPECT_EQ(CheckContestFile("T.ADI", false, &err), kFileOk) << err;
+  EXPECT_EQ(CheckContestFile("T.ADI", true, &err), kErrAccessDenied);
+  EXPECT_EQ(err,
+            "is a link made by nobody (uid 65534), not by the user running "
+            "the program; it is not followed for writing");
+  EXPECT_EQ(ReplaceFile("T.ADI", "x", &err), kErrAccessDenied);
+  EXPECT_EQ(AppendToFile("T.ADI", "x", &err), kErrAccessDenied);
+  EXPECT_EQ(WriteFileAt("T.ADI", 0, "x", &err), kErrAccessDenied);
+  mem_.PutForeignLink("/c/T.LCK", "nobody (uid 65534)");
+  EXPECT_EQ(LockContest("T.LCK", &err), kErrAccessDenied);
+  EXPECT_EQ(mem_.Paths(), (std::vector<std::string>{"/c/T.ADI", "/c/T.LCK"}));
+}
+
+TEST_F(MemoryFilesTest, ANewFileHasItsFolderFlushedAndAppendsGoToTheEnd) {
+  ASSERT_EQ(AppendToFile("HF.DAT", "SP1AAA\r\n"), kFileOk);
+  ASSERT_EQ(WriteFileAt("T.LOG", 0, "rec1"), kFileOk);
+  EXPECT_EQ(mem_.FlushedFolders(), (std::vector<std::string>{"/c", "/c"}));
+  ASSERT_EQ(AppendToFile("HF.DAT", "SP2BBB\r\n"), kFileOk);
+  ASSERT_EQ(WriteFileAt("T.LOG", 4, "rec2"), kFileOk);
+  EXPECT_EQ(mem_.FlushedFolders().size(), 2u) << "only a new name is flushed";
+  EXPECT_EQ(mem_.Get("/c/HF.DAT"), "SP1AAA\r\nSP2BBB\r\n");
+}
+
+// Another process appends between the look at the size and the write.
+class AppendingMeanwhile : public LinuxFiles {
+ public:
+  int Open(const std::string& path, int flags, uint32_t mode, int* handle,
+           std::string* err) override {
+    int rc = LinuxFiles::Open(path, flags, mode, handle, err);
+    int other = open(path.c_str(), O_WRONLY | O_APPEND);
+    if (other >= 0) {
+      EXPECT_EQ(write(other, "OTHER;", 6), 6);
+      close(other);
+    }
+    return rc;
+  }
+};
+
+TEST_F(FilesTest, AnAppendGoesAfterWhatAnotherProcessAppended) {
+  AppendingMeanwhile files;
+  FilesInit(&files);
+  WriteFile("HF.DAT", "OLD;");
+  EXPECT_EQ(AppendToFile("HF.DAT", "MINE;"), kFileOk);
+  EXPECT_EQ(ReadFile("HF.DAT"), "OLD;OTHER;MINE;");
+  FilesInit(&files_);
+}
+
+TEST_F(FilesTest, TemporariesBesideALinkedFileAreRemovedWhenTheirWriterIsGone) {
+  std::string other = dir_ + "/elsewhere";
+  ASSERT_EQ(mkdir(other.c_str(), 0755), 0);
+  WriteFile("elsewhere/real.log", "");
+  ASSERT_EQ(symlink("elsewhere/real.log", Path("T.LOG").c_str()), 0);
+  WriteFile("HF.DAT", "");
+  // 999999999 is above any pid the kernel gives; pid 1 always runs.
+  for (const char* name :
+       {"elsewhere/real.log.999999999-1.tmp", "elsewhere/real.log.1-1.tmp",
+        "elsewhere/other.log.999999999-1.tmp", "HF.DAT.999999999-2.tmp",
+        "HF.DAT.1-2.tmp"}) {
+    WriteFile(name, "x");
+  }
+  RemoveStaleTemporaries("T", {"HF.DAT"});
+  EXPECT_FALSE(Exists("elsewhere/real.log.999999999-1.tmp"));
+  EXPECT_FALSE(Exists("HF.DAT.999999999-2.tmp"));
+  EXPECT_TRUE(Exists("elsewhere/real.log.1-1.tmp")) << "its writer runs";
+  EXPECT_TRUE(Exists("HF.DAT.1-2.tmp")) << "its writer runs";
+  EXPECT_TRUE(Exists("elsewhere/other.log.999999999-1.tmp")) << "not ours";
+  EXPECT_TRUE(Exists("elsewhere/real.log"));
+}
+
+// Root alone can make a link another user owns, or give a file away.
+class RootFilesTest : public FilesTest {
+ protected:
+  void SetUp() override {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root";
+    FilesTest::SetUp();
+  }
+  static constexpr uid_t kOther = 65534;
+};
+
+TEST_F(RootFilesTest, OnlyLinksOfTheUserOrRootAreFollowedForWriting) {
+  std::string victim = dir_ + "/victim";
+  ASSERT_EQ(mkdir(victim.c_str(), 0755), 0);
+  WriteFile("victim/.bashrc", "mine\n");
+  ASSERT_EQ(symlink("victim/.bashrc", Path("T.ADI").c_str()), 0);
+  ASSERT_EQ(lchown(Path("T.ADI").c_str(), kOther, kOther), 0);
+  // Through a link of root's first, then the other user's.
+  ASSERT_EQ(symlink("T.ADI", Path("T.CBR").c_str()), 0);
+  std::string err;
+  EXPECT_EQ(ReplaceFile("T.ADI", "export", &err), kErrAccessDenied);
+  EXPECT_NE(err.find("is a link made by nobody (uid 65534)"), std::string::npos)
+      << err;
+  EXPECT_EQ(AppendToFile("T.ADI", "export", &err), kErrAccessDenied);
+  EXPECT_EQ(ReplaceFile("T.CBR", "export", &err), kErrAccessDenied);
+  EXPECT_NE(err.find("leads through T.ADI, a link made by nobody"),
+            std::string::npos)
+      << err;
+  EXPECT_EQ(ReadFile("victim/.bashrc"), "mine\n");
+  // The user's own link is followed as before.
+  ASSERT_EQ(symlink("victim/.bashrc", Path("T.RES").c_str()), 0);
+  EXPECT_EQ(ReplaceFile("T.RES", "export", &err), kFileOk) << err;
+  EXPECT_EQ(ReadFile("victim/.bashrc"), "export");
+}
+
+TEST_F(RootFilesTest, RootLeavesTheOperatorsFilesHis) {
+  WriteFile("T.PAR", "old");
+  WriteFile("T.LOG", "");
+  for (const char* name : {"T.PAR", "T.LOG"}) {
+    ASSERT_EQ(chown(Path(name).c_str(), kOther, kOther), 0);
+  }
+  ASSERT_EQ(ReplaceFile("T.PAR", "new"), kFileOk);
+  ASSERT_EQ(WriteFileAt("T.LOG", 0, "rec1"), kFileOk);
+  // New files in a folder of his.
+  ASSERT_EQ(chown(dir_.c_str(), kOther, kOther), 0);
+  ASSERT_EQ(ReplaceFile("T.ADI", "new"), kFileOk);
+  ASSERT_EQ(AppendToFile("HF.DAT", "SP1AAA\r\n"), kFileOk);
+  std::string err;
+  ASSERT_EQ(LockContest("T.LCK", &err), kFileOk) << err;
+  for (const char* name : {"T.PAR", "T.LOG", "T.ADI", "HF.DAT", "T.LCK"}) {
+    struct stat st;
+    ASSERT_EQ(stat(Path(name).c_str(), &st), 0) << name;
+    EXPECT_EQ(st.st_uid, kOther) << name;
+    EXPECT_EQ(st.st_gid, kOther) << name;
+  }
+  EXPECT_EQ(ReadFile("T.PAR"), "new");
 }
