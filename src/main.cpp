@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -18,10 +19,27 @@
 #include "platform/sound_linux.h"
 #include "platform/text_screen.h"
 
+namespace {
+
+// A standard descriptor closed at start (2>&-) would be given to the next
+// file opened, the lock or the .LOG, and the error messages written into
+// it: each missing one is taken by /dev/null first.
+void OpenMissingStandardDescriptors() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (fcntl(fd, F_GETFD) != -1) continue;
+    int null_fd = open("/dev/null", O_RDWR);
+    if (null_fd < 0) _exit(1);  // nowhere to say it, and nothing done yet
+    if (null_fd != fd) close(null_fd);  // fd itself was taken meanwhile
+  }
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   // The key-line guard this program starts beside itself (its own binary).
   if (argc > 1 && std::strcmp(argv[1], kPortGuardArgument) == 0)
     return RunPortGuard(argc, argv);
+  OpenMissingStandardDescriptors();
   std::vector<std::string> args(argv + 1, argv + argc);
   CommandLine cmd;
   std::string err;

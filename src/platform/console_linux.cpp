@@ -129,15 +129,23 @@ int LinuxTerminal::Open(std::string* err) {
   if (event_fd_ < 0)
     event_fd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
   if (event_fd_ < 0 || pipe2(Tty.winch_pipe, O_NONBLOCK | O_CLOEXEC) != 0) {
-    Fail(err, std::string("nie udalo sie przygotowac terminala: ") +
-                  std::strerror(errno));
+    int e = errno;
+    Fail(err, OutOfDescriptors(e)
+                  ? OutOfDescriptorsText()
+                  : std::string("nie udalo sie przygotowac terminala: ") +
+                        std::strerror(e));
     return kTerminalSetupFailed;
   }
   // Saved before ncurses sets the keypad, so they go back as found.
   save_modes_ = SaveModesText(plan_);
   std::fputs(save_modes_.c_str(), stdout);
   std::fflush(stdout);
+  errno = 0;
   if (!StartCurses()) {
+    if (OutOfDescriptors(errno)) {
+      Fail(err, OutOfDescriptorsText());
+      return kTerminalSetupFailed;
+    }
     Fail(err, std::string("nieznany typ terminala TERM=") +
                   std::getenv("TERM"));
     return kTerminalUnknownType;

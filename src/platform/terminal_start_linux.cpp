@@ -1,8 +1,10 @@
 #include "platform/terminal_start_linux.h"
 
 #include <curses.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <term.h>
 #include <termios.h>
 #include <time.h>
@@ -20,6 +22,8 @@ namespace {
 // local one answers within a few milliseconds.
 constexpr int kProbeTimeoutMs = 400;
 constexpr char kFallbackTerm[] = "xterm-256color";
+// Descriptors that terminfo and ncurses open at once, at most.
+constexpr int kDescriptorsNeeded = 3;
 
 void Fail(std::string* err, const std::string& text) {
   if (err)
@@ -84,8 +88,11 @@ TerminfoEntry LookUpTerminfo(const std::string& term) {
     return entry;
   int err = 0;
   TERMINAL* before = cur_term;
-  if (setupterm(term.c_str(), 1, &err) != OK)
+  errno = 0;
+  if (setupterm(term.c_str(), 1, &err) != OK) {
+    entry.error = errno;
     return entry;
+  }
   entry.known = true;
   entry.addressable = !TerminfoText("cup").empty() && tigetflag("hc") <= 0;
   TERMINAL* looked_up = cur_term;
@@ -117,6 +124,36 @@ void ProbeTerminal(int in_fd, int out_fd, int timeout_ms,
   }
   *typed += pending;
   tcsetattr(in_fd, TCSANOW, &saved);
+}
+
+bool OutOfDescriptors(int error) {
+  if (error == EMFILE || error == ENFILE)
+    return true;
+  // terminfo and ncurses do not always leave errno as their failed open
+  // set it, and need a few at once (the file, a copy of the tty): fewer
+  // than that to be had now tells as much.
+  int fds[kDescriptorsNeeded];
+  int got = 0;
+  bool out = false;
+  for (; got < kDescriptorsNeeded; ++got) {
+    fds[got] = fcntl(0, F_DUPFD_CLOEXEC, 0);
+    if (fds[got] < 0) {
+      out = errno == EMFILE || errno == ENFILE;
+      break;
+    }
+  }
+  for (int i = 0; i < got; ++i)
+    close(fds[i]);
+  return out;
+}
+
+std::string OutOfDescriptorsText() {
+  rlimit limit{};
+  std::string value = getrlimit(RLIMIT_NOFILE, &limit) == 0
+                          ? std::to_string(limit.rlim_cur)
+                          : std::string("?");
+  return "zabraklo deskryptorow plikow (limit ulimit -n wynosi " + value +
+         "); program potrzebuje kilkunastu, uruchom go np. po ulimit -n 1024";
 }
 
 const char* TerminalResultText(int code) {
@@ -168,6 +205,10 @@ int ChooseTerminalType(TerminalStart* start, std::string* err) {
   TerminalReplies replies;
   if (!linux_console)
     ProbeTerminal(0, 1, kProbeTimeoutMs, &replies, &start->typed);
+  if (!entry.known && OutOfDescriptors(entry.error)) {
+    Fail(err, OutOfDescriptorsText());
+    return kTerminalSetupFailed;
+  }
   if (!entry.known) {
     if (!replies.primary_attributes ||
         !LookUpTerminfo(kFallbackTerm).addressable) {

@@ -19,7 +19,14 @@ const char* TerminalResultText(int code);
 struct TerminfoEntry {
   bool known = false;        // terminfo has an entry for the name
   bool addressable = false;  // it can put the cursor anywhere (cup)
+  int error = 0;             // errno after a look-up that found nothing
 };
+
+// Whether a failure was the process running out of file descriptors
+// (ulimit -n): its errno value says so, or no descriptor can be had now.
+// The text that says so, in Polish, with the limit.
+bool OutOfDescriptors(int error);
+std::string OutOfDescriptorsText();
 
 // A string capability of the terminal ncurses has set up, empty where it
 // has none.
