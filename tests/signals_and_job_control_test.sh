@@ -2,6 +2,9 @@
 # Signals without a handler of their own before (SIGUSR1, SIGPIPE) end the
 # logger with the terminal put back and the signal's status; a stop from
 # the shell gives the terminal back and fg takes it again, raw and redrawn;
+# SIGTTIN and SIGTTOU stop it as SIGTSTP does, the key lines released, and
+# a job continued with bg (with and without stty tostop) keys and draws
+# nothing until fg;
 # a terminal that goes away without a SIGHUP ends the program.
 bin="$(realpath "$1")"
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -74,6 +77,56 @@ for _ in $(seq 100); do
   sleep 0.05
 done
 [ "$(stat -c %s "$dir/JOBS.LOG" 2>/dev/null)" = 72 ] || tmux_fail "no QSO logged after fg"
+
+# The terminal's own stop signals, and a stopped job continued with bg,
+# each while F1 keys: the lines stay released, and nothing is keyed or
+# drawn, until fg.
+pid="$(pgrep -f "^$bin jobs ")" || tmux_fail "no process"
+frame="UTC════ZNAK"
+trace_lines() { wc -l < "$dir/trace.txt"; }
+key_down() { awk '$2 == "COM2" && $3 == 0 { l = $4 } END { exit l != 1 }' "$dir/trace.txt"; }
+stopped() { [[ "$(ps -o stat= -p "$pid")" == T* ]]; }
+released() {
+  local down
+  down="$(awk '{ last[$2 " " $3] = $4 } END { for (l in last) if (last[l] != 0) print l }' "$dir/trace.txt")"
+  [ -z "$down" ] || tmux_fail "$1: a line stays keyed: $down"
+}
+stop_at_key_down() {  # stop_at_key_down SIGNAL
+  tmux_keys F1
+  _tmux_poll 5 key_down || tmux_fail "$1: F1 does not key"
+  kill "-$1" "$pid"
+  _tmux_poll 5 stopped || tmux_fail "$1: the logger did not stop"
+  tmux_wait_gone "$frame" || tmux_fail "$1: the screen stays"
+  released "$1"
+}
+to_foreground() {  # to_foreground CASE: fg redraws, Esc ends the sending
+  tmux_type "fg"
+  tmux_keys Enter
+  tmux_wait_for "$frame" || tmux_fail "$1: no redraw after fg"
+  tmux_keys Escape
+  sleep 0.3
+  released "$1: Esc after fg"
+}
+for sig in TTIN TTOU; do
+  stop_at_key_down "$sig"
+  lines="$(trace_lines)"
+  sleep 0.5
+  [ "$(trace_lines)" = "$lines" ] || tmux_fail "$sig: keyed while stopped"
+  to_foreground "$sig"
+done
+for mode in tostop -tostop; do
+  stop_at_key_down TSTP
+  lines="$(trace_lines)"
+  tmux_type "stty $mode; bg"
+  tmux_keys Enter
+  _tmux_poll 5 eval '! stopped' || tmux_fail "$mode: bg did not continue it"
+  sleep 1
+  [ "$(trace_lines)" = "$lines" ] ||
+    tmux_fail "stty $mode, bg: keyed in the background: $(tail -n +$((lines + 1)) "$dir/trace.txt")"
+  tmux_screen | grep -q "$frame" && tmux_fail "stty $mode, bg: draws in the background"
+  stopped && tmux_fail "stty $mode, bg: stopped again"
+  to_foreground "stty $mode, bg"
+done
 tmux_keys M-x
 tmux_wait_for "Jestes pewien" || tmux_fail "no exit question after fg"
 tmux_keys t

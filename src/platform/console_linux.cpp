@@ -37,6 +37,9 @@ constexpr int kExitTextMax = 512;
 // signal may be reading the other copy.
 struct LinuxTerminalGlobals {
   std::atomic<bool> armed{false};
+  // The terminal is the program's, raw and showing its screen: false from
+  // a job-control stop until the job is the foreground job again.
+  std::atomic<bool> held{false};
   std::atomic<bool> continued{false};  // raw mode back, screen to redraw
   termios saved_termios;
   termios raw_termios;
@@ -50,7 +53,8 @@ LinuxTerminalGlobals Tty;
 
 int64_t MonotonicNs() { return MonotonicNanos(); }
 
-// How often a hidden screen looks at the window's size.
+// How often a hidden screen looks at the window's size, and a job
+// continued in the background whether it is the foreground job again.
 constexpr int kSizeCheckMs = 250;
 
 int CeilMs(int64_t ns) {
@@ -88,6 +92,21 @@ void ClosePipe() {
 void Fail(std::string* err, const std::string& text) {
   if (err)
     *err = text;
+}
+
+// Takes the terminal again, raw, once this job is its foreground job; the
+// main thread sets up and draws the screen when the pipe wakes it. In the
+// background the terminal is left alone: a tcsetattr there would change
+// the shell's settings, or stop the job again. Async-signal-safe.
+void TakeBackIfForeground() {
+  if (!Tty.armed || Tty.held || tcgetpgrp(0) != getpgrp())
+    return;
+  tcsetattr(0, TCSANOW, &Tty.raw_termios);
+  Tty.held = true;
+  Tty.continued = true;
+  char c = 1;
+  if (Tty.winch_pipe[1] >= 0)
+    WriteAll(Tty.winch_pipe[1], &c, 1);
 }
 
 }  // namespace
@@ -167,6 +186,7 @@ int LinuxTerminal::Open(std::string* err) {
   DecoderReset(&decoder_);
   decoder_.unambiguous = plan_.unambiguous_keys;
   keys_.clear();
+  Tty.held = true;
   HandleResize();
   AskToGrow();
   Tty.armed = true;
@@ -183,7 +203,7 @@ int LinuxTerminal::Open(std::string* err) {
 }
 
 void LinuxTerminal::AskToGrow() {
-  if (!too_small_ || !plan_.may_resize)
+  if (!too_small_ || !plan_.may_resize || !Tty.held)
     return;
   std::string ask =
       AskForSize(LINES, COLS, kScreenRows, kScreenColumns, &resize_);
@@ -218,13 +238,16 @@ void LinuxTerminal::BuildExitSequence() {
 void LinuxTerminal::RestoreFromExitPath() {
   if (!Tty.armed.exchange(false))
     return;
+  // Given back at a stop and not taken again: it is the shell's as it is.
+  if (!Tty.held.exchange(false))
+    return;
   int current = Tty.exit_current;
   WriteAll(1, Tty.exit_text[current], Tty.exit_length[current]);
   tcsetattr(0, TCSANOW, &Tty.saved_termios);
 }
 
 void LinuxTerminal::GiveBackForStop() {
-  if (!Tty.armed)
+  if (!Tty.armed || !Tty.held.exchange(false))
     return;
   int current = Tty.exit_current;
   WriteAll(1, Tty.exit_text[current], Tty.exit_length[current]);
@@ -232,15 +255,8 @@ void LinuxTerminal::GiveBackForStop() {
 }
 
 void LinuxTerminal::TakeBackAfterContinue() {
-  if (!Tty.armed)
-    return;
-  // Raw at once, so nothing typed is echoed; the main thread sets up and
-  // draws the screen again when the pipe wakes it.
-  tcsetattr(0, TCSANOW, &Tty.raw_termios);
-  Tty.continued = true;
-  char c = 1;
-  if (Tty.winch_pipe[1] >= 0)
-    WriteAll(Tty.winch_pipe[1], &c, 1);
+  // Raw at once, so nothing typed is echoed.
+  TakeBackIfForeground();
 }
 
 void LinuxTerminal::ResumeScreen() {
@@ -255,17 +271,21 @@ void LinuxTerminal::Restore() {
     return;
   open_ = false;
   Tty.armed = false;
-  LeaveModes();
-  curs_set(1);
-  endwin();
-  // Without an alternate screen (the Linux console) the logger's screen
-  // would stay above the shell's prompt.
-  if (TerminfoText("rmcup").empty())
-    putp(TerminfoText("clear").c_str());
-  std::fputs((SizeBackText(resize_, LINES, COLS) + modes_back_).c_str(),
-             stdout);
-  std::fflush(stdout);
-  tcsetattr(0, TCSANOW, &Tty.saved_termios);
+  // After a stop not yet followed by fg the shell has the terminal, as the
+  // stop gave it back.
+  if (Tty.held.exchange(false)) {
+    LeaveModes();
+    curs_set(1);
+    endwin();
+    // Without an alternate screen (the Linux console) the logger's screen
+    // would stay above the shell's prompt.
+    if (TerminfoText("rmcup").empty())
+      putp(TerminfoText("clear").c_str());
+    std::fputs((SizeBackText(resize_, LINES, COLS) + modes_back_).c_str(),
+               stdout);
+    std::fflush(stdout);
+    tcsetattr(0, TCSANOW, &Tty.saved_termios);
+  }
   delscreen(static_cast<SCREEN*>(screen_));
   screen_ = nullptr;
   sigaction(SIGWINCH, &Tty.saved_winch, nullptr);
@@ -285,7 +305,7 @@ void LinuxTerminal::HandleResize() {
   full_redraw_ = true;
   clear();
   BuildExitSequence();
-  if (too_small_)
+  if (too_small_ && Tty.held)
     DrawTooSmall();
 }
 
@@ -340,7 +360,7 @@ void LinuxTerminal::PlaceCursor(bool* shape_changed) {
 }
 
 void LinuxTerminal::Refresh() {
-  if (!open_ || too_small_)
+  if (!open_ || too_small_ || !Tty.held)
     return;
   DrawCells();
   bool shape_changed = false;
@@ -411,6 +431,9 @@ void LinuxTerminal::OnResizeOrContinue() {
   if (resumed)
     AskToGrow();  // the stop gave the old size back
   Refresh();
+  // The foreground job again: the key lines may follow the keyer again.
+  if (resumed)
+    RunForegroundHooks();
 }
 
 void LinuxTerminal::Serve(int timeout_ms, bool until_key) {
@@ -426,9 +449,13 @@ void LinuxTerminal::Serve(int timeout_ms, bool until_key) {
     }
     // A job in a session of its own (su -c) gets no SIGWINCH, so a hidden
     // screen looks for the new size itself.
-    if (too_small_)
+    if (too_small_ || !Tty.held)
       wait = wait < 0 ? kSizeCheckMs : std::min(wait, kSizeCheckMs);
-    pollfd fds[3] = {{input_closed_ ? -1 : 0, POLLIN, 0},
+    // Continued in the background (bg): no SIGCONT comes when fg makes it
+    // the foreground job under every shell, so it looks itself. Until
+    // then its input is not read, which would stop it with SIGTTIN.
+    TakeBackIfForeground();
+    pollfd fds[3] = {{input_closed_ || !Tty.held ? -1 : 0, POLLIN, 0},
                      {event_fd_, POLLIN, 0},
                      {Tty.winch_pipe[0], POLLIN, 0}};
     int ready = poll(fds, 3, wait);
@@ -489,7 +516,7 @@ void LinuxTerminal::Pause(int ms) {
 }
 
 void LinuxTerminal::Bell() {
-  if (!open_)
+  if (!open_ || !Tty.held)
     return;
   beep();
   std::fflush(stdout);

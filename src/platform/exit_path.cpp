@@ -19,6 +19,8 @@ volatile int cleanup_count = 0;
 void (*stop_hooks[kMaxJobHooks])();
 void (*continue_hooks[kMaxJobHooks])();
 volatile int job_hook_count = 0;
+void (*foreground_hooks[kMaxJobHooks])();
+int foreground_hook_count = 0;
 ExitHandler exit_handler = nullptr;
 
 // Every signal whose default action ends the process (real-time signals
@@ -68,6 +70,12 @@ void Install(int sig, void (*handler)(int)) {
   sigaction(sig, &action, nullptr);
 }
 
+void RunContinueHooks() {
+  for (int i = 0; i < job_hook_count; ++i) {
+    if (continue_hooks[i]) continue_hooks[i]();
+  }
+}
+
 void OnStop(int sig) {
   int saved = errno;
   for (int i = job_hook_count - 1; i >= 0; --i) {
@@ -77,16 +85,25 @@ void OnStop(int sig) {
   Unblock(sig);
   raise(sig);  // stops here until SIGCONT
   Install(sig, OnStop);
+  // SIGCONT waits, blocked, for this handler to end; when none came, the
+  // kernel did not stop an orphaned job, and nothing else takes the
+  // terminal back.
+  sigset_t pending;
+  if (sigpending(&pending) == 0 && !sigismember(&pending, SIGCONT)) {
+    RunContinueHooks();
+  }
   errno = saved;
 }
 
 void OnContinue(int) {
   int saved = errno;
-  for (int i = 0; i < job_hook_count; ++i) {
-    if (continue_hooks[i]) continue_hooks[i]();
-  }
+  RunContinueHooks();
   errno = saved;
 }
+
+// Job control: a stop by the terminal's own signals (a background job that
+// reads, or writes under stty tostop) releases the lines as SIGTSTP does.
+const int kStopSignals[] = {SIGTSTP, SIGTTIN, SIGTTOU};
 
 }  // namespace
 
@@ -101,6 +118,19 @@ void AddJobControlHooks(void (*before_stop)(), void (*after_continue)()) {
     continue_hooks[job_hook_count] = after_continue;
     job_hook_count = job_hook_count + 1;
   }
+}
+
+void AddForegroundHook(void (*hook)()) {
+  for (int i = 0; i < foreground_hook_count; ++i) {
+    if (foreground_hooks[i] == hook) return;
+  }
+  if (foreground_hook_count < kMaxJobHooks) {
+    foreground_hooks[foreground_hook_count++] = hook;
+  }
+}
+
+void RunForegroundHooks() {
+  for (int i = 0; i < foreground_hook_count; ++i) foreground_hooks[i]();
 }
 
 void EndAsSignal(int sig) {
@@ -139,7 +169,7 @@ void InstallSignalCleanup() {
   for (int sig : kEndingSignals) Install(sig, OnSignal);
   for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) Install(sig, OnSignal);
   signal(SIGXFSZ, SIG_IGN);
-  Install(SIGTSTP, OnStop);
+  for (int sig : kStopSignals) Install(sig, OnStop);
   Install(SIGCONT, OnContinue);
 }
 

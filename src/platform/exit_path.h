@@ -34,14 +34,20 @@ void RunExitCleanups();
 // Installs handlers for every signal whose default ends the process (the
 // crash signals among them): they run the cleanups and end the process
 // with the signal's status. SIGXFSZ is ignored, so a write over the file
-// size limit fails as a write error. SIGTSTP runs the stop hooks before the
-// process stops; SIGCONT runs the continue hooks.
+// size limit fails as a write error. SIGTSTP, SIGTTIN and SIGTTOU run the
+// stop hooks before the process stops; SIGCONT runs the continue hooks (so
+// does a stop signal that stops nothing: a job whose shell is gone).
 void InstallSignalCleanup();
 // Registers what a job-control stop needs: before_stop gives the terminal
 // back and releases lines, after_continue takes them again. Either may be
 // null. Both run in signal handlers, so they must be as safe as the exit
 // cleanups. At most 4 pairs.
 void AddJobControlHooks(void (*before_stop)(), void (*after_continue)());
+// Registers what runs once a stopped job is the terminal's foreground job
+// again, on the main thread (the terminal calls RunForegroundHooks): a job
+// continued in the background keys nothing until then. At most 4.
+void AddForegroundHook(void (*hook)());
+void RunForegroundHooks();
 // Ends the program as the signal would (the cleanups first); for a lost
 // terminal, which is a hang-up even when no SIGHUP comes.
 [[noreturn]] void EndAsSignal(int sig);

@@ -24,8 +24,13 @@ struct PortDevice {
   // The register as last written.
   virtual uint8_t Register() const = 0;
   // Puts every line in its idle state without keying and gives back what
-  // opening changed, if the device was ever used; async-signal-safe.
+  // opening changed, if the device was ever used; async-signal-safe. Until
+  // Resume, bit changes are only remembered.
   virtual void Release() = 0;
+  // After a job-control stop, once the program is the terminal's
+  // foreground job again: takes the device again as opening did and brings
+  // the lines up to the register. Main thread.
+  virtual void Resume() {}
   // The last failure to open the device or change a line ("" when the last
   // attempt succeeded), e.g. "/dev/ttyUSB0: Permission denied (is the user
   // in group dialout?)".

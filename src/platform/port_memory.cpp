@@ -52,16 +52,32 @@ class MemoryPortDevice : public PortDevice {
         Store(register_ | kParallelIdleBits);
     }
     uint8_t mask = static_cast<uint8_t>(1u << bit);
-    Store(set ? register_ | mask : register_ & ~mask);
+    uint8_t now = Register();
+    uint8_t value = static_cast<uint8_t>(set ? now | mask : now & ~mask);
+    if (released_)
+      remembered_ = value;  // the lines stay idle until Resume
+    else
+      Store(value);
     return 0;
   }
 
-  uint8_t Register() const override { return register_; }
+  uint8_t Register() const override {
+    return released_ ? remembered_ : register_;
+  }
 
   void Release() override {
     if (!used_)
       return;
     Store(parallel_ ? register_ | kParallelIdleBits : register_ & ~0x03);
+    remembered_ = register_;
+    released_ = true;
+  }
+
+  void Resume() override {
+    if (!released_)
+      return;
+    released_ = false;
+    Store(remembered_);
   }
 
   std::string Error() const override { return error_; }
@@ -110,7 +126,9 @@ class MemoryPortDevice : public PortDevice {
   bool parallel_;
   int trace_fd_;
   bool used_ = false;
-  uint8_t register_;
+  uint8_t register_;  // the lines as the trace shows them
+  volatile bool released_ = false;
+  uint8_t remembered_ = 0;  // the register while released
   char name_[8] = {};
   std::string error_;
 };

@@ -90,6 +90,16 @@ class ParallelPortDevice : public PortDevice {
   // claim and the write of the register.
   int LastErrno() const override { return last_errno_; }
 
+  // Claimed again at once, with the register as the program set it meanwhile.
+  void Resume() override {
+    SharedGuard guard;
+    released_ = false;
+    if (used_ && !claimed_) {
+      next_try_us_ = 0;
+      TryOpen();
+    }
+  }
+
   void Poll() override {
     guard_.Upkeep(io_, fd_);
     SharedGuard guard;

@@ -102,6 +102,19 @@ class SerialPortDevice : public PortDevice {
     }
   }
 
+  void Resume() override {
+    int fd = fd_;
+    termios now;
+    if (fd >= 0 && added_flags_ != 0 && io_->GetAttr(fd, &now) == 0 &&
+        (now.c_cflag & added_flags_) != added_flags_) {
+      now.c_cflag |= added_flags_;
+      io_->SetAttr(fd, &now);
+    }
+    released_ = false;
+    pending_.fetch_add(1);
+    Flush();
+  }
+
   void Poll() override {
     guard_.Upkeep(io_, fd_);
     if (!used_ || released_ || fd_ >= 0)

@@ -19,6 +19,12 @@ namespace {
 constexpr uint16_t kCom1 = 0x3FC;
 using Calls = std::vector<std::string>;
 
+std::string Octal(tcflag_t flags) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%o", flags);
+  return text;
+}
+
 class SerialPortTest : public ContestDirTest {
  protected:
   void SetUp() override {
@@ -70,6 +76,21 @@ TEST_F(SerialPortTest, OpeningDropsTheLinesAndSetsOnlyClocalAndHupcl) {
   // Nothing keys after the release.
   SetRegisterBit(kCom1, 0, true);
   EXPECT_EQ(io_.Take(), Calls{});
+}
+
+TEST_F(SerialPortTest, AResumeAfterAStopSetsTheFlagsAndLinesAgain) {
+  const tcflag_t found = io_.attr.c_cflag;
+  SetRegisterBit(kCom1, 1, true);  // PTT
+  io_.Take();
+  ReleaseAllPorts();  // a job-control stop
+  EXPECT_EQ(io_.attr.c_cflag, found);
+  SetRegisterBit(kCom1, 1, true);  // keyed while in the background
+  SetRegisterBit(kCom1, 0, true);
+  EXPECT_EQ(io_.Take(), (Calls{"TIOCMBIC DTR|RTS", "tcgetattr",
+                               "tcsetattr cflag " + Octal(found)}));
+  ResumeAllPorts();  // the foreground job again
+  EXPECT_EQ(io_.attr.c_cflag, found | CLOCAL | HUPCL);
+  EXPECT_EQ(io_.modem & (TIOCM_DTR | TIOCM_RTS), TIOCM_DTR | TIOCM_RTS);
 }
 
 TEST_F(SerialPortTest, SettingsThatAlreadyFitAreNotWritten) {

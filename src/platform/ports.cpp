@@ -361,7 +361,9 @@ int ReadPortList(const PortOptions& options, std::string* err) {
   for (int n = 1; n <= Ports.lpt_count; ++n)
     Ports.lpt_base[n] = kLptBases[n];
   AddExitCleanup(ReleaseAllPorts);
-  AddJobControlHooks(ReleaseAllPorts, nullptr);  // no keying while stopped
+  // No keying while stopped, nor continued in the background.
+  AddJobControlHooks(ReleaseAllPorts, nullptr);
+  AddForegroundHook(ResumeAllPorts);
   SetAfterUnlockHook(FlushAllPorts);
   return kPortsOk;
 }
@@ -455,6 +457,17 @@ void PollPorts() {
   for (auto& slot : Devices.lpt) {
     if (PortDevice* device = slot.load())
       device->Poll();
+  }
+}
+
+void ResumeAllPorts() {
+  for (auto& slot : Devices.com) {
+    if (PortDevice* device = slot.load())
+      device->Resume();
+  }
+  for (auto& slot : Devices.lpt) {
+    if (PortDevice* device = slot.load())
+      device->Resume();
   }
 }
 

@@ -82,6 +82,10 @@ void PollPorts();
 // Puts every opened port in its idle state; async-signal-safe. Serial: DTR
 // and RTS cleared; parallel: bits 0, 1 and 3 set (key up, PTT off).
 void ReleaseAllPorts();
+// After a job-control stop, once the program is the terminal's foreground
+// job again: the lines follow the registers again (until then a change is
+// only remembered). Main thread.
+void ResumeAllPorts();
 
 // The serial and parallel devices among the names of /dev, in port order:
 // ttyS* that has_uart accepts, by number, then ttyUSB* and ttyACM*, each

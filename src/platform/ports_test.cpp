@@ -110,6 +110,28 @@ TEST_F(PortsTest, TraceHasOneLinePerChangedBit) {
   EXPECT_EQ(TraceEvents("trace.txt"), expected);
 }
 
+TEST_F(PortsTest, AfterAReleaseChangesWaitForTheResume) {
+  Simulate("trace.txt");
+  SetRegisterBit(kCom2, 1, true);  // PTT
+  SetRegisterBit(kCom2, 0, true);  // key down
+  ReleaseAllPorts();               // a job-control stop
+  // Continued in the background: the keyer goes on, the lines do not.
+  SetRegisterBit(kCom2, 1, true);
+  SetRegisterBit(kCom2, 0, true);
+  SetRegisterBit(kCom2, 0, false);
+  SetRegisterBit(kCom2, 0, true);
+  EXPECT_EQ(ReadRegister(kCom2), 0x03);
+  std::vector<std::string> expected = {"COM2 1 1", "COM2 0 1", "COM2 0 0",
+                                       "COM2 1 0"};
+  EXPECT_EQ(TraceEvents("trace.txt"), expected);
+  ResumeAllPorts();  // the foreground job again
+  expected.insert(expected.end(), {"COM2 0 1", "COM2 1 1"});
+  EXPECT_EQ(TraceEvents("trace.txt"), expected);
+  SetRegisterBit(kCom2, 0, false);
+  expected.push_back("COM2 0 0");
+  EXPECT_EQ(TraceEvents("trace.txt"), expected);
+}
+
 TEST_F(PortsTest, TraceFileIsCreatedOrEmptied) {
   WriteFile("trace.txt", "old contents\n");
   Simulate("trace.txt");
