@@ -23,6 +23,10 @@ constexpr char kRepeatMarker = '\xFF';
 constexpr char kBoundCall = '\x01';
 // What the key-up count starts from and stops at: longer than any gap.
 constexpr int kLongQuiet = 1 << 20;
+// Standard timing: no key-line change is scheduled.
+constexpr int64_t kNoChange = -1;
+// Standard timing: a time long before any tick, for a key never let up.
+constexpr int64_t kLongAgo = INT64_MIN / 4;
 
 // The Morse sender: SendBuffer, the step within its first character and the
 // lengths of the steps in engine ticks.
@@ -44,6 +48,19 @@ struct CwKeyer {
   // An engine step has found the buffer empty (and let PTT go in CW) since
   // it last held text or the mode changed: further steps change nothing.
   bool at_rest = false;
+  // The speed the lengths are for (cw_speed, or raised by "+").
+  int speed = 32;
+  // Standard timing, in nanoseconds of the tick grid (tick n is at
+  // TickDeadline(0, n)): whether it is the timing in force (the setting is
+  // taken up between two characters), when the sender's next change is
+  // due (kNoChange: it waits for an engine step to start it), when the key
+  // last went up, and how long the next mark must wait (a word gap owed).
+  bool standard = false;
+  int64_t next_change_ns = kNoChange;
+  int64_t last_up_ns = kLongAgo;
+  int64_t quiet_until_ns = kLongAgo;
+  // The last timer tick run.
+  int64_t tick = 0;
 };
 extern CwKeyer Keyer GUARDED_BY(SharedLock);
 
@@ -54,6 +71,10 @@ struct KeyerTiming {
   // The gap factor in tenths (6 to 15): whole steps of 0.1 never drift, so
   // four presses from 1.0 land on 0.6 exactly and a fifth changes nothing.
   int gap_tenths = 10;
+  // Standard timing (PARIS words per minute, each key-line change at its
+  // own moment) rather than the classic whole engine steps: a station
+  // setting, kept by the start-up defaults.
+  bool standard = false;
 };
 extern KeyerTiming Timing GUARDED_BY(SharedLock);
 

@@ -84,9 +84,27 @@ void ShowSetting(TimingKeyKind kind, const KeyerTiming& t) {
 
 }  // namespace
 
+StandardLengths ComputeStandardLengths(int s, int dash_factor,
+                                       int gap_tenths) {
+  constexpr int64_t kDotTimesSpeed = 1200LL * 1000000;  // ns x WPM
+  StandardLengths l;
+  l.dot = kDotTimesSpeed / s;
+  l.dash = kDotTimesSpeed * dash_factor / (300LL * s);
+  l.gap = kDotTimesSpeed * gap_tenths / (10LL * s);
+  l.letter_gap = 3 * kDotTimesSpeed / s;
+  l.blank = 4 * kDotTimesSpeed / s;
+  return l;
+}
+
+StandardLengths StandardLengthsNow() {
+  return ComputeStandardLengths(Keyer.speed, Timing.dash_factor,
+                                Timing.gap_tenths);
+}
+
 void ComputeElementTicks(int s) {
   if (s <= 0)
     return;
+  Keyer.speed = s;
   Keyer.dot_ticks = 300 / s;
   Keyer.dash_ticks = Timing.dash_factor / s;
   // gap_factor x 200 / s to the nearest, halves up: exact in whole numbers
@@ -108,8 +126,20 @@ void SetCwTimingDefaults() {
   // No keys are dropped here: nothing is typed ahead of the start-up that
   // a key flush would be for, and a script of keys for the start-up stays.
   SharedGuard guard;
+  bool standard = Timing.standard;
   Timing = KeyerTiming{};
+  Timing.standard = standard;
   ComputeElementTicks(Timing.cw_speed);
+}
+
+void SetStandardTiming(bool on) {
+  SharedGuard guard;
+  Timing.standard = on;
+}
+
+bool StandardTiming() {
+  SharedGuard guard;
+  return Timing.standard;
 }
 
 int CwSpeed() {

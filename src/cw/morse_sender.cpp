@@ -7,7 +7,9 @@
 #include "cw/cw_messages.h"
 #include "cw/key_line.h"
 #include "cw/keyer_timing.h"
+#include "platform/ports.h"
 #include "platform/text_screen.h"
+#include "platform/tick_thread.h"
 
 namespace {
 
@@ -44,9 +46,20 @@ int WordGapTicks() REQUIRES(SharedLock) {
   return Keyer.letter_gap_ticks + Keyer.gap_ticks + 5;
 }
 
+// Standard timing's word gap: 7 dots from the last key-up.
+int64_t WordGapNs() REQUIRES(SharedLock) {
+  StandardLengths l = StandardLengthsNow();
+  return l.letter_gap + l.blank;
+}
+
+// A word gap owed to the next mark, in both timings' terms, so that it
+// holds whichever timing sends that mark.
 void OweWordGap(int ticks) REQUIRES(SharedLock) {
   if (Keyer.quiet_needed < ticks)
     Keyer.quiet_needed = ticks;
+  int64_t until = Keyer.last_up_ns + WordGapNs();
+  if (Keyer.quiet_until_ns < until)
+    Keyer.quiet_until_ns = until;
 }
 
 bool SpeedOrMarker(char c) {
@@ -83,6 +96,8 @@ void CutShort() REQUIRES(SharedLock) {
   if (Keyer.key_down) {  // the sidetone sounds only with the key down
     StopTone();
     Keyer.quiet_ticks = 0;
+    // Let up between the last tick and the next: counted from the next.
+    Keyer.last_up_ns = TickDeadline(0, Keyer.tick + 1);
     OweWordGap(WordGapTicks() + 1);
   } else if (sending) {
     OweWordGap(WordGapTicks());
@@ -91,6 +106,7 @@ void CutShort() REQUIRES(SharedLock) {
   Keyer.send_buffer.clear();
   Keyer.element_ticks = 0;
   Keyer.step = 0;
+  Keyer.next_change_ns = kNoChange;
 }
 
 void CharacterDone() REQUIRES(SharedLock) {
@@ -123,6 +139,7 @@ void Mark(int length) REQUIRES(SharedLock) {
   KeyUp();
   Keyer.key_down = false;
   Keyer.quiet_ticks = 0;
+  Keyer.last_up_ns = TickDeadline(0, Keyer.tick);
   StopTone();
 }
 
@@ -163,6 +180,132 @@ void SetEngineSpeed(int s) REQUIRES(SharedLock) {
     ComputeElementTicks(s);
 }
 
+// A character of the buffer that is not sent as sound or silence.
+void RunControlCharacter(char c) REQUIRES(SharedLock) {
+  switch (c) {
+    case '+':
+      SetEngineSpeed(Timing.cw_speed + QrqIncrement);
+      CharacterDone();
+      break;
+    case '-':
+      SetEngineSpeed(Timing.cw_speed);
+      CharacterDone();
+      break;
+    case kBoundCall:
+      ExpandBoundCall();
+      break;
+    case '#':
+      InsertTypedAfterSend();
+      break;
+    case kRepeatMarker:
+      CqRepeat.counter = 0;
+      CharacterDone();
+      break;
+    default:
+      CharacterDone();  // not in the table: dropped
+      break;
+  }
+}
+
+// The timing setting is taken up only between two characters, where the
+// step state means the same in both.
+void TakeUpTiming() REQUIRES(SharedLock) {
+  if (Keyer.next_change_ns == kNoChange && Keyer.step == 0 &&
+      Keyer.element_ticks == 0 && !Keyer.key_down) {
+    Keyer.standard = Timing.standard;
+  }
+}
+
+// Standard timing: each step is a change at its own moment, t, and sets
+// the moment of the next; a step of no length (a control character, the
+// end of a character) passes on at once. element_ticks tells a gap's start
+// (0) from its end (1).
+void StandardMark(int64_t t, int64_t length) REQUIRES(SharedLock) {
+  if (!Keyer.key_down) {
+    if (t < Keyer.quiet_until_ns) {
+      Keyer.next_change_ns = Keyer.quiet_until_ns;  // a word gap is owed
+      return;
+    }
+    Keyer.quiet_needed = 0;
+    KeyDown();
+    Keyer.key_down = true;
+    if (SidetoneOn)
+      StartTone(SidetoneHz);
+    Keyer.next_change_ns = t + length;
+    return;
+  }
+  KeyUp();
+  Keyer.key_down = false;
+  StopTone();
+  Keyer.quiet_ticks = 0;
+  Keyer.last_up_ns = t;
+  ++Keyer.step;
+}
+
+void StandardGap(int64_t t, int64_t length) REQUIRES(SharedLock) {
+  if (Keyer.element_ticks == 0) {
+    Keyer.element_ticks = 1;
+    Keyer.next_change_ns = t + length;
+    return;
+  }
+  Keyer.element_ticks = 0;
+  ++Keyer.step;
+}
+
+void StandardStep(int64_t t) REQUIRES(SharedLock) {
+  SetPortEventTime(t);
+  if (Keyer.send_buffer.empty()) {
+    Keyer.next_change_ns = kNoChange;  // the next engine step lets PTT go
+    return;
+  }
+  char c = Upper(Keyer.send_buffer[0]);
+  if (MorsePattern(c) == nullptr) {
+    RunControlCharacter(c);
+    return;
+  }
+  StandardLengths l = StandardLengthsNow();
+  switch (CharacterStep(c, Keyer.step)) {
+    case kDotMark:
+      StandardMark(t, l.dot);
+      break;
+    case kDashMark:
+      StandardMark(t, l.dash);
+      break;
+    case kElementGap:
+      StandardGap(t, c == ' ' ? l.blank : l.gap);
+      break;
+    case kLetterGap:
+      StandardGap(t, l.letter_gap);
+      break;
+    case kCharacterDone:
+      CharacterDone();
+      if (!Timing.standard) {  // switched off: the engine steps go on
+        Keyer.standard = false;
+        Keyer.next_change_ns = kNoChange;
+      }
+      break;
+  }
+}
+
+// More changes than a full buffer makes in a stall of the tick: the rest
+// waits for the next call.
+constexpr int kMaxStepsAtOnce = 8192;
+
+// Runs every step due by `now`; with `start`, a sender that waits for an
+// engine step begins at `now`.
+void RunStandard(int64_t now, bool start) REQUIRES(SharedLock) {
+  if (Keyer.next_change_ns == kNoChange) {
+    if (!start)
+      return;
+    Keyer.next_change_ns = now;
+  }
+  for (int i = 0; i < kMaxStepsAtOnce && Keyer.next_change_ns != kNoChange &&
+                  Keyer.next_change_ns <= now;
+       ++i) {
+    StandardStep(Keyer.next_change_ns);
+  }
+}
+
 }  // namespace
 
 const char* MorsePattern(char c) {
@@ -189,6 +332,7 @@ MorseStep CharacterStep(char c, int step) {
 void EngineTick() {
   if (!Keyer.key_down && Keyer.quiet_ticks < kLongQuiet)
     ++Keyer.quiet_ticks;
+  TakeUpTiming();
   if (Keyer.send_buffer.empty()) {
     if (Inputs.mode == kModeCw)
       PttOff();
@@ -198,34 +342,23 @@ void EngineTick() {
   Keyer.at_rest = false;
   if (Inputs.mode == kModeCw)
     PttOn();
+  if (Keyer.standard) {
+    RunStandard(TickDeadline(0, Keyer.tick), true);
+    return;
+  }
   char c = Upper(Keyer.send_buffer[0]);
   if (MorsePattern(c) != nullptr) {
     RunMorseStep(CharacterStep(c, Keyer.step));
     return;
   }
-  switch (c) {
-    case '+':
-      SetEngineSpeed(Timing.cw_speed + QrqIncrement);
-      CharacterDone();
-      break;
-    case '-':
-      SetEngineSpeed(Timing.cw_speed);
-      CharacterDone();
-      break;
-    case kBoundCall:
-      ExpandBoundCall();
-      break;
-    case '#':
-      InsertTypedAfterSend();
-      break;
-    case kRepeatMarker:
-      CqRepeat.counter = 0;
-      CharacterDone();
-      break;
-    default:
-      CharacterDone();  // not in the table: dropped
-      break;
-  }
+  RunControlCharacter(c);
+}
+
+int64_t RunKeyChanges(int64_t grid_ns) {
+  if (!Keyer.standard)
+    return kNoChange;
+  RunStandard(grid_ns, false);
+  return Keyer.standard ? Keyer.next_change_ns : kNoChange;
 }
 
 std::string JoinedAsWords(const std::string& first, const std::string& second) {

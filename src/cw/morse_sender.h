@@ -30,6 +30,13 @@ MorseStep CharacterStep(char c, int step);
 // control characters "+" (speed + QrqIncrement), "-" (back to cw_speed),
 // "%" (a macro), "#" (TypedAfterSend) and the repeat marker.
 void EngineTick() REQUIRES(SharedLock);
+// Standard timing's key-line changes between the ticks: runs every change
+// of the sender due by grid_ns (nanoseconds of the tick grid, tick n at
+// TickDeadline(0, n)), each stamped with its own moment, and returns the
+// moment of the next one; kNoChange when none is scheduled (classic
+// timing, nothing to send, or a sender that waits for the next engine step
+// to start it). The tick thread sleeps to each.
+int64_t RunKeyChanges(int64_t grid_ns) REQUIRES(SharedLock);
 // Whether the engine has nothing to do: the send buffer is empty and the key
 // is up, so every further step only repeats what the last one did.
 bool EngineIdle() REQUIRES(SharedLock);

@@ -19,7 +19,9 @@
 TickEngine Ticks;
 
 const TickSource kThreadTicks = {
-    [](int64_t (*handler)(int64_t)) { return StartTickThread(handler); },
+    [](int64_t (*handler)(int64_t), int64_t (*changes)(int64_t)) {
+      return StartTickThread(handler, true, changes);
+    },
     StopTickThread, WakeTickThread, TickThreadDueTick};
 const TickSource kManualTicks = {nullptr, nullptr, nullptr, nullptr};
 
@@ -55,6 +57,18 @@ int64_t ThreadTick(int64_t tick) {
   int64_t next = tick + 1;
   if (!ticks_silenced)
     next = RunTimerTick(tick);
+  tick_under_way = false;
+  return next;
+}
+
+// The tick thread calls this with the shared lock held, at the moment of
+// each key-line change that standard timing puts between two ticks.
+int64_t ThreadKeyChanges(int64_t grid_ns) {
+  SharedLock.AssertHeld();
+  tick_under_way = true;
+  int64_t next = kNoChange;
+  if (!ticks_silenced)
+    next = RunKeyChanges(grid_ns);
   tick_under_way = false;
   return next;
 }
@@ -135,6 +149,7 @@ void CatchUpIdleTicks() REQUIRES(SharedLock) {
 
 void TimerStep() REQUIRES(SharedLock) {
   SetPortEventTick(Ticks.tick);
+  Keyer.tick = Ticks.tick;
   if (++Ticks.tick_divider >= kTicksPerUserTick) {
     Ticks.tick_divider = 0;
     ClockTick();
@@ -171,7 +186,7 @@ int TakeOverTimer(const TickSource& source) {
   started_source = &source;
   if (source.start == nullptr)
     return 0;
-  int result = source.start(ThreadTick);
+  int result = source.start(ThreadTick, ThreadKeyChanges);
   if (result != 0) {
     SharedGuard guard;
     Ticks.taken_over = false;
@@ -205,7 +220,12 @@ void SetWorkingTimeCounting(bool on) {
 
 void TimerInterrupt() {
   SharedGuard guard;
-  RunTimerTick(Ticks.tick + 1);
+  // The changes standard timing puts between the last tick and this one
+  // come first, each at its own moment, as the tick thread makes them.
+  int64_t tick = Ticks.tick + 1;
+  RunKeyChanges(TickDeadline(0, tick) - 1);
+  RunTimerTick(tick);
+  RunKeyChanges(TickDeadline(0, tick));
 }
 
 int64_t RunTimerTick(int64_t tick) {

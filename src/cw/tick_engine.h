@@ -24,7 +24,9 @@ extern TickEngine Ticks GUARDED_BY(SharedLock);
 // call TimerInterrupt themselves). main() passes the real one.
 struct TickSource {
   // Starts calling the handler (see platform/tick_thread.h); 0 or an errno.
-  int (*start)(int64_t (*handler)(int64_t tick));
+  // `changes` is run at the moment of each key-line change between ticks.
+  int (*start)(int64_t (*handler)(int64_t tick),
+               int64_t (*changes)(int64_t grid_ns));
   void (*stop)();
   void (*wake)();
   // The last tick of the grid that is due now (see CatchUpTicks).
@@ -48,7 +50,8 @@ void RestoreTimer();
 void SetWorkingTimeCounting(bool on) EXCLUDES(SharedLock);
 
 // One timer tick, the next of the grid, under the shared lock: ticks
-// stepped by hand (tests, a dry run).
+// stepped by hand (tests, a dry run). The key-line changes of standard
+// timing due before it are made first, each stamped with its moment.
 void TimerInterrupt() EXCLUDES(SharedLock);
 // Timer tick `tick` of the grid (greater than the last one run): the ticks
 // skipped since the last one, while the keyer had nothing to do or the

@@ -309,7 +309,8 @@ namespace {
 // A tick source standing for the thread: the test says which tick is due.
 int64_t fake_due_tick = 0;
 const TickSource kFakeThread = {
-    [](int64_t (*)(int64_t)) { return 0; }, [] {}, nullptr,
+    [](int64_t (*)(int64_t), int64_t (*)(int64_t)) { return 0; }, [] {},
+    nullptr,
     [] { return fake_due_tick; }};
 
 // The tick on which message 1 is queued when the CQ repeat is switched on

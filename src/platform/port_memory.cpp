@@ -16,6 +16,7 @@ namespace {
 struct PortEventLog {
   bool on = false;
   int64_t tick = 0;
+  int64_t at_ns = 0;
   std::vector<PortEvent> events;
 };
 PortEventLog EventLog GUARDED_BY(SharedLock);
@@ -118,7 +119,7 @@ class MemoryPortDevice : public PortDevice {
     for (int bit = 0; bit < 8; ++bit) {
       if (changed & (1 << bit)) {
         EventLog.events.push_back(
-            {EventLog.tick, name_, bit, (value >> bit) & 1});
+            {EventLog.tick, name_, bit, (value >> bit) & 1, EventLog.at_ns});
       }
     }
   }
@@ -155,6 +156,12 @@ std::vector<PortEvent> PortEvents() {
 void SetPortEventTick(int64_t tick) {
   SharedGuard guard;
   EventLog.tick = tick;
+  EventLog.at_ns = 0;
+}
+
+void SetPortEventTime(int64_t at_ns) {
+  SharedGuard guard;
+  EventLog.at_ns = at_ns;
 }
 
 std::string DeviceErrorText(const std::string& path, int error,

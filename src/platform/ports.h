@@ -98,12 +98,15 @@ void OrderPortNames(const std::vector<std::string>& names,
 
 // A line change of a simulated port, kept in memory for the keyer's tests
 // besides the trace file: the tick it happened on, the port ("COM2"), the
-// bit and its new level.
+// bit and its new level; a change made at a moment of its own between two
+// ticks (the keyer's standard timing) also carries that moment, in
+// nanoseconds of the tick grid (0 for a change made on a tick).
 struct PortEvent {
   int64_t tick;
   std::string port;
   int line;
   int level;
+  int64_t at_ns = 0;
   bool operator==(const PortEvent&) const = default;
 };
 // Starts keeping the simulated ports' line changes (emptied first), or
@@ -111,5 +114,7 @@ struct PortEvent {
 void RecordPortEvents(bool on);
 std::vector<PortEvent> PortEvents();
 // The tick number stamped on the events from now on; the tick engine sets
-// it on every tick.
+// it on every tick, which also sets the moment stamped back to 0.
 void SetPortEventTick(int64_t tick);
+// The moment stamped on the events from now on, until the next tick.
+void SetPortEventTime(int64_t at_ns);

@@ -28,6 +28,7 @@ constexpr int64_t kMaxLateNanos = 100 * 1000000;
 struct TickThread {
   pthread_t thread{};
   TickHandler handler = nullptr;
+  ChangeHandler changes = nullptr;
   // The sleep between ticks the handler skipped, cut short by a wake-up.
   pthread_mutex_t sleep_mutex = PTHREAD_MUTEX_INITIALIZER;
   pthread_cond_t sleep_cond{};
@@ -86,6 +87,22 @@ int64_t SleepUntilTick(int64_t t0, int64_t next) {
   return due < next ? due : next;
 }
 
+// Sleeps to each change due before tick `before` and runs it there; the
+// lock is not held while sleeping.
+void RunChangesBefore(int64_t t0, int64_t change, int64_t before) {
+  int64_t limit = TickDeadline(0, before);
+  while (change >= 0 && change < limit &&
+         !Ticker.stop.load(std::memory_order_acquire)) {
+    timespec ts = ToTimespec(t0 + change);
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) ==
+           EINTR) {
+    }
+    LockShared();
+    change = Ticker.changes(change);
+    UnlockShared();
+  }
+}
+
 void* RunTicks(void*) {
   on_tick_thread = true;
   int64_t t0 = Ticker.t0_ns.load();
@@ -113,10 +130,12 @@ void* RunTicks(void*) {
     pthread_mutex_unlock(&Ticker.sleep_mutex);
     LockShared();
     int64_t next = Ticker.handler(n);
+    int64_t change = Ticker.changes ? Ticker.changes(TickDeadline(0, n)) : -1;
     UnlockShared();
     Ticker.ticks.fetch_add(1, std::memory_order_relaxed);
     if (next <= n)
       next = n + 1;
+    RunChangesBefore(t0, change, next);
     n = next == n + 1 ? next : SleepUntilTick(t0, next);
   }
   return nullptr;
@@ -163,11 +182,13 @@ int64_t TickDue(int64_t t0_ns, int64_t now_ns) {
   return a * kTickDenominator + (b * kTickDenominator - 1) / kTickNumerator;
 }
 
-int StartTickThread(TickHandler handler, bool try_realtime) {
+int StartTickThread(TickHandler handler, bool try_realtime,
+                    ChangeHandler changes) {
   if (Ticker.running.load())
     return EBUSY;
   pthread_once(&sleep_cond_once, InitSleepCond);
   Ticker.handler = handler;
+  Ticker.changes = changes;
   Ticker.stop.store(false);
   Ticker.ticks.store(0);
   Ticker.late_wakeups.store(0);

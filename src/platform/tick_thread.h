@@ -29,6 +29,11 @@ struct TickStats {
 // number of the next tick it must run, greater than `tick`: tick + 1 while
 // it has work on every tick, a later one when it can sleep until then.
 using TickHandler = int64_t (*)(int64_t tick);
+// Makes the changes due by grid_ns (nanoseconds after tick 0 of the grid,
+// tick n at TickDeadline(0, n)) and returns the moment of the next one, or
+// -1 when none is scheduled. Called with the shared lock held after each
+// tick and at each moment it returned that falls before the next tick.
+using ChangeHandler = int64_t (*)(int64_t grid_ns);
 
 // Starts the thread; the handler runs with the shared lock held, at the
 // deadline of each tick it asks for (a tick number jumps after a sleep it
@@ -37,8 +42,11 @@ using TickHandler = int64_t (*)(int64_t tick);
 // thread that wakes far behind its schedule (the process was stopped or
 // starved) skips the ticks it missed instead of running them in a burst.
 // Signals other than the crash signals are left to the other threads.
+// With `changes`, the thread also sleeps to the moments it names between
+// two ticks (absolute deadlines on the same clock) and runs it there.
 // Returns 0, EBUSY when a thread runs already, or an errno value.
-int StartTickThread(TickHandler handler, bool try_realtime = true);
+int StartTickThread(TickHandler handler, bool try_realtime = true,
+                    ChangeHandler changes = nullptr);
 // Ends a sleep the handler asked for: the thread runs the next tick of its
 // grid instead. Call after a change that gives the handler work (text to
 // send, Caps Lock pressed in SSB); any thread, not from a signal handler;
