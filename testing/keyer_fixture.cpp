@@ -43,6 +43,15 @@ void KeyerTest::TimerTicks(int n) {
     TimerInterrupt();
 }
 
+int KeyerTest::TicksUntilEmpty(int max) {
+  int n = 0;
+  while (n < max && !SendBufferCopy().empty()) {
+    TimerInterrupt();
+    ++n;
+  }
+  return n;
+}
+
 std::vector<PortEvent> KeyerTest::LineEvents(int line) const {
   std::vector<PortEvent> out;
   for (const PortEvent& e : PortEvents()) {
@@ -52,14 +61,28 @@ std::vector<PortEvent> KeyerTest::LineEvents(int line) const {
   return out;
 }
 
-std::vector<KeyMark> KeyerTest::Marks() const {
+namespace {
+
+std::vector<KeyMark> MarksOf(const std::vector<PortEvent>& events,
+                             bool at_moments) {
   std::vector<KeyMark> marks;
-  for (const PortEvent& e : LineEvents(0)) {
+  for (const PortEvent& e : events) {
+    int64_t when = at_moments ? e.at_ns : e.tick;
     if (e.level == 1) {
-      marks.push_back({e.tick, -1});
+      marks.push_back({when, -1});
     } else if (!marks.empty()) {
-      marks.back().up = e.tick;
+      marks.back().up = when;
     }
   }
   return marks;
+}
+
+}  // namespace
+
+std::vector<KeyMark> KeyerTest::Marks() const {
+  return MarksOf(LineEvents(0), false);
+}
+
+std::vector<KeyMark> KeyerTest::MarksAt() const {
+  return MarksOf(LineEvents(0), true);
 }

@@ -20,8 +20,13 @@ class KeyerTest : public ContestDirTest {
   int StepUntilEmpty(int max = 100000);
   // Timer ticks through TimerInterrupt.
   void TimerTicks(int n);
+  // Timer ticks until the buffer is empty (at most max); returns how many.
+  int TicksUntilEmpty(int max = 100000);
   // The key line's marks so far (COM2 bit 0), and the PTT line's changes.
   std::vector<KeyMark> Marks() const;
+  // The marks at the moments of standard timing, in nanoseconds of the
+  // tick grid.
+  std::vector<KeyMark> MarksAt() const;
   std::vector<PortEvent> LineEvents(int line) const;
   // The marks read back with a dot of `dot` ticks (9 at the start-up speed
   // of 32 WPM, 7 at 40), and only their text.

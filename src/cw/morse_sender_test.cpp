@@ -5,7 +5,11 @@
 #include "contest/band_mode.h"
 #include "contest/settings.h"
 #include "cw/keyer_state.h"
+#include "cw/keyer_timing.h"
+#include "cw/tick_engine.h"
+#include "platform/keys.h"
 #include "platform/shared_lock.h"
+#include "platform/tick_thread.h"
 #include "testing/keyer_fixture.h"
 
 namespace {
@@ -299,6 +303,179 @@ TEST_F(MorseSenderTest, TextBeyond255CharactersIsCut) {
   ReplaceSendBuffer(std::string(250, 'E'));
   AppendToSendBuffer("TTTTTTTTTT");  // a word of its own
   EXPECT_EQ(SendBufferCopy(), std::string(250, 'E') + " TTTT");
+}
+
+}  // namespace
+
+namespace {
+
+// Standard timing, the ticks stepped by hand: every change of the key line
+// at its own moment of the tick grid, in nanoseconds.
+class StandardTimingTest : public KeyerTest {
+ protected:
+  void SetUp() override {
+    KeyerTest::SetUp();
+    SetStandardTiming(true);
+  }
+  // The marks read back with the dot of s words per minute.
+  DecodedMorse HeardAt(int s) const {
+    return DecodeMorse(MarksAt(), 1200e6 / s);
+  }
+};
+
+// The moments of each key-down and key-up of text at s WPM by the
+// formulas, from the first key-down at `start`: a dot 1200/s ms, a dash
+// dash_factor / 300 dots, the gap in a character gap_factor dots, 3 dots
+// between characters and 7 between words.
+std::vector<std::pair<double, double>> IdealMarks(const std::string& text,
+                                                  int s, int dash_factor,
+                                                  double gap_factor,
+                                                  double start) {
+  double dot = 1200e6 / s;
+  std::vector<std::pair<double, double>> marks;
+  double t = start;
+  bool word_gap = false;
+  for (char c : text) {
+    if (c == ' ') {
+      word_gap = true;
+      continue;
+    }
+    if (!marks.empty())
+      t = marks.back().second + (word_gap ? 7 : 3) * dot;
+    word_gap = false;
+    for (const char* p = MorsePattern(c); *p; ++p) {
+      if (p != MorsePattern(c))
+        t += gap_factor * dot;
+      double length = *p == '-' ? dot * dash_factor / 300.0 : dot;
+      marks.push_back({t, t + length});
+      t += length;
+    }
+  }
+  return marks;
+}
+
+TEST_F(StandardTimingTest, ElementsAtTheirMomentsByTheFormulas) {
+  static const struct {
+    int speed;
+    int dash_presses;  // Ctrl-F1 (+50) or, below 0, Ctrl-F2 (-50)
+    int gap_presses;   // Ctrl-F3 (+0.1) or, below 0, Ctrl-F4 (-0.1)
+  } cases[] = {{20, 0, 0}, {32, 0, 0}, {40, 0, 0},
+               {32, 6, 0}, {32, 0, 5}, {40, -4, -3}};
+  for (const auto& c : cases) {
+    SetCwTimingDefaults();
+    for (int i = 0; i < c.dash_presses; ++i)
+      AdjustKeyerTiming(kScanCtrlF1, false);
+    for (int i = 0; i > c.dash_presses; --i)
+      AdjustKeyerTiming(kScanCtrlF1 + 1, false);
+    for (int i = 0; i < c.gap_presses; ++i)
+      AdjustKeyerTiming(kScanCtrlF1 + 2, false);
+    for (int i = 0; i > c.gap_presses; --i)
+      AdjustKeyerTiming(kScanCtrlF1 + 3, false);
+    SetCwSpeed(c.speed);
+    TimerTicks(400);  // no word gap owed to the case before
+    RecordPortEvents(true);
+    ReplaceSendBuffer("PARIS PARIS");
+    TicksUntilEmpty();
+    std::vector<KeyMark> marks = MarksAt();
+    ASSERT_FALSE(marks.empty()) << c.speed;
+    std::vector<std::pair<double, double>> ideal =
+        IdealMarks("PARIS PARIS", c.speed, DashFactor(), GapFactor(),
+                   static_cast<double>(marks[0].down));
+    ASSERT_EQ(marks.size(), ideal.size()) << c.speed;
+    for (size_t i = 0; i < marks.size(); ++i) {
+      // Each length is whole nanoseconds: less than 1 ns off per element.
+      EXPECT_NEAR(marks[i].down, ideal[i].first, 30) << c.speed << " " << i;
+      EXPECT_NEAR(marks[i].up, ideal[i].second, 30) << c.speed << " " << i;
+    }
+    EXPECT_EQ(HeardAt(c.speed).text, "PARIS PARIS") << c.speed;
+  }
+  // 50 dots a word: "PARIS " at 32 WPM takes 60 / 32 s.
+  SetCwTimingDefaults();
+  RecordPortEvents(true);
+  TimerTicks(400);
+  ReplaceSendBuffer("PARIS PARIS");
+  TicksUntilEmpty();
+  std::vector<KeyMark> marks = MarksAt();
+  ASSERT_EQ(marks.size(), 28u);
+  EXPECT_EQ(marks[14].down - marks[0].down, 1875000000);
+}
+
+TEST_F(StandardTimingTest, TheFirstMarkStartsOnTheTickThatFindsTheText) {
+  TimerTicks(3);
+  ReplaceSendBuffer("E");
+  TimerTicks(1);
+  std::vector<PortEvent> key = LineEvents(0);
+  ASSERT_EQ(key.size(), 1u);
+  EXPECT_EQ(key[0].tick, 4);
+  EXPECT_EQ(key[0].at_ns, TickDeadline(0, 4));
+  EXPECT_EQ(ReadRegister(reg_) & 0x01, 0x01);
+  TimerTicks(8);  // 37.5 ms later, between ticks 11 and 12
+  std::vector<KeyMark> marks = MarksAt();
+  ASSERT_EQ(marks.size(), 1u);
+  EXPECT_EQ(marks[0].length(), 37500000);
+  EXPECT_EQ(LineEvents(0)[1].tick, 11);
+}
+
+TEST_F(StandardTimingTest, ASpeedChangeInTheTextAndControlCharactersTakeNoTime) {
+  QrqIncrement = 8;
+  ReplaceSendBuffer("E+E,-E");
+  TicksUntilEmpty();
+  std::vector<KeyMark> marks = MarksAt();
+  ASSERT_EQ(marks.size(), 3u);
+  EXPECT_EQ(marks[0].length(), 37500000);  // 32 WPM
+  EXPECT_EQ(marks[1].length(), 30000000);  // 40 WPM
+  EXPECT_EQ(marks[2].length(), 37500000);
+  EXPECT_EQ(marks[1].down - marks[0].up, 3 * 37500000);
+  EXPECT_EQ(marks[2].down - marks[1].up, 3 * 30000000);
+}
+
+TEST_F(StandardTimingTest, ACutTextOwesSevenDotsFromTheNextTick) {
+  constexpr int64_t kDot = 37500000;
+  for (bool key_down : {true, false}) {
+    RecordPortEvents(true);
+    TimerTicks(400);
+    ReplaceSendBuffer("TEST");
+    TimerTicks(key_down ? 3 : 30);  // in the first dash, or the gap after it
+    ASSERT_EQ((ReadRegister(reg_) & 0x01) != 0, key_down);
+    int64_t cut_tick = Ticks.tick;
+    ReplaceSendBuffer("E");
+    EXPECT_EQ(ReadRegister(reg_) & 0x01, 0);  // up at once
+    TicksUntilEmpty();
+    std::vector<KeyMark> marks = MarksAt();
+    ASSERT_EQ(marks.size(), 2u) << key_down;
+    int64_t from = key_down ? TickDeadline(0, cut_tick + 1) : marks[0].up;
+    EXPECT_EQ(marks[1].down, from + 7 * kDot) << key_down;
+    // The cut dash sounds as a dot.
+    EXPECT_EQ(HeardAt(32).text, key_down ? "E E" : "T E") << key_down;
+  }
+}
+
+TEST_F(StandardTimingTest, TextsQueuedBackToBackAndAfterRestAreWordsApart) {
+  AppendToSendBuffer("CQ");
+  AppendToSendBuffer("DE");
+  TicksUntilEmpty();
+  TimerTicks(2);
+  AppendToSendBuffer("SP9ABC");  // the last one has just ended
+  TicksUntilEmpty();
+  DecodedMorse heard = HeardAt(32);
+  EXPECT_EQ(heard.text, "CQ DE SP9ABC");
+  ASSERT_EQ(heard.words.size(), 3u);
+  EXPECT_NEAR(heard.words[1].gap_before, 7, 1e-6);
+  EXPECT_NEAR(heard.words[2].gap_before, 7, 1e-6);
+}
+
+TEST_F(StandardTimingTest, TheSettingIsTakenUpBetweenTwoCharacters) {
+  ReplaceSendBuffer("TT");
+  TimerTicks(3);  // the first T under way in standard timing
+  SetStandardTiming(false);
+  TicksUntilEmpty();
+  std::vector<PortEvent> key = LineEvents(0);
+  ASSERT_EQ(key.size(), 4u);
+  EXPECT_EQ(key[1].at_ns - key[0].at_ns, 3 * 37500000);  // a whole dash
+  // The second T on the tick grid: 28 engine steps, 30 or 31 timer ticks.
+  EXPECT_EQ(key[2].at_ns, 0);
+  EXPECT_EQ(key[3].at_ns, 0);
+  EXPECT_NEAR(key[3].tick - key[2].tick, 30.5, 0.5);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/monotonic_clock.h"
 #include "platform/shared_lock.h"
 
 namespace {
@@ -134,6 +135,54 @@ TEST(TickThreadTest, AWakeUpEndsTheSleepOnTheNextTickOfTheGrid) {
   // asked for.
   EXPECT_GT(sleeper.ticks[1], 1);
   EXPECT_LT(sleeper.ticks[1], 1000001);
+}
+
+}  // namespace
+
+namespace {
+
+// After each tick asks for a change 2 ms later, and at that change for
+// none: the thread must sleep to each and call it there, between ticks.
+struct ChangeLog {
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::vector<int64_t> ticks;  // grid times of the ticks' calls
+  std::vector<std::pair<int64_t, int64_t>> changes;  // asked for, run at
+};
+ChangeLog change_log;
+constexpr int64_t kChangeAfterTick = 2000000;
+
+int64_t EveryTick(int64_t tick) { return tick + 1; }
+
+int64_t ChangeAfterEachTick(int64_t grid_ns) {
+  int64_t now = MonotonicNanos() - TickThreadStats().t0_ns;
+  std::lock_guard<std::mutex> lock(change_log.mutex);
+  bool on_tick = (grid_ns - TickDeadline(0, TickDue(0, grid_ns))) == 0;
+  if (on_tick) {
+    change_log.ticks.push_back(grid_ns);
+    return grid_ns + kChangeAfterTick;
+  }
+  change_log.changes.push_back({grid_ns, now});
+  change_log.changed.notify_all();
+  return -1;
+}
+
+TEST(TickThreadTest, SleepsToEachChangeBetweenTheTicks) {
+  ASSERT_FALSE(TickThreadRunning()) << "an earlier test left a tick running";
+  ASSERT_EQ(StartTickThread(EveryTick, false, ChangeAfterEachTick), 0);
+  {
+    std::unique_lock<std::mutex> lock(change_log.mutex);
+    ASSERT_TRUE(change_log.changed.wait_for(
+        lock, std::chrono::seconds(10),
+        [] { return change_log.changes.size() >= 20; }));
+  }
+  StopTickThread();
+  std::lock_guard<std::mutex> lock(change_log.mutex);
+  for (size_t i = 0; i < change_log.changes.size(); ++i) {
+    auto [asked, ran] = change_log.changes[i];
+    EXPECT_EQ(asked, change_log.ticks[i] + kChangeAfterTick) << i;
+    EXPECT_GE(ran, asked) << i;  // never early
+  }
 }
 
 }  // namespace
