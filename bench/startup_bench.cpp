@@ -7,33 +7,32 @@
 #include <fstream>
 #include <string>
 
-#include "contest/log_table.h"
 #include "app/startup.h"
+#include "contest/log_table.h"
 #include "cw/tick_engine.h"
 #include "platform/console_memory.h"
 #include "platform/files_linux.h"
 #include "platform/program_clock.h"
 #include "platform/sound.h"
 #include "platform/text_screen.h"
+#include "testing/contest_files.h"
 #include "testing/module_resets.h"
 
 namespace {
 
 void WriteContest(const std::string& dir) {
-  std::ofstream par(dir + "/BENCH.PAR", std::ios::binary);
-  const char* lines[23] = {"SP9ABC", "", "OP", "A", "B", "1", "1", "1020", "",
-                           "CQ", "", "TU", "SP9ABC", "", "QRZ", "RST?", "?",
-                           "SRI", "", "0", "0", "FALSE", "BENCH"};
-  for (const char* l : lines) par << l << "\r\n";
-  std::ofstream log(dir + "/BENCH.LOG", std::ios::binary);
-  for (int n = 1; n <= 1000; ++n) {
-    QsoRecord q{};
-    q.number.Set(SlotNumberText(n));
-    q.call.Set("SP" + std::to_string(n) + "X");
-    q.band.Set("3.5");
-    q.mode.Set("S");
-    log.write(reinterpret_cast<const char*>(&q), sizeof q);
-  }
+  TestPar par;
+  par.contest_name = "BENCH";
+  std::ofstream(dir + "/BENCH.PAR", std::ios::binary) << par.Text();
+  std::ofstream(dir + "/BENCH.LOG", std::ios::binary)
+      << LogBytes(1000, [](int n) {
+           QsoRecord q{};
+           q.number.Set(SlotNumberText(n));
+           q.call.Set("SP" + std::to_string(n) + "X");
+           q.band.Set("3.5");
+           q.mode.Set("S");
+           return q;
+         });
   std::ofstream cfg(dir + "/BENCH.CFG", std::ios::binary);
 }
 

@@ -19,21 +19,10 @@ struct ScriptEnd {};
 
 }  // namespace
 
-std::string Crlf(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const std::string& line : lines) text += line + "\r\n";
-  return text;
-}
-
-const std::vector<std::string> kRunParLines = {
-    "SP9ABC", "", "OP", "ADDR", "FIELD", "3", "1", "1020", "", "CQ TEST",
-    "", "TU", "SP9ABC", "", "QRZ", "RST?", "?", "SRI", "", "0", "0",
-    "FALSE", "TEST"};
-
 void ContestRunTest::SetUp() {
   ContestDirTest::SetUp();
   SetExitHandler(ThrowOnExit);
-  WriteFile("TEST.PAR", Crlf(kRunParLines));
+  WriteFile("TEST.PAR", TestPar().Text());
 }
 
 void ContestRunTest::TearDown() {

@@ -8,12 +8,6 @@
 
 #include "testing/test_util.h"
 
-// The lines joined, each ended by CR LF.
-std::string Crlf(const std::vector<std::string>& lines);
-
-// TEST.PAR of the runs: SP9ABC, 3 CW and 1 SSB points, COM1, no locator.
-extern const std::vector<std::string> kRunParLines;
-
 class ContestRunTest : public ContestDirTest {
  protected:
   void SetUp() override;

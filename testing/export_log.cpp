@@ -58,11 +58,6 @@ void ExportLogTest::SetUp() {
   Equipment.antenna = "DIPOL";
 }
 
-void ExportLogTest::TearDown() {
-  SetExitHandler(nullptr);
-  ContestDirTest::TearDown();
-}
-
 void ExportLogTest::Add(const SampleQso& q) {
   int n = Log.next_qso++;
   QsoRecord& r = Slot(n);

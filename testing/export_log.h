@@ -28,7 +28,6 @@ class ExportLogTest : public ContestDirTest {
   // The station, the equipment and an empty log of 1000 slots, the program
   // clock on 5 March 2024.
   void SetUp() override;
-  void TearDown() override;
   // Logs the QSO in the next slot, numbered by its slot.
   void Add(const SampleQso& qso);
   // The eight QSOs of the expected files with their counters and

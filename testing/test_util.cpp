@@ -11,6 +11,7 @@
 
 #include "app/log_window.h"
 #include "contest/log_table.h"
+#include "platform/exit_path.h"
 #include "platform/files.h"
 #include "platform/text_screen.h"
 #include "testing/module_resets.h"
@@ -41,6 +42,22 @@ void ThrowProgramExit(int code, const char* message) {
   throw ProgramExit{code, message};
 }
 
+ProgramExit RunProgram(const std::function<void()>& body) {
+  try {
+    body();
+  } catch (const ProgramExit& e) {
+    return e;
+  }
+  return {kProgramRanOn, ""};
+}
+
+ProgramExit Ends(const std::function<void()>& body) {
+  ProgramExit end = RunProgram(body);
+  if (end.code == kProgramRanOn)
+    ADD_FAILURE() << "the program did not end";
+  return end;
+}
+
 void ContestDirTest::SetUp() {
   const char* tmp = getenv("TMPDIR");
   std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") +
@@ -54,9 +71,11 @@ void ContestDirTest::SetUp() {
   ScreenInit(&console_, &sound_);
   wall_.now = UtcMicros(2026, 12, 22, 10, 0, 0);
   ClockInit(&wall_);
+  SetExitHandler(ThrowProgramExit);
 }
 
 void ContestDirTest::TearDown() {
+  SetExitHandler(nullptr);
   std::error_code ec;
   std::filesystem::remove_all(dir_, ec);
   FilesReset();
@@ -86,44 +105,4 @@ void LogWindowTest::SetUp() {
   Log.file_name = "TEST.LOG";
   SelectLogWindow();
   ClearWindow();
-}
-
-QsoRecord TestQso(int n, const std::string& call, const std::string& band,
-                  const std::string& mode) {
-  QsoRecord q{};
-  q.number.Set(SlotNumberText(n));
-  q.date.Set("221226");
-  q.time.Set("1004");
-  q.band.Set(band);
-  q.call.Set(call);
-  q.rst_sent.Set(mode == "C" ? "599" : "59 ");
-  q.rst_received.Set(mode == "C" ? "579" : "57 ");
-  q.number_received.Set("012");
-  q.exchange.Set("KR");
-  q.mode.Set(mode);
-  q.points = 3;
-  return q;
-}
-
-std::string TestLogBytes(int count, const std::string& band,
-                     const std::string& mode) {
-  std::string data;
-  for (int n = 1; n <= count; ++n) {
-    QsoRecord q = TestQso(n, "SP" + std::to_string(n) + "ABC", band, mode);
-    data.append(reinterpret_cast<const char*>(&q), sizeof q);
-  }
-  return data;
-}
-
-std::string TestDatabaseText(int lines) {
-  std::string data;
-  data.reserve(static_cast<size_t>(lines) * 12);
-  for (int n = 0; n < lines; ++n) {
-    std::string line = "SP" + std::to_string(n) + "X";
-    if (line.size() < 8) line.resize(8, ' ');
-    line += static_cast<char>('A' + n % 26);
-    line += static_cast<char>('A' + n / 26 % 26);
-    data += line + "\r\n";
-  }
-  return data;
 }

@@ -1,9 +1,11 @@
 // Shared helpers of the unit tests: a fresh contest directory with the
-// scripted console, a set clock and every module reset.
+// scripted console, a set clock, every module reset and every way out of
+// the program thrown as a ProgramExit.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -12,6 +14,7 @@
 #include "platform/files_linux.h"
 #include "platform/program_clock.h"
 #include "platform/sound.h"
+#include "testing/contest_files.h"
 
 // The characters of screen row y (1-based), all 80 columns.
 std::string RowText(int y);
@@ -22,24 +25,19 @@ uint8_t CellAttr(int x, int y);
 int64_t UtcMicros(int year, int month, int day, int hour, int minute,
                   int second);
 
-// A logged QSO numbered n, with reports for its mode ("C" is CW), number
-// 012, exchange KR and 3 points.
-QsoRecord TestQso(int n, const std::string& call, const std::string& band,
-                  const std::string& mode);
-// The .LOG bytes of QSOs 1 to count, SP1ABC, SP2ABC, ... on one band.
-std::string TestLogBytes(int count, const std::string& band = "3.5",
-                         const std::string& mode = "S");
-// A call database of `lines` CR LF ended lines: SP0X, SP1X, ... padded to 8,
-// each with a two-letter value (AA, BA, ... ZA, AB, ...).
-std::string TestDatabaseText(int lines);
-
-// What a test's exit handler throws in place of ending the process.
+// What the tests' exit handler throws in place of ending the process.
 struct ProgramExit {
   int code;
   std::string message;
 };
 // An exit handler for SetExitHandler that throws ProgramExit.
 [[noreturn]] void ThrowProgramExit(int code, const char* message);
+// The code RunProgram gives when the body returned, the program still on.
+constexpr int kProgramRanOn = -2;
+// Runs the body; how the program ended, or kProgramRanOn.
+ProgramExit RunProgram(const std::function<void()>& body);
+// Runs the body, which must end the program; a failure when it returns.
+ProgramExit Ends(const std::function<void()>& body);
 
 class ContestDirTest : public ::testing::Test {
  protected:

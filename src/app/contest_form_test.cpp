@@ -28,22 +28,21 @@ constexpr uint16_t kLpt1 = 0x378 + 2;
 const std::string kUp = "\x01";
 const std::string kDown = "\x02";
 
-std::string Lines(const std::vector<std::string>& lines) {
-  std::string data;
-  for (const std::string& line : lines)
-    data += line + "\r\n";
-  return data;
-}
-
 // A complete file as WriteParams writes it.
 std::vector<std::string> FullFile() {
-  std::vector<std::string> lines = {"SP9ABC",      "/P",   "JAN KOWALSKI",
-                                    "UL. DLUGA 1", "GORA", "2",
-                                    "1",           "764",  "JO90AA"};
+  TestPar par;
+  par.own_exchange = "/P";
+  par.operator_name = "JAN KOWALSKI";
+  par.permanent_address = "UL. DLUGA 1";
+  par.field_address = "GORA";
+  par.cw_points = "2";
+  par.key_port = "764";
+  par.own_locator = "JO90AA";
   for (int i = 1; i <= 10; ++i)
-    lines.push_back("MESSAGE " + std::to_string(i));
-  lines.insert(lines.end(), {"0", "0", "TRUE", "ZAWODY VHF"});
-  return lines;
+    par.messages[i] = "MESSAGE " + std::to_string(i);
+  par.call_database = "TRUE";
+  par.contest_name = "ZAWODY VHF";
+  return par.Lines();
 }
 
 class ContestParamsTest : public ContestDirTest {
@@ -57,10 +56,8 @@ class ContestParamsTest : public ContestDirTest {
     Ports.lpt_count = 1;
     Ports.lpt_base[1] = 0x378;
     Params.file_name = "TEST.PAR";
-    SetExitHandler(ThrowProgramExit);
   }
   void TearDown() override {
-    SetExitHandler(nullptr);
     Ports = PortList();
     ContestDirTest::TearDown();
   }
@@ -75,18 +72,6 @@ class ContestParamsTest : public ContestDirTest {
         console_.PushKey(static_cast<unsigned char>(c));
       }
     }
-  }
-
-  // Runs f, which must end the program; returns how it ended.
-  template <typename F>
-  ProgramExit Ends(F f) {
-    try {
-      f();
-    } catch (const ProgramExit& e) {
-      return e;
-    }
-    ADD_FAILURE() << "the program did not end";
-    return {-1, ""};
   }
 
   // Screen rows as they were when the key script ran out.
@@ -117,29 +102,29 @@ TEST_F(ContestParamsTest, NewContestFileFromForm) {
   Params.messages[5] = "5NN";  // kept by the form
   Type(kWholeForm + "x");
   ContestForm();
-  EXPECT_EQ(ReadFile("TEST.PAR"), Lines({"SP9ABC",
-                                         "",
-                                         "JAN KOWALSKI",
-                                         "UL. DLUGA 1",
-                                         "GORA",
-                                         "5",
-                                         "10",
-                                         "764",
-                                         "JO90AA",
-                                         "CQ TEST  SP9ABC  SP9ABC",
-                                         "",
-                                         "TU  SP9ABC",
-                                         "SP9ABC",
-                                         "5NN",
-                                         "QRZ ? SP9ABC",
-                                         "RST?",
-                                         "?",
-                                         "SRI QSO B4 ",
-                                         "",
-                                         "0",
-                                         "0",
-                                         "FALSE",
-                                         "TEST VHF"}));
+  EXPECT_EQ(ReadFile("TEST.PAR"), Crlf({"SP9ABC",
+                                        "",
+                                        "JAN KOWALSKI",
+                                        "UL. DLUGA 1",
+                                        "GORA",
+                                        "5",
+                                        "10",
+                                        "764",
+                                        "JO90AA",
+                                        "CQ TEST  SP9ABC  SP9ABC",
+                                        "",
+                                        "TU  SP9ABC",
+                                        "SP9ABC",
+                                        "5NN",
+                                        "QRZ ? SP9ABC",
+                                        "RST?",
+                                        "?",
+                                        "SRI QSO B4 ",
+                                        "",
+                                        "0",
+                                        "0",
+                                        "FALSE",
+                                        "TEST VHF"}));
   EXPECT_EQ(Current.current_band, 8);
   EXPECT_TRUE(Locator.own_position_valid);
   EXPECT_EQ(console_.KeysLeft(), 0);
@@ -364,7 +349,7 @@ TEST_F(ContestParamsTest, ReadsEveryLine) {
   lines[19] = "1234";
   lines[20] = "3";
   lines[22] = std::string(40, 'N');
-  WriteFile("test.par", Lines(lines));  // found without regard to case
+  WriteFile("test.par", Crlf(lines));  // found without regard to case
   ReadParams();
   EXPECT_EQ(Params.own_call, "SP9ABC");
   EXPECT_EQ(Params.own_exchange, "/P");
@@ -384,7 +369,7 @@ TEST_F(ContestParamsTest, ReadsEveryLine) {
 }
 
 TEST_F(ContestParamsTest, RoundTripIsByteIdentical) {
-  std::string data = Lines(FullFile());
+  std::string data = Crlf(FullFile());
   WriteFile("TEST.PAR", data);
   ReadParams();
   WriteParams();
@@ -420,7 +405,7 @@ TEST_F(ContestParamsTest, StoredKeyPortMatchedAgainstPortsPresent) {
     Ports.lpt_count = c.lpt;
     std::vector<std::string> lines = FullFile();
     lines[7] = c.stored;
-    WriteFile("TEST.PAR", Lines(lines));
+    WriteFile("TEST.PAR", Crlf(lines));
     ReadParams();
     EXPECT_EQ(Params.key_port, c.key_port) << c.what;
   }
@@ -437,7 +422,7 @@ TEST_F(ContestParamsTest, CallDatabaseOffOnlyForFalse) {
   for (const auto& c : cases) {
     std::vector<std::string> lines = FullFile();
     lines[21] = c.line;
-    WriteFile("TEST.PAR", Lines(lines));
+    WriteFile("TEST.PAR", Crlf(lines));
     ReadParams();
     EXPECT_EQ(CallDatabaseOn, c.on) << '"' << c.line << '"';
   }
@@ -460,7 +445,7 @@ TEST_F(ContestParamsTest, OwnLocatorChoosesStartingBand) {
     Current.current_band = 5;
     std::vector<std::string> lines = FullFile();
     lines[8] = c.locator;
-    WriteFile("TEST.PAR", Lines(lines));
+    WriteFile("TEST.PAR", Crlf(lines));
     ReadParams();
     ApplyContestParams();
     EXPECT_EQ(Current.current_band, c.band) << c.locator;
@@ -480,7 +465,7 @@ TEST_F(ContestParamsTest, WholeNumbers) {
   for (const auto& c : cases) {
     std::vector<std::string> lines = FullFile();
     lines[5] = c.line;
-    WriteFile("TEST.PAR", Lines(lines));
+    WriteFile("TEST.PAR", Crlf(lines));
     ReadParams();
     EXPECT_EQ(Params.cw_points, c.points) << '"' << c.line << '"';
   }
@@ -522,7 +507,7 @@ TEST_F(ContestParamsTest, TextForNumberEndsWithError106) {
   for (const auto& c : cases) {
     std::vector<std::string> lines = FullFile();
     lines[c.line - 1] = c.text;
-    std::string data = Lines(lines);
+    std::string data = Crlf(lines);
     WriteFile("TEST.PAR", data);
     ProgramExit end = Ends([] { ReadParams(); });
     std::string where = "line " + std::to_string(c.line);
@@ -561,7 +546,7 @@ TEST_F(ContestParamsTest, CrAloneLfAloneAndCrLfAllEndALine) {
 }
 
 TEST_F(ContestParamsTest, AFailedWriteAtExitKeepsTheOldFile) {
-  std::string old = Lines(FullFile());
+  std::string old = Crlf(FullFile());
   static const struct {
     const char* what;
     void (*fail)(MemoryFiles*);

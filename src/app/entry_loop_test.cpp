@@ -38,10 +38,6 @@ constexpr char kInsChar = '\x02';
 constexpr char kUpChar = '\x03';
 constexpr char kF2Char = '\x04';
 
-std::string RecordBytes(const QsoRecord& q) {
-  return std::string(reinterpret_cast<const char*>(&q), sizeof q);
-}
-
 class EntryLoopTest : public ContestDirTest {
  protected:
   void SetUp() override {
@@ -195,7 +191,7 @@ TEST_F(EntryLoopTest, CompletingANewQsoStampsWritesAndOpensTheNextLine) {
   EXPECT_EQ(q.rst_sent.Get(), "599");
   EXPECT_EQ(q.rst_received.Get(), "599");
   EXPECT_EQ(q.exchange.Get(), "KR");
-  EXPECT_EQ(ReadFile("TEST.LOG"), RecordBytes(q));
+  EXPECT_EQ(ReadFile("TEST.LOG"), LogBytes(q));
   EXPECT_EQ(CellsText(9, kLogWindowY1, 4), "1000");
   // The next line is started and waits in its call field.
   EXPECT_EQ(Log.current, 2);
@@ -261,7 +257,7 @@ TEST_F(EntryLoopTest, CompletingACorrectionKeepsItsStampsAndRewritesItsRecord) {
     q.rst_received.Set("59 ");
     q.number_received.Set("00" + std::to_string(n));
     q.exchange.Set("KR");
-    original += RecordBytes(q);
+    original += LogBytes(q);
   }
   Log.next_qso = 4;
   SaveLog();
@@ -274,7 +270,7 @@ TEST_F(EntryLoopTest, CompletingACorrectionKeepsItsStampsAndRewritesItsRecord) {
   std::string file = ReadFile("TEST.LOG");
   ASSERT_EQ(file.size(), 3u * sizeof(QsoRecord));
   EXPECT_EQ(file.substr(0, 72), original.substr(0, 72));
-  EXPECT_EQ(file.substr(72, 72), RecordBytes(Slot(2)));
+  EXPECT_EQ(file.substr(72, 72), LogBytes(Slot(2)));
   EXPECT_EQ(file.substr(144), original.substr(144));
   EXPECT_EQ(Log.current, 3);
   EXPECT_EQ(Log.next_qso, 4);
@@ -384,7 +380,7 @@ TEST_F(EntryLoopTest, AFullLogStillTakesCorrections) {
   EXPECT_EQ(Slot(3).exchange.Get(), "WA");
   std::string file = ReadFile("TEST.LOG");
   ASSERT_EQ(file.size(), 3u * sizeof(QsoRecord));
-  EXPECT_EQ(file.substr(144), RecordBytes(Slot(3)));
+  EXPECT_EQ(file.substr(144), LogBytes(Slot(3)));
   EXPECT_EQ(Log.current, 4);
   EXPECT_EQ(Slot(4).call.Get(), "SP4DDD");
   EXPECT_EQ(Slot(4).exchange.Get(), "KR");
@@ -471,13 +467,13 @@ TEST_F(EntryLoopTest, ACorrectedBandAndModeReachTheFileAtOnce) {
   EXPECT_EQ(Slot(1).band.Get(), "1.8");
   EXPECT_EQ(CellsText(29, kLogWindowY1, 3), "1.8");
   EXPECT_EQ(CellsText(33, kLogWindowY1, 3), "599");
-  EXPECT_EQ(ReadFile("TEST.LOG").substr(0, 72), RecordBytes(Slot(1)));
+  EXPECT_EQ(ReadFile("TEST.LOG").substr(0, 72), LogBytes(Slot(1)));
   EXPECT_EQ(Current.current_band, 2) << "the keys leave the current band";
   Type("\r\r\r\r\r");
   EXPECT_EQ(Log.current, 2);
   EXPECT_EQ(Slot(1).band.Get(), "1.8");
   EXPECT_EQ(Slot(1).mode.Get(), "C");
-  EXPECT_EQ(ReadFile("TEST.LOG").substr(0, 72), RecordBytes(Slot(1)));
+  EXPECT_EQ(ReadFile("TEST.LOG").substr(0, 72), LogBytes(Slot(1)));
   EXPECT_EQ(Current.current_band, 2);  // the band of the last QSO
   EXPECT_EQ(Current.current_mode, kModeSsb);
 }

@@ -24,35 +24,25 @@ namespace {
 
 constexpr uint16_t kCom1Control = 0x3F8 + 4;  // DTR: the key, RTS: PTT
 
+// F1 sends a long message, so the key is down when the disk fails.
 std::string ParFile(const char* database = "FALSE") {
-  static const char* const kLines[] = {
-      "SP9ABC", "", "OP", "ADDR", "FIELD", "1", "2", "1020", "",
-      "0000000000", "", "TU", "SP9ABC", "", "QRZ", "RST?", "?", "SRI", "",
-      "0", "0", "FALSE", "TEST"};
-  std::string text;
-  for (const char* line : kLines) {
-    text += std::string(line == kLines[21] ? database : line) + "\r\n";
-  }
-  return text;
+  TestPar par;
+  par.cw_points = "1";
+  par.ssb_points = "2";
+  par.messages[1] = "0000000000";
+  par.call_database = database;
+  return par.Text();
 }
 
 std::string ThreeRecords() {
-  std::string data;
-  for (int n = 1; n <= 3; ++n) {
-    QsoRecord q{};
-    q.number.Set(SlotNumberText(n));
-    q.date.Set("221226");
+  return LogBytes(3, [](int n) {
+    QsoRecord q = TestQso(n, "SP" + std::to_string(n) + "OLD", "3.5", "C");
     q.time.Set("1000");
-    q.band.Set("3.5");
-    q.call.Set("SP" + std::to_string(n) + "OLD");
-    q.rst_sent.Set("599");
     q.rst_received.Set("599");
     q.number_received.Set("001");
-    q.exchange.Set("KR");
-    q.mode.Set("C");
-    data.append(reinterpret_cast<const char*>(&q), sizeof q);
-  }
-  return data;
+    q.points = 0;
+    return q;
+  });
 }
 
 bool KeyDown() { return (ReadRegister(kCom1Control) & 1) != 0; }

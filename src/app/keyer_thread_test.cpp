@@ -63,14 +63,17 @@ class TickPacedConsole : public MemoryConsole {
 };
 
 std::string ParFile() {
-  std::string lines[23] = {"SP9ABC", "KR", "OP", "ADDR", "FIELD", "1", "2",
-                           "1020", "", "CQ TEST SP9ABC", "5NN %3", "TU",
-                           "SP9ABC", "%1", "QRZ?", "RST?", "?", "QSO B4",
-                           "%1#### 5NN %3", "0", "8", "FALSE", "TEST"};
-  std::string text;
-  for (const std::string& l : lines)
-    text += l + "\r\n";
-  return text;
+  TestPar par;
+  par.own_exchange = "KR";
+  par.cw_points = "1";
+  par.ssb_points = "2";
+  const char* messages[] = {
+      "CQ TEST SP9ABC", "5NN %3", "TU", "SP9ABC", "%1",
+      "QRZ?",           "RST?",   "?",  "QSO B4", "%1#### 5NN %3"};
+  for (int i = 1; i <= 10; ++i)
+    par.messages[i] = messages[i - 1];
+  par.qrq_increment = "8";
+  return par.Text();
 }
 
 class KeyerThreadTest : public ContestDirTest {

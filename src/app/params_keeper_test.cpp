@@ -43,7 +43,7 @@ TEST_F(ParamsKeeperTest, ASettingChangedWhileRunningIsInTheParAtOnce) {
        [] { return std::to_string(Params.key_port); }},
   };
   for (const auto& c : cases) {
-    WriteFile("TEST.PAR", Crlf(kRunParLines));
+    WriteFile("TEST.PAR", TestPar().Text());
     Start();
     if (c.shift_f != 0) {
       console_.PushKey(ExtendedKey(kScanShiftF1 + c.shift_f - 1));
@@ -82,7 +82,8 @@ TEST_F(ParamsKeeperTest, OperatingTimeReachesTheParEachMinuteAndComesBack) {
 TEST_F(ParamsKeeperTest, WithNothingChangedTheParIsNotWritten) {
   // Line ends of another editor: any write would show as CR LF.
   std::string par;
-  for (const std::string& line : kRunParLines) par += line + "\n";
+  for (const std::string& line : TestPar().Lines())
+    par += line + "\n";
   WriteFile("TEST.PAR", par);
   Start();
   Type("PAM\r");

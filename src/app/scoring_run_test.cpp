@@ -220,9 +220,9 @@ TEST_F(ScoringRunTest, ADupeStopsTheKeyerAndQueuesTheF9Message) {
 // scores by it, so the first restart (with no exit, as after a crash)
 // changes no multiplier and no point.
 TEST_F(ScoringRunTest, NewContestScoresByItsTemplateFromTheFirstSession) {
-  std::vector<std::string> par = kRunParLines;
-  par[8] = "JO90KA";  // a valid own locator: 144 MHz, points by distance
-  WriteFile("TEST.PAR", Crlf(par));
+  TestPar par;
+  par.own_locator = "JO90KA";  // valid: 144 MHz, points by distance
+  WriteFile("TEST.PAR", par.Text());
   Start();
   ASSERT_TRUE(FileExists("TEST.CFG"));
   EXPECT_EQ(Current.current_band, 8);

@@ -21,55 +21,33 @@
 
 namespace {
 
+// The station's .PAR, its messages with the call in them.
 std::string ParFile(const std::string& call) {
-  std::string lines[23] = {call,
-                           "",
-                           "OP",
-                           "ADDR",
-                           "FIELD",
-                           "1",
-                           "2",
-                           "1020",
-                           "",
-                           "CQ TEST  " + call + "  " + call,
-                           "",
-                           "TU  " + call,
-                           call,
-                           "",
-                           "QRZ ? " + call,
-                           "RST?",
-                           "?",
-                           "SRI QSO B4 ",
-                           "",
-                           "0",
-                           "0",
-                           "FALSE",
-                           "TEST CONTEST"};
-  std::string text;
-  for (const std::string& l : lines)
-    text += l + "\r\n";
-  return text;
+  TestPar par;
+  par.own_call = call;
+  par.cw_points = "1";
+  par.ssb_points = "2";
+  par.messages[1] = "CQ TEST  " + call + "  " + call;
+  par.messages[3] = "TU  " + call;
+  par.messages[4] = call;
+  par.messages[6] = "QRZ ? " + call;
+  par.messages[9] = "SRI QSO B4 ";
+  par.contest_name = "TEST CONTEST";
+  return par.Text();
 }
 
 // Records 1 to count on 3.5 SSB, each holding `points` (its own number
 // when points is 0).
 std::string LogBytes(int count, int points = 0) {
-  std::string data;
-  for (int n = 1; n <= count; ++n) {
-    QsoRecord q{};
-    q.number.Set(SlotNumberText(n));
-    q.date.Set("221226");
+  return ::LogBytes(count, [points](int n) {
+    QsoRecord q = TestQso(n, "SP" + std::to_string(n) + "AA", "3.5", "S");
     q.time.Set("1000");
-    q.band.Set("3.5");
-    q.call.Set("SP" + std::to_string(n) + "AA");
-    q.rst_sent.Set("59 ");
     q.rst_received.Set("59 ");
     q.number_received.Set("001");
-    q.mode.Set("S");
+    q.exchange = {};
     q.points = static_cast<int16_t>(points != 0 ? points : n);
-    data.append(reinterpret_cast<const char*>(&q), sizeof q);
-  }
-  return data;
+    return q;
+  });
 }
 
 class StartupTest : public ContestDirTest {

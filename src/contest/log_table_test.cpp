@@ -111,11 +111,6 @@ class FailingLogTest : public QsoLogTest {
     QsoLogTest::SetUp();
     FilesInit(&mem_);
     FilesSetDirectory("/c");
-    SetExitHandler(ThrowProgramExit);
-  }
-  void TearDown() override {
-    SetExitHandler(nullptr);
-    QsoLogTest::TearDown();
   }
   MemoryFiles mem_;
 };

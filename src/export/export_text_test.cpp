@@ -20,17 +20,9 @@ class ExportFailureTest : public ExportLogTest {
     ExportLogTest::SetUp();
     FilesInit(&mem_);
     FilesSetDirectory("/c");
-    SetExitHandler(ThrowProgramExit);
   }
   // Runs the export; returns the runtime error's message, "" when none.
-  static std::string Failure(void (*run)()) {
-    try {
-      run();
-    } catch (const ProgramExit& e) {
-      return e.message;
-    }
-    return "";
-  }
+  static std::string Failure(void (*run)()) { return RunProgram(run).message; }
   MemoryFiles mem_;
 };
 

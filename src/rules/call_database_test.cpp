@@ -23,16 +23,11 @@ class CallDatabaseTest : public ContestDirTest {
  protected:
   void SetUp() override {
     ContestDirTest::SetUp();
-    SetExitHandler(ThrowProgramExit);
     Rules.multiplier_length = 2;
     // The entry sequence looks up with the log window current.
     SetWindow(2, 10, 60, 18);
     TextBackground(2);
     TextColor(15);
-  }
-  void TearDown() override {
-    SetExitHandler(nullptr);
-    ContestDirTest::TearDown();
   }
 
   // Looks the call up for a new QSO whose exchange was "OLD"; returns the

@@ -15,38 +15,11 @@ namespace {
 
 class RulesFileTest : public ContestDirTest {
  protected:
-  void SetUp() override {
-    ContestDirTest::SetUp();
-    SetExitHandler(ThrowProgramExit);
-  }
-  void TearDown() override {
-    SetExitHandler(nullptr);
-    ContestDirTest::TearDown();
-  }
-
   void ReadCfg(const std::string& text) {
     WriteFile("TEST.CFG", text);
     ReadRulesFile("TEST");
   }
-
-  // Runs f, which must end the program; returns how it ended.
-  template <typename F>
-  ProgramExit Ends(F f) {
-    try {
-      f();
-    } catch (const ProgramExit& e) {
-      return e;
-    }
-    ADD_FAILURE() << "the program did not end";
-    return {-1, ""};
-  }
 };
-
-std::string Lines(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const std::string& line : lines) text += line + "\r\n";
-  return text;
-}
 
 TEST_F(RulesFileTest, EachKeyTakesItsValueExactlyAsWritten) {
   static const struct {
@@ -101,8 +74,8 @@ TEST_F(RulesFileTest, EachKeyTakesItsValueExactlyAsWritten) {
 
 TEST_F(RulesFileTest, LaterLinesWinAndReadingStartsWithoutAMultiplier) {
   Rules.multiplier_field = kMultCall;
-  ReadCfg(Lines({"duplikat_rozne_emisje=tak", "duplikat_rozne_emisje=x",
-                 "pkt_za_qso_cw=4", "", "pkt_za_qso_cw=6"}));
+  ReadCfg(Crlf({"duplikat_rozne_emisje=tak", "duplikat_rozne_emisje=x",
+                "pkt_za_qso_cw=4", "", "pkt_za_qso_cw=6"}));
   EXPECT_EQ(Rules.multiplier_field, kMultNone);
   EXPECT_TRUE(Rules.dupe_across_modes);
   EXPECT_EQ(Rules.cw_points, 6);
@@ -116,7 +89,7 @@ TEST_F(RulesFileTest, SpecialStationsTakeEveryFollowingLineUpTo501) {
                                     "SP3*,SSB=-3,CW=x,", "SP4ABC,CW=123456,"};
   while (lines.size() < 3 + 600) lines.push_back("SP5AAA,CW=1,SSB=1,");
   lines[3 + 501] = "pole_mnoznika=znak";  // after the list: a rule again
-  ReadCfg(Lines(lines));
+  ReadCfg(Crlf(lines));
   ASSERT_EQ(Rules.special_stations.size(), 501u);
   const auto& s = Rules.special_stations;
   EXPECT_EQ(s[0].pattern, "SP9ABD");
@@ -134,8 +107,8 @@ TEST_F(RulesFileTest, SpecialStationsTakeEveryFollowingLineUpTo501) {
 }
 
 TEST_F(RulesFileTest, SpecialStationsAreEmptiedOnEveryRead) {
-  ReadCfg(Lines({"znaki_specjalne", "SP9ABD,CW=10,SSB=5,"}));
-  ReadCfg(Lines({"pkt_za_qso_cw=4"}));
+  ReadCfg(Crlf({"znaki_specjalne", "SP9ABD,CW=10,SSB=5,"}));
+  ReadCfg(Crlf({"pkt_za_qso_cw=4"}));
   EXPECT_TRUE(Rules.special_stations.empty());
 }
 
@@ -191,13 +164,10 @@ TEST_F(RulesFileTest, MissingDistinguishedFileIsRuntimeError2) {
 }
 
 TEST_F(RulesFileTest, DxccTableTakesEachPrefixFollowedByAComma) {
-  WriteFile("TEST.DXC", Lines({"# points, name, then the prefixes",
-                               "; another comment",
-                               " 1SP   Polska,SP, S Q ,3Z",
-                               "3 DL   Niemcy,DL,DA,",
-                               "5 XX   nic,",
-                               "12F    Francja,F,",
-                               "7"}));
+  WriteFile("TEST.DXC",
+            Crlf({"# points, name, then the prefixes", "; another comment",
+                  " 1SP   Polska,SP, S Q ,3Z", "3 DL   Niemcy,DL,DA,",
+                  "5 XX   nic,", "12F    Francja,F,", "7"}));
   ReadCfg("pole_mnoznika=dxcc\r\n");
   EXPECT_EQ(Rules.multiplier_field, kMultDxcc);
   struct Want {
@@ -239,8 +209,8 @@ TEST_F(RulesFileTest, MissingDxccFileEndsTheProgramWithThreeLines) {
 }
 
 TEST_F(RulesFileTest, SpecialMultipliersFromTheirFile) {
-  WriteFile("mnozniki.dat", Lines({"; name, SSB, CW", "KR    0510",
-                                   " W A   1 2", "", "ZZ    xx 7", "AB"}));
+  WriteFile("mnozniki.dat", Crlf({"; name, SSB, CW", "KR    0510", " W A   1 2",
+                                  "", "ZZ    xx 7", "AB"}));
   ReadCfg("pole_mnoznika=znak\r\nmnozniki_specjalne\r\n");
   EXPECT_EQ(Rules.multiplier_field, kMultSpecial);
   struct Want {
