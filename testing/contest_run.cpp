@@ -1,57 +1,92 @@
 #include "testing/contest_run.h"
 
-#include "app/command_line.h"
+#include <cstdio>
+
 #include "app/entry_loop.h"
+#include "app/log_window.h"
 #include "app/startup.h"
 #include "contest/band_mode.h"
-#include "platform/exit_path.h"
+#include "cw/tick_engine.h"
 #include "platform/files.h"
 #include "platform/text_screen.h"
 #include "testing/module_resets.h"
 
 namespace {
 
+// Thrown by the console when the keys run out.
 struct ScriptEnd {};
-
-[[noreturn]] void ThrowOnExit(int code, const char* message) {
-  throw ProgramExit{code, message};
-}
 
 }  // namespace
 
 void ContestRunTest::SetUp() {
   ContestDirTest::SetUp();
-  SetExitHandler(ThrowOnExit);
-  WriteFile("TEST.PAR", TestPar().Text());
+  run_dir_ = dir_;
+  cmd_.has_contest = true;
+  cmd_.contest = "TEST";
+  cmd_.ports.simulated = true;
 }
 
 void ContestRunTest::TearDown() {
-  SetExitHandler(nullptr);
+  RestoreTimer();
+  // A file system in memory may be gone by now: what it held is no handle
+  // of the directory's.
+  FilesInit(&files_);
   ContestDirTest::TearDown();
+}
+
+void ContestRunTest::Start(const TestPar& par, const std::string& cfg,
+                           const std::string& log) {
+  WriteFile("TEST.PAR", par.Text());
+  if (!cfg.empty())
+    WriteFile("TEST.CFG", cfg);
+  if (!log.empty())
+    WriteFile("TEST.LOG", log);
+  Start();
 }
 
 void ContestRunTest::Start() {
   ResetAllModules();
-  FilesSetDirectory(dir_);
+  FilesSetDirectory(run_dir_);
   ScreenInit(&console_, &sound_);
   ClockInit(&wall_);
   console_.OnExhausted([] { throw ScriptEnd{}; });
-  CommandLine cmd;
-  cmd.has_contest = true;
-  cmd.contest = "TEST";
-  cmd.ports.simulated = true;
   console_.PushKeys("\x1b\x1b");  // close the help, leave the clock
   try {
-    StartUp(cmd);
+    ProgramExit end = RunProgram([this] { StartUp(cmd_); });
+    if (end.code != kProgramRanOn)
+      ADD_FAILURE() << "start-up ended with " << end.code << ": "
+                    << end.message;
   } catch (const ScriptEnd&) {
-    FAIL() << "start-up wanted more keys";
+    ADD_FAILURE() << "start-up wanted more keys";
   }
 }
 
+void ContestRunTest::StartEntryLoop(int capacity) {
+  ResetAllModules();
+  FilesSetDirectory(run_dir_);
+  ScreenInit(&console_, &sound_);
+  ClockInit(&wall_);
+  AllocateLog(capacity);
+  Log.file_name = "TEST.LOG";
+  std::remove(Path("TEST.LOG").c_str());
+  SelectLogWindow();
+  ClearWindow();
+  sound_.calls.clear();
+}
+
 void ContestRunTest::Type(const std::string& keys) {
+  console_.OnExhausted([this] {
+    waiting_column_ = CursorColumn();
+    throw ScriptEnd{};
+  });
   console_.PushKeys(keys);
   try {
-    for (;;) RunEntryLine();
+    ProgramExit end = RunProgram([] {
+      for (;;)
+        RunEntryLine();
+    });
+    ADD_FAILURE() << "the program ended with " << end.code << ": "
+                  << end.message;
   } catch (const ScriptEnd&) {
   }
 }
@@ -63,12 +98,25 @@ void ContestRunTest::Qso(int band, int mode, const std::string& call,
   Type(call + "\r\r\r1\r" + exchange + "\r");
 }
 
+void ContestRunTest::Ticks(int n) {
+  for (int i = 0; i < n; ++i)
+    TimerInterrupt();
+}
+
 void ContestRunTest::Exit() {
   console_.PushKeys("t");
-  try {
-    ConfirmExit();
-    FAIL() << "the exit did not end the program";
-  } catch (const ProgramExit& e) {
-    EXPECT_EQ(e.code, 0) << e.message;
-  }
+  ProgramExit end = Ends([] { ConfirmExit(); });
+  EXPECT_EQ(end.code, 0) << end.message;
+}
+
+int ContestRunTest::Run(const std::function<void()>& body) {
+  ProgramExit end = RunProgram(body);
+  message_ = end.message;
+  return end.code;
+}
+
+void ContestRunTest::UseMemoryFiles(MemoryFiles* mem) {
+  FilesInit(mem);
+  run_dir_ = "/c";
+  FilesSetDirectory(run_dir_);
 }

@@ -3,10 +3,10 @@
 #include <cstring>
 #include <string>
 
-#include "contest/band_mode.h"
-#include "contest/contest_params.h"
 #include "app/field_editor.h"
 #include "app/log_window.h"
+#include "contest/band_mode.h"
+#include "contest/contest_params.h"
 #include "contest/log_table.h"
 #include "contest/settings.h"
 #include "cw/morse_sender.h"
@@ -15,17 +15,9 @@
 #include "platform/text_screen.h"
 #include "rules/call_database.h"
 #include "rules/contest_rules.h"
-#include "testing/module_resets.h"
-#include "testing/test_util.h"
+#include "testing/contest_run.h"
 
 namespace {
-
-// Thrown by the console when the script runs out, and by the exit path.
-struct ScriptEnd {};
-
-[[noreturn]] void ThrowOnExit(int, const char*) {
-  throw ScriptEnd{};
-}
 
 int exit_requests = 0;
 void CountExitRequest() {
@@ -38,36 +30,14 @@ constexpr char kInsChar = '\x02';
 constexpr char kUpChar = '\x03';
 constexpr char kF2Char = '\x04';
 
-class EntryLoopTest : public ContestDirTest {
+class EntryLoopTest : public ContestRunTest {
  protected:
   void SetUp() override {
-    ContestDirTest::SetUp();
-    SetExitHandler(ThrowOnExit);
-    console_.OnExhausted([this] {
-      waiting_column_ = CursorColumn();
-      throw ScriptEnd{};
-    });
-    Fresh(kMaxLogCapacity);
-  }
-  void TearDown() override {
-    SetExitHandler(nullptr);
-    ContestDirTest::TearDown();
+    ContestRunTest::SetUp();
+    StartEntryLoop();
   }
 
-  // Every module back to start-up, an empty log of the capacity and no file.
-  void Fresh(int capacity) {
-    ResetAllModules();
-    ScreenInit(&console_, &sound_);
-    ClockInit(&wall_);
-    AllocateLog(capacity);
-    Log.file_name = "TEST.LOG";
-    std::remove(Path("TEST.LOG").c_str());
-    SelectLogWindow();
-    ClearWindow();
-    sound_.calls.clear();
-  }
-
-  // Runs entry lines on the script until it runs out.
+  // Runs entry lines on the script, its stand-ins typed as their keys.
   void Type(const std::string& script) {
     for (char c : script) {
       if (c == kAltXChar) {
@@ -82,11 +52,7 @@ class EntryLoopTest : public ContestDirTest {
         console_.PushKeys(std::string(1, c));
       }
     }
-    try {
-      for (;;)
-        RunEntryLine();
-    } catch (const ScriptEnd&) {
-    }
+    ContestRunTest::Type("");
   }
 
   // The field whose editor waits for the next key, by the cursor's column.
@@ -106,8 +72,6 @@ class EntryLoopTest : public ContestDirTest {
   }
 
   int Logged() const { return Log.next_qso - 1; }
-
-  int waiting_column_ = 0;
 };
 
 TEST_F(EntryLoopTest, KeysMoveBetweenTheFields) {
@@ -149,7 +113,7 @@ TEST_F(EntryLoopTest, KeysMoveBetweenTheFields) {
       {"\rKR\r", false, true, "call", 0},
   };
   for (const auto& c : cases) {
-    Fresh(kMaxLogCapacity);
+    StartEntryLoop();
     Rules.number_received_used = c.number_used;
     Rules.exchange_required = c.exchange_required;
     Type(c.keys);
@@ -169,7 +133,7 @@ TEST_F(EntryLoopTest, NumberReceivedIsPaddedToThreeDigits) {
       {"SP9ABC\r\r\r7 KR\r", "007"},
   };
   for (const auto& c : cases) {
-    Fresh(kMaxLogCapacity);
+    StartEntryLoop();
     Type(c.keys);
     ASSERT_EQ(Logged(), 1) << c.keys;
     EXPECT_EQ(Slot(1).number_received.Get(), c.want) << c.keys;
@@ -206,7 +170,7 @@ TEST_F(EntryLoopTest, CurrentRowStopsAtTheLastRow) {
     int row, want;
   } cases[] = {{1, 2}, {7, 8}, {8, 9}, {9, 9}};
   for (const auto& c : cases) {
-    Fresh(kMaxLogCapacity);
+    StartEntryLoop();
     Log.current_row = c.row;
     Type("SP9ABC\r\r\r001\rKR\r");
     EXPECT_EQ(Log.current_row, c.want) << c.row;
@@ -220,7 +184,7 @@ TEST_F(EntryLoopTest, CompletingOnTheLastRowScrollsTheLogWindow) {
     int want_logged_row;
   } cases[] = {{8, 2, 8}, {9, 1, 8}};
   for (const auto& c : cases) {
-    Fresh(kMaxLogCapacity);
+    StartEntryLoop();
     MoveCursor(3, 2);
     WriteText("MARK");
     Log.current_row = c.row;
@@ -289,7 +253,7 @@ TEST_F(EntryLoopTest, PlusLogsAndQueuesMessage3) {
       {"SP9ABC\r\r\r001\rKR\r", ""},
   };
   for (const auto& c : cases) {
-    Fresh(kMaxLogCapacity);
+    StartEntryLoop();
     Params.messages[3] = "TU";
     Params.messages[10] = "5NN";
     Type(c.keys);
@@ -343,7 +307,7 @@ TEST_F(EntryLoopTest, AltXAsksAndReturnsToTheRightField) {
       {"SP9ABC\r\r\r001\r\x01", "number"},
   };
   for (const auto& c : cases) {
-    Fresh(kMaxLogCapacity);
+    StartEntryLoop();
     ExitRequestHandler = CountExitRequest;
     exit_requests = 0;
     Type(c.keys);
@@ -353,7 +317,7 @@ TEST_F(EntryLoopTest, AltXAsksAndReturnsToTheRightField) {
 }
 
 TEST_F(EntryLoopTest, AFullLogRefusesANewQsoButTakesCorrections) {
-  Fresh(3);
+  StartEntryLoop(3);
   Type("SP1AAA\r\r\r001\rKR\rSP2BBB\r\r\r002\rKR\rSP3CCC\r\r\r003\rKR\r");
   ASSERT_EQ(Logged(), 3);  // the last slot takes a QSO too
   EXPECT_EQ(ReadFile("TEST.LOG").size(), 3u * sizeof(QsoRecord));
@@ -370,7 +334,7 @@ TEST_F(EntryLoopTest, AFullLogRefusesANewQsoButTakesCorrections) {
 }
 
 TEST_F(EntryLoopTest, AFullLogStillTakesCorrections) {
-  Fresh(3);
+  StartEntryLoop(3);
   // Refused on the full log, then Up in the exchange moves to QSO 3, whose
   // exchange is corrected.
   Type(

@@ -17,6 +17,10 @@ namespace {
 
 class ParamsKeeperTest : public ContestRunTest {
  protected:
+  void SetUp() override {
+    ContestRunTest::SetUp();
+    WriteFile("TEST.PAR", TestPar().Text());
+  }
   // Line n (from 1) of the .PAR as it is on disk now.
   std::string ParLine(int n) {
     std::vector<std::string> lines = SplitTextLines(ReadFile("TEST.PAR"));

@@ -18,6 +18,10 @@ namespace {
 
 class ScoringRunTest : public ContestRunTest {
  protected:
+  void SetUp() override {
+    ContestRunTest::SetUp();
+    WriteFile("TEST.PAR", TestPar().Text());
+  }
   struct Scored {
     std::string call, multiplier;
     int points;

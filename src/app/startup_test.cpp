@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "app/log_window.h"
 #include "contest/band_mode.h"
 #include "contest/contest_params.h"
-#include "app/log_window.h"
 #include "contest/log_table.h"
 #include "cw/key_line.h"
 #include "platform/exit_path.h"
@@ -15,8 +15,8 @@
 #include "platform/keys.h"
 #include "platform/ports.h"
 #include "platform/text_screen.h"
+#include "testing/contest_run.h"
 #include "testing/module_resets.h"
-#include "testing/test_util.h"
 #include "ui/file_picker.h"
 
 namespace {
@@ -50,30 +50,16 @@ std::string LogBytes(int count, int points = 0) {
   });
 }
 
-class StartupTest : public ContestDirTest {
+// Start-up itself on each test's command line (no contest named unless it
+// names one); a script that runs out ends the program with -1.
+class StartupTest : public ContestRunTest {
  protected:
   void SetUp() override {
-    ContestDirTest::SetUp();
-    SetExitHandler(ThrowProgramExit);
+    ContestRunTest::SetUp();
     console_.OnExhausted([] { throw ProgramExit{-1, "script ran out"}; });
+    cmd_ = CommandLine();
     cmd_.ports.simulated = true;
   }
-  void TearDown() override {
-    SetExitHandler(nullptr);
-    ContestDirTest::TearDown();
-  }
-  // Runs until the program ends; returns its exit code.
-  int Run(const std::function<void()>& body) {
-    try {
-      body();
-    } catch (const ProgramExit& e) {
-      message_ = e.message;
-      return e.code;
-    }
-    return -2;
-  }
-  CommandLine cmd_;
-  std::string message_;
 };
 
 }  // namespace
@@ -364,8 +350,7 @@ TEST_F(StartupTest, FilesThatCouldNotBeUsedAreRefusedBeforeAnyWork) {
   };
   for (const auto& c : cases) {
     MemoryFiles mem;
-    FilesInit(&mem);
-    FilesSetDirectory("/c");
+    UseMemoryFiles(&mem);
     StartupReset();
     mem.Put("/c/TEST.PAR", "SP9ABC\r\n");
     c.prepare(&mem);
@@ -375,30 +360,23 @@ TEST_F(StartupTest, FilesThatCouldNotBeUsedAreRefusedBeforeAnyWork) {
         << c.what << ": " << message_;
     EXPECT_EQ(mem.Paths(), before) << c.what;
   }
-  FilesInit(&files_);
-  FilesSetDirectory(dir_);
 }
 
 TEST_F(StartupTest, AContestIsLockedOnceAndTheLockGoesAtExit) {
   MemoryFiles mem;
-  FilesInit(&mem);
-  FilesSetDirectory("/c");
+  UseMemoryFiles(&mem);
   OpenContest("test");
   EXPECT_TRUE(mem.Has("/c/TEST.LCK"));
   OpenContest("TEST");  // start-up after main: the same contest, no refusal
   RunExitCleanups();
   EXPECT_FALSE(mem.Has("/c/TEST.LCK"));
-  FilesInit(&files_);
-  FilesSetDirectory(dir_);
 }
 
 TEST_F(StartupTest, AReadOnlyDatabaseIsRefusedOnlyWhenItIsOn) {
   for (bool on : {false, true}) {
     MemoryFiles mem;
-    FilesInit(&mem);
-    FilesSetDirectory("/c");
+    UseMemoryFiles(&mem);
     ResetAllModules();
-    SetExitHandler(ThrowProgramExit);
     std::string par = ParFile("SP9ABC");
     if (on) par.replace(par.find("FALSE"), 5, "TRUE");
     mem.Put("/c/TEST.PAR", par);
@@ -416,6 +394,4 @@ TEST_F(StartupTest, AReadOnlyDatabaseIsRefusedOnlyWhenItIsOn) {
     }
     EXPECT_EQ(mem.Get("/c/HF.DAT"), "SP1AAA KR\r\n");
   }
-  FilesInit(&files_);
-  FilesSetDirectory(dir_);
 }
