@@ -20,17 +20,18 @@
 #include "rules/contest_rules.h"
 #include "rules/multipliers.h"
 #include "rules/rules_file.h"
-#include "testing/test_util.h"
+#include "testing/contest_run.h"
 
 namespace {
 
 int exit_requests = 0;
 void CountExitRequest() { ++exit_requests; }
 
-class CommandWordsTest : public LogWindowTest {
+class CommandWordsTest : public ContestRunTest {
  protected:
   void SetUp() override {
-    LogWindowTest::SetUp();
+    ContestRunTest::SetUp();
+    StartEntryLoop();
     PortOptions options;
     options.simulated = true;  // COM1, COM2 and LPT1
     ASSERT_EQ(ReadPortList(options), kPortsOk);
@@ -384,15 +385,9 @@ TEST_F(CommandWordsTest, QrqIsCappedAtTheTopSpeed) {
 // Through the entry line, as typed into the call field: a word's result
 // decides what the call field holds when the line starts again.
 TEST_F(CommandWordsTest, CallFieldAfterEachWord) {
-  struct ScriptEnd {};
-  console_.OnExhausted([] { throw ScriptEnd{}; });
   auto type = [&](const std::string& keys) {
     console_.PushKey(ExtendedKey(kScanAltW));  // the line cleared first
-    console_.PushKeys(keys);
-    try {
-      for (;;) RunEntryLine();
-    } catch (const ScriptEnd&) {
-    }
+    Type(keys);
   };
   static const struct {
     const char* keys;

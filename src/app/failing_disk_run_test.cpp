@@ -17,8 +17,8 @@
 #include "platform/keys.h"
 #include "platform/ports.h"
 #include "platform/text_screen.h"
+#include "testing/contest_run.h"
 #include "testing/module_resets.h"
-#include "testing/test_util.h"
 
 namespace {
 
@@ -57,18 +57,9 @@ std::vector<std::string> Snapshot(const MemoryFiles& mem) {
   return all;
 }
 
-class FailingDiskRunTest : public ContestDirTest {
- protected:
-  void SetUp() override {
-    ContestDirTest::SetUp();
-    SetExitHandler(ThrowProgramExit);
-  }
-  void TearDown() override {
-    SetExitHandler(nullptr);
-    FilesInit(&files_);
-    ContestDirTest::TearDown();
-  }
-};
+// Each run has a console of its own, for the keys its disk's failure
+// brings.
+class FailingDiskRunTest : public ContestRunTest {};
 
 }  // namespace
 
@@ -102,17 +93,12 @@ TEST_F(FailingDiskRunTest, AFailedWriteEndsWithTheKeyUpAndTheFilesKept) {
       std::string what = std::string(step.step) + ", " + disk.disk;
       ResetAllModules();
       MemoryFiles mem;
-      FilesInit(&mem);
-      FilesSetDirectory("/c");
+      UseMemoryFiles(&mem);
       mem.Put("/c/TEST.PAR", ParFile());
       mem.Put("/c/TEST.LOG", ThreeRecords());
       MemoryConsole console;
       ScreenInit(&console, &sound_);
       ClockInit(&wall_);
-      CommandLine cmd;
-      cmd.has_contest = true;
-      cmd.contest = "TEST";
-      cmd.ports.simulated = true;
       // The help and the clock closed, CW, F1; once F1 keys, the disk fails
       // and the step's keys come.
       console.PushKeys("\x1b\x1b");
@@ -129,12 +115,7 @@ TEST_F(FailingDiskRunTest, AFailedWriteEndsWithTheKeyUpAndTheFilesKept) {
         failed = true;
         step.keys(&console);
       });
-      ProgramExit end{-2, ""};
-      try {
-        RunLogger(cmd);
-      } catch (const ProgramExit& e) {
-        end = e;
-      }
+      ProgramExit end = RunProgram([&] { RunLogger(cmd_); });
       EXPECT_TRUE(keyed) << what;
       EXPECT_EQ(end.code, disk.code) << what << ": " << end.message;
       std::string says = "Runtime error " + std::to_string(disk.code) + " " +
@@ -151,30 +132,20 @@ TEST_F(FailingDiskRunTest, AFailedWriteEndsWithTheKeyUpAndTheFilesKept) {
 // fills up between the two ends the program with the QSO kept.
 TEST_F(FailingDiskRunTest, AQsoIsOnDiskBeforeItsDatabaseLine) {
   MemoryFiles mem;
-  FilesInit(&mem);
-  FilesSetDirectory("/c");
+  UseMemoryFiles(&mem);
   mem.Put("/c/TEST.PAR", ParFile("TRUE"));
   mem.Put("/c/TEST.LOG", ThreeRecords());
   mem.Put("/c/HF.DAT", "SP1OLD   KR\r\n");
   MemoryConsole console;
   ScreenInit(&console, &sound_);
   ClockInit(&wall_);
-  CommandLine cmd;
-  cmd.has_contest = true;
-  cmd.contest = "TEST";
-  cmd.ports.simulated = true;
   console.PushKeys("\x1b\x1bsp7new\r\r\r1\rkr");
   console.OnExhausted([&] {
     mem.DiskFullAfter(kQsoRecordSize);  // the record, and not a byte more
     console.PushKeys("\r");
     console.OnExhausted([] { throw ProgramExit{-1, "script ran out"}; });
   });
-  ProgramExit end{-2, ""};
-  try {
-    RunLogger(cmd);
-  } catch (const ProgramExit& e) {
-    end = e;
-  }
+  ProgramExit end = RunProgram([&] { RunLogger(cmd_); });
   EXPECT_EQ(end.code, kErrWrite) << end.message;
   EXPECT_NE(end.message.find("HF.DAT"), std::string::npos) << end.message;
   std::string log = mem.Get("/c/TEST.LOG");

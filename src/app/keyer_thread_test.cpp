@@ -16,7 +16,7 @@
 #include "platform/shared_lock.h"
 #include "platform/text_screen.h"
 #include "platform/tick_thread.h"
-#include "testing/test_util.h"
+#include "testing/contest_run.h"
 
 namespace {
 
@@ -76,28 +76,19 @@ std::string ParFile() {
   return par.Text();
 }
 
-class KeyerThreadTest : public ContestDirTest {
+// The run's console hands out keys paced by the tick thread.
+class KeyerThreadTest : public ContestRunTest {
  protected:
   void SetUp() override {
-    ContestDirTest::SetUp();
+    ContestRunTest::SetUp();
     ScreenInit(&paced_, &silent_);
-    SetExitHandler(ThrowProgramExit);
     paced_.OnExhausted([] { throw ProgramExit{-1, "script ran out"}; });
-    cmd_.ports.simulated = true;
-    cmd_.has_contest = true;
-    cmd_.contest = "TEST";
-  }
-  void TearDown() override {
-    SetExitHandler(nullptr);
-    RestoreTimer();
-    ContestDirTest::TearDown();
   }
   void Keys(const std::string& text) { paced_.Script(text); }
   void Key(int scan) { paced_.ScriptKey(ExtendedKey(scan)); }
 
   TickPacedConsole paced_;
   SilentSound silent_;
-  CommandLine cmd_;
 };
 
 TEST_F(KeyerThreadTest, TickThreadRunsWhileQsosAreTypedAndSent) {
@@ -130,12 +121,7 @@ TEST_F(KeyerThreadTest, TickThreadRunsWhileQsosAreTypedAndSent) {
   paced_.ScriptKey(kKeyAltX);
   Keys("T");
   int64_t before = TicksRun();
-  int code = -2;
-  try {
-    RunLogger(cmd_, kThreadTicks);
-  } catch (const ProgramExit& e) {
-    code = e.code;
-  }
+  int code = Run([&] { RunLogger(cmd_, kThreadTicks); });
   EXPECT_EQ(code, 0);
   EXPECT_FALSE(TickThreadRunning());
   EXPECT_GT(TicksRun(), before + 100);  // the thread ran all along
