@@ -40,8 +40,12 @@ out="$(timeout 5 "$bin" fd --sim-ports --no-sound <&- 2>&1)"; code=$?
 grep -q "musza byc terminalem" <<<"$out" || fail "<&-: $out"
 [ -e FD.LCK ] && fail "<&-: the lock file stays"
 
-# ulimit -n 4 to 8: the descriptors are named, not terminfo.
-for n in 4 5 6 7 8; do
+# ulimit -n 4 to 8: the descriptors are named, not terminfo. (Not under
+# the sanitizers: their runtime probes memory through a pipe of its own,
+# and reports a false error when no descriptor is left for it.)
+limits="4 5 6 7 8"
+grep -qa "__asan_init\|__ubsan_handle\|__tsan_init" "$bin" && limits=""
+for n in $limits; do
   tmux_start "$dir" "ulimit -n $n; '$bin' fd --sim-ports"
   code="$(tmux_wait_exit)" || tmux_fail "ulimit -n $n: the program did not end"
   [ "$code" = 1 ] || tmux_fail "ulimit -n $n: exit code $code"
