@@ -8,6 +8,7 @@
 
 #include "app/command_line.h"
 #include "app/port_notice.h"
+#include "app/rig_follow.h"
 #include "app/startup.h"
 #include "cw/tick_engine.h"
 #include "platform/console_linux.h"
@@ -15,6 +16,7 @@
 #include "platform/files_linux.h"
 #include "platform/port_guard.h"
 #include "platform/program_clock.h"
+#include "platform/rig_hamlib.h"
 #include "platform/sound.h"
 #include "platform/sound_linux.h"
 #include "platform/text_screen.h"
@@ -55,6 +57,30 @@ int main(int argc, char** argv) {
     std::fputs(VersionText().c_str(), stdout);
     return 0;
   }
+  if (cmd.list_rigs) {
+    std::fputs(HamlibModelList().c_str(), stdout);
+    return 0;
+  }
+  // The station's file first, then the options over it.
+  std::vector<std::string> warnings;
+  StationSettings station;
+  if (LoadStationSettings(StationSettingsPath(), &station, &warnings, &err) !=
+      kStationOk) {
+    std::fprintf(stderr, "zelmont: plik ustawien stacji %s\n", err.c_str());
+    return 2;
+  }
+  for (const std::string& w : warnings)
+    std::fprintf(stderr, "zelmont: %s\n", w.c_str());
+  for (const StationSetting& s : cmd.station.values)
+    SetStationValue(&station, s.key, s.value);
+  cmd.station = station;
+  RigConfig rig_config;
+  if (!RigConfigOf(cmd.station, "", &rig_config, &err)) {
+    std::fprintf(stderr, "zelmont: %s\n", err.c_str());
+    return 2;
+  }
+  HamlibRig hamlib;
+  RigFollowInit(&hamlib);
   cmd.ports.guard_program = "/proc/self/exe";
   InstallSignalCleanup();
   LinuxFiles files;
@@ -77,9 +103,10 @@ int main(int argc, char** argv) {
   LinuxTerminal terminal;
   if (terminal.Open(&err) != 0) Fatal(1, "zelmont: " + err);
   ScreenInit(&terminal, sound);
-  // Twice a second while waiting for a key: an unplugged adapter stops the
-  // keying with a notice and is opened again once it is back, and the
+  // Four times a second while waiting for a key: the radio's band, mode
+  // and frequency followed; and twice a second an unplugged adapter stops
+  // the keying with a notice and is opened again once it is back, and the
   // operating time reaches the .PAR.
-  SetKeyWaitHook(KeyWaitWork, 500);
+  SetKeyWaitHook(KeyWaitWork, kKeyWaitMs);
   RunLogger(cmd, kThreadTicks);
 }

@@ -3,6 +3,7 @@
 #include "contest/band_mode.h"
 #include "app/startup.h"
 #include "app/port_notice.h"
+#include "app/rig_follow.h"
 #include "cw/key_line.h"
 #include "cw/tick_engine.h"
 #include "app/command_words.h"
@@ -19,6 +20,7 @@
 #include "cw/screen_saver.h"
 #include "platform/ports.h"
 #include "platform/program_clock.h"
+#include "platform/rig_thread.h"
 #include "platform/text_screen.h"
 #include "rules/call_database.h"
 #include "rules/contest_rules.h"
@@ -56,6 +58,8 @@ void ResetAllModules() {
   EntryLoopReset();
   KeyLineReset();
   PortWatchReset();
+  RigThreadReset();
+  RigFollowReset();
   StartupReset();
   ParamsKeeperReset();
   RestoreTimer();

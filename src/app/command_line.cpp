@@ -25,6 +25,14 @@ bool ParseMapping(const std::string& value, int max, int* n,
 }  // namespace
 
 std::string UsageText() {
+  std::string station;
+  for (const StationKey* k = kStationKeys; k->key != nullptr; ++k) {
+    std::string option = "  --" + std::string(k->key) + " " + k->value_name;
+    // The description in the column of the others, below a long option.
+    option = option.size() < 22 ? option + std::string(22 - option.size(), ' ')
+                                : option + "\n" + std::string(22, ' ');
+    station += option + k->help + "\n";
+  }
   return "Uzycie: zelmont [ZAWODY] [opcje]\n"
          "\n"
          "ZAWODY to nazwa zawodow (najwyzej 8 znakow); pliki zawodow\n"
@@ -41,9 +49,16 @@ std::string UsageText() {
          "  --key-trace PLIK    z --sim-ports: kazda zmiana linii portu\n"
          "                      zapisana w PLIK jako\n"
          "                      '<mikrosekundy> <port> <bit> <0|1>'\n"
-         "  --no-sound          bez tonu podsluchu\n"
+         "  --no-sound          bez tonu podsluchu\n" +
+         station +
+         "  --list-rigs         modele radiow znane bibliotece Hamlib\n"
          "  --version           wersja programu\n"
-         "  --help              ten tekst\n";
+         "  --help              ten tekst\n"
+         "\n"
+         "Opcje --rig-... moga tez stac w pliku ustawien stacji\n"
+         "$XDG_CONFIG_HOME/zelmont/station.conf (zwykle\n"
+         "~/.config/zelmont/station.conf), wiersze 'rig-model = 2';\n"
+         "opcja wiersza polecen ma pierwszenstwo.\n";
 }
 
 std::string VersionText() {
@@ -72,6 +87,18 @@ int ParseCommandLine(const std::vector<std::string>& args, CommandLine* out,
       out->ports.simulated = true;
     } else if (a == "--no-sound") {
       out->no_sound = true;
+    } else if (a == "--list-rigs") {
+      out->list_rigs = true;
+    } else if (const StationKey* key = a.rfind("--", 0) == 0
+                                           ? FindStationKey(a.substr(2))
+                                           : nullptr) {
+      if (!value(&v)) return kParseBad;
+      std::string why;
+      if (!CheckStationValue(*key, v, &why)) {
+        *err = "opcja --" + why;
+        return kParseBad;
+      }
+      SetStationValue(&out->station, key->key, v);
     } else if (a == "--key-trace") {
       if (!value(&out->ports.trace_path)) return kParseBad;
     } else if (a == "--com" || a == "--lpt") {

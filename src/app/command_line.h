@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "contest/station_settings.h"
 #include "platform/ports.h"
 
 struct CommandLine {
@@ -11,6 +12,9 @@ struct CommandLine {
   std::string contest;  // upper-cased, at most 8 characters
   PortOptions ports;
   bool no_sound = false;
+  // The station settings given as options; they override the file's.
+  StationSettings station;
+  bool list_rigs = false;  // --list-rigs: print the rig models and end
   bool help = false;
   bool version = false;
 };

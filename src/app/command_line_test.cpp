@@ -105,3 +105,42 @@ TEST(CommandLineTest, PortOptions) {
     EXPECT_EQ(ParseCommandLine(bad, &cmd, &err), kParseBad) << bad[0];
   }
 }
+
+TEST(CommandLineTest, RigOptionsInHamlibTerms) {
+  CommandLine cmd;
+  std::string err;
+  ASSERT_EQ(ParseCommandLine({"--rig-model", "2", "--rig-port",
+                              "127.0.0.1:4532", "--rig-speed", "38400",
+                              "--rig-conf", "ptt_type=RIG", "TEST"},
+                             &cmd, &err),
+            kParseOk)
+      << err;
+  EXPECT_EQ(StationNumber(cmd.station, "rig-model"), 2);
+  EXPECT_EQ(StationValue(cmd.station, "rig-port"), "127.0.0.1:4532");
+  EXPECT_EQ(StationNumber(cmd.station, "rig-speed"), 38400);
+  EXPECT_EQ(StationValue(cmd.station, "rig-conf"), "ptt_type=RIG");
+  EXPECT_FALSE(cmd.list_rigs);
+  ASSERT_EQ(ParseCommandLine({"--list-rigs"}, &cmd, &err), kParseOk);
+  EXPECT_TRUE(cmd.list_rigs);
+  EXPECT_TRUE(cmd.station.values.empty());
+
+  static const struct {
+    std::vector<std::string> args;
+    const char* message;
+  } cases[] = {
+      {{"--rig-model", "dummy"},
+       "opcja --rig-model: 'dummy' nie jest liczba wieksza od 0"},
+      {{"--rig-speed", "-9600"},
+       "opcja --rig-speed: '-9600' nie jest liczba wieksza od 0"},
+      {{"--rig-port"}, "opcja --rig-port wymaga wartosci"},
+      {{"--rig"}, "nieznana opcja --rig (zobacz --help)"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ParseCommandLine(c.args, &cmd, &err), kParseBad) << c.args[0];
+    EXPECT_EQ(err, c.message);
+  }
+  std::string usage = UsageText();
+  for (const char* option : {"--rig-model", "--rig-port", "--rig-speed",
+                             "--rig-conf", "--list-rigs", "station.conf"})
+    EXPECT_NE(usage.find(option), std::string::npos) << option;
+}

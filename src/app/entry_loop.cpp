@@ -11,6 +11,7 @@
 #include "app/log_navigation.h"
 #include "app/log_window.h"
 #include "app/params_keeper.h"
+#include "app/rig_follow.h"
 #include "contest/log_table.h"
 #include "cw/clock_dialog.h"
 #include "cw/cw_messages.h"
@@ -113,7 +114,9 @@ void CallEntered() {
 }
 
 EntryStep CallStep() {
+  SetCallFieldOpen(true);
   int code = CallFieldEditor(13, 14, TextOf(&CurrentQso().call));
+  SetCallFieldOpen(false);
   QsoRecord& q = CurrentQso();
   WriteAt(13, q.call.Get());
   switch (code) {
@@ -132,6 +135,10 @@ EntryStep CallStep() {
   if (q.call.Empty())
     return kStepNumberReceived;
   int result = DispatchCommandWord(q.call.Get());
+  // A frequency in kHz is no call and no word: with rig control it tunes
+  // the radio.
+  if (result == kNoCommand && TuneToTypedFrequency(q.call.Get()))
+    result = kCommandDone;
   WriteAt(51, q.mode.Get());
   WriteAt(28, q.band.Get());
   if (result == kCommandDone) {
@@ -355,6 +362,7 @@ void RunEntryLine() {
   KeepParams();
   int slot = Log.current;
   bool logged = slot < Log.next_qso;
+  FollowRigAtLineStart();
   StartOfLine();
   EntryStep step = kStepCall;
   while (step != kStepStartOfLine)

@@ -252,6 +252,9 @@ bool CallFieldKey(LineEditor* ed, int scan) {
       StepBand(scan == kScanAltF1 + 4);
       ed->code = kExitModeBand;
       return true;
+    case kScanRigMoved:  // the band and mode are the radio's already
+      ed->code = kExitModeBand;
+      return true;
     case kScanCtrlHome:
     case kScanCtrlEnd:
       if (RunThroughLog(scan == kScanCtrlHome))

@@ -13,6 +13,7 @@
 #include "app/log_window.h"
 #include "app/params_keeper.h"
 #include "app/port_notice.h"
+#include "app/rig_follow.h"
 #include "contest/log_table.h"
 #include "cw/clock_dialog.h"
 #include "cw/key_line.h"
@@ -37,6 +38,12 @@
 Contest ContestFiles;
 
 namespace {
+
+// Which of the key waits does the work of every other one.
+struct KeyWaitState {
+  bool odd = false;
+};
+KeyWaitState KeyWaits;
 
 // Free memory is no constraint here; the log takes the full 1000 slots.
 constexpr int kLogCapacity = kMaxLogCapacity;
@@ -146,6 +153,7 @@ void LoadExistingLog() {
 
 void StartupReset() {
   ContestFiles = Contest{};
+  KeyWaits = KeyWaitState{};
 }
 
 void CheckTraceFile(const std::string& path) {
@@ -267,6 +275,7 @@ void StartUp(const CommandLine& cmd, const TickSource& ticks) {
   std::string port_name = SwitchKeyLine(Params.key_port);
   ShowPortNotice(port_name, Params.key_port);
   DrawStatusPanel(port_name, ContestFiles.base_name);
+  StartRigFromSettings(cmd.station, PortDevicePath(Params.key_port));
   DrawStatistics(Log.next_qso);
   SidetoneOn = true;
   CommandWordsInit(ContestFiles.base_name, ConfirmExit);
@@ -284,6 +293,12 @@ void StartUp(const CommandLine& cmd, const TickSource& ticks) {
 }
 
 void KeyWaitWork() {
+  FollowRig();
+  // The rest needs no more than twice a second.
+  static_assert(kKeyWaitMs * 2 == 500);
+  KeyWaits.odd = !KeyWaits.odd;
+  if (KeyWaits.odd)
+    return;
   WatchKeyLine();
   KeepParams();
 }

@@ -38,9 +38,11 @@ void OpenContest(const std::string& base);
                             const TickSource& ticks = kManualTicks);
 // Start-up alone, up to the entry loop (tests stop here).
 void StartUp(const CommandLine& cmd, const TickSource& ticks = kManualTicks);
-// Work for the main thread while it waits for a key: the key port watched
-// (WatchKeyLine), the .PAR kept with the operating time (KeepParams).
+// Work for the main thread while it waits for a key, every kKeyWaitMs: the
+// radio followed (FollowRig); every other time the key port watched
+// (WatchKeyLine) and the .PAR kept with the operating time (KeepParams).
 void KeyWaitWork();
+constexpr int kKeyWaitMs = 250;
 // Alt-X and "KONIEC": asks, and on T, t or Enter ends the program with the
 // parameters and the log written; otherwise returns to editing.
 void ConfirmExit();

@@ -27,6 +27,9 @@ enum ScanCode {
   kScanAlt1 = 0x78,     // Alt-1 to Alt-0: 0x78 to 0x81
   kScanCtrlPgUp = 0x84,
   kScanF11 = 0x85, kScanF12 = 0x86,
+  // No PC key: given by the program itself (InjectKey) when the radio
+  // moved to another band or mode, so the call field starts its line again.
+  kScanRigMoved = 0xF0,
   // No PC key: a typed character that code page 437 cannot hold, which the
   // editors refuse with the bell.
   kScanUnknownChar = 0xFF,

@@ -78,6 +78,7 @@ void TextScreenReset() {
   Screen.cursor_start = 6;
   Screen.cursor_end = 7;
   Screen.pending_scan = -1;
+  Screen.injected_key = -1;
   caps_baseline = false;
   key_wait_hook = nullptr;
   SharedGuard guard;
@@ -304,7 +305,7 @@ void SetCursorShape(int start, int end) {
 }
 
 bool KeyWaiting() {
-  if (Screen.pending_scan >= 0)
+  if (Screen.pending_scan >= 0 || Screen.injected_key >= 0)
     return true;
   return Screen.terminal->WaitForKey(0);
 }
@@ -314,17 +315,23 @@ void SetKeyWaitHook(void (*hook)(), int interval_ms) {
   key_wait_ms = interval_ms > 0 ? interval_ms : 1000;
 }
 
+void InjectKey(int pc_key) { Screen.injected_key = pc_key; }
+
 int ReadKeyChar() {
   if (Screen.pending_scan >= 0) {
     int scan = Screen.pending_scan;
     Screen.pending_scan = -1;
     return scan;
   }
-  while (!Screen.terminal->WaitForKey(key_wait_hook ? key_wait_ms : -1)) {
+  while (Screen.injected_key < 0 &&
+         !Screen.terminal->WaitForKey(key_wait_hook ? key_wait_ms : -1)) {
     if (key_wait_hook)
       key_wait_hook();
   }
-  int key = Screen.terminal->TakeKey();
+  int key = Screen.injected_key;
+  Screen.injected_key = -1;
+  if (key < 0)
+    key = Screen.terminal->TakeKey();
   if (key >= kExtended) {
     Screen.pending_scan = key / kExtended;
     return 0;

@@ -30,6 +30,7 @@ struct TextScreen {
   uint8_t start_attr = 7;                // the attribute NormalVideo returns to
   int cursor_start = 6, cursor_end = 7;  // cursor scan lines; 32 hides it
   int pending_scan = -1;                 // second half of an extended key
+  int injected_key = -1;                 // InjectKey's, in the PC form
   Terminal* terminal = nullptr;
   Sound* sound = nullptr;
 };
@@ -108,6 +109,10 @@ int ReadKeyChar();
 // port): hook runs every interval_ms of waiting. Null removes it. Only for
 // a terminal that waits in real time; a scripted one never runs out.
 void SetKeyWaitHook(void (*hook)(), int interval_ms);
+// A key in the PC form that the program gives itself, read before any the
+// terminal holds; a wait hook's way to end the editor that waits (a later
+// one replaces one not yet read).
+void InjectKey(int pc_key);
 // A line typed with echo and Backspace, at most max_length characters kept.
 std::string ReadLine(int max_length);
 // The same, but Esc ends it: returns false, *line holding what was typed.

@@ -6,10 +6,10 @@
 
 #include <atomic>
 #include <cerrno>
-#include <csignal>
 #include <ctime>
 
 #include "platform/monotonic_clock.h"
+#include "platform/quiet_thread.h"
 #include "platform/shared_lock.h"
 
 namespace {
@@ -195,17 +195,7 @@ int StartTickThread(TickHandler handler, bool try_realtime,
   Ticker.skipped_ticks.store(0);
   Ticker.max_late_ns.store(0);
   Ticker.t0_ns.store(MonotonicNanos());
-  // The thread starts with the asynchronous signals blocked, so that their
-  // handlers and the main thread's interrupted waits see them; crash
-  // signals stay deliverable so a fault in a tick still releases the lines.
-  sigset_t all, old;
-  sigfillset(&all);
-  for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS}) {
-    sigdelset(&all, sig);
-  }
-  pthread_sigmask(SIG_SETMASK, &all, &old);
-  int result = pthread_create(&Ticker.thread, nullptr, RunTicks, nullptr);
-  pthread_sigmask(SIG_SETMASK, &old, nullptr);
+  int result = StartQuietThread(&Ticker.thread, RunTicks, nullptr);
   if (result != 0)
     return result;
   int refusal = try_realtime ? TryRealtime(Ticker.thread) : 0;

@@ -1,0 +1,181 @@
+#include "contest/station_settings.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+
+const StationKey kStationKeys[] = {
+    {"rig-model", kStationNumber, "N",
+     "model radia w Hamlib (rigctl -m; --list-rigs je wypisuje)"},
+    {"rig-port", kStationText, "URZADZENIE",
+     "port radia (rigctl -r), np. /dev/ttyUSB0 albo 127.0.0.1:4532"},
+    {"rig-speed", kStationNumber, "BAUD", "szybkosc portu radia (rigctl -s)"},
+    {"rig-conf", kStationText, "K=W[,K=W]",
+     "ustawienia Hamlib (rigctl --set-conf), np. ptt_type=RIG"},
+    {nullptr, kStationText, nullptr, nullptr},
+};
+
+namespace {
+
+constexpr size_t kMaxSettingsBytes = 64 * 1024;
+
+std::string Trimmed(std::string_view s) {
+  size_t b = s.find_first_not_of(" \t\r");
+  if (b == std::string_view::npos)
+    return "";
+  size_t e = s.find_last_not_of(" \t\r");
+  return std::string(s.substr(b, e - b + 1));
+}
+
+}  // namespace
+
+const StationKey* FindStationKey(std::string_view key) {
+  for (const StationKey* k = kStationKeys; k->key != nullptr; ++k) {
+    if (key == k->key)
+      return k;
+  }
+  return nullptr;
+}
+
+bool CheckStationValue(const StationKey& key, const std::string& value,
+                       std::string* err) {
+  if (value.empty()) {
+    *err = std::string(key.key) + ": brak wartosci";
+    return false;
+  }
+  if (key.kind == kStationNumber) {
+    char* end = nullptr;
+    long n = std::strtol(value.c_str(), &end, 10);
+    if (*end != '\0' || n <= 0 || n > 100000000) {
+      *err = std::string(key.key) + ": '" + value +
+             "' nie jest liczba wieksza od 0";
+      return false;
+    }
+  }
+  return true;
+}
+
+int ParseStationSettings(std::string_view text, StationSettings* out,
+                         std::vector<std::string>* warnings, std::string* err) {
+  *out = StationSettings{};
+  int number = 0;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string_view::npos)
+      end = text.size();
+    std::string line = Trimmed(text.substr(start, end - start));
+    start = end + 1;
+    ++number;
+    if (line.empty() || line[0] == '#')
+      continue;
+    std::string where = "wiersz " + std::to_string(number) + ": ";
+    size_t eq = line.find('=');
+    if (eq == std::string::npos) {
+      *err = where + "oczekiwano 'klucz = wartosc', a jest '" + line + "'";
+      *out = StationSettings{};
+      return kStationDamaged;
+    }
+    std::string key = Trimmed(std::string_view(line).substr(0, eq));
+    std::string value = Trimmed(std::string_view(line).substr(eq + 1));
+    const StationKey* known = FindStationKey(key);
+    if (known == nullptr) {
+      // A key of a newer version, or a typing error: the file stays as
+      // the operator wrote it, and the rest of it still counts.
+      warnings->push_back(where + "nieznany klucz '" + key + "' pominiety");
+      continue;
+    }
+    std::string why;
+    if (!CheckStationValue(*known, value, &why)) {
+      *err = where + why;
+      *out = StationSettings{};
+      return kStationDamaged;
+    }
+    SetStationValue(out, key, value);
+  }
+  return kStationOk;
+}
+
+std::string StationSettingsPath() {
+  const char* xdg = std::getenv("XDG_CONFIG_HOME");
+  std::string base;
+  if (xdg != nullptr && xdg[0] == '/') {
+    base = xdg;
+  } else if (const char* home = std::getenv("HOME"); home && home[0] == '/') {
+    base = std::string(home) + "/.config";
+  } else {
+    return "";
+  }
+  return base + "/zelmont/station.conf";
+}
+
+int LoadStationSettings(const std::string& path, StationSettings* out,
+                        std::vector<std::string>* warnings, std::string* err) {
+  *out = StationSettings{};
+  if (path.empty())
+    return kStationOk;
+  // A file that cannot be looked up is no settings at all (missing, or
+  // the home of another user, as after su); one that is there but cannot
+  // be read is named.
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0)
+    return kStationOk;
+  if (!S_ISREG(st.st_mode)) {
+    *err = path + ": to nie zwykly plik";
+    return kStationDamaged;
+  }
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    *err = path + ": " + std::strerror(errno);
+    return kStationDamaged;
+  }
+  std::string text(kMaxSettingsBytes + 1, '\0');
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  if (in.bad()) {
+    *err = path + ": blad odczytu";
+    return kStationDamaged;
+  }
+  text.resize(static_cast<size_t>(in.gcount()));
+  if (text.size() > kMaxSettingsBytes) {
+    *err = path + ": plik za duzy (ponad 64 KB), to nie plik ustawien";
+    return kStationDamaged;
+  }
+  std::string why;
+  std::vector<std::string> found;
+  if (ParseStationSettings(text, out, &found, &why) != kStationOk) {
+    *out = StationSettings{};
+    *err = path + ", " + why;
+    return kStationDamaged;
+  }
+  for (const std::string& w : found)
+    warnings->push_back(path + ", " + w);
+  return kStationOk;
+}
+
+void SetStationValue(StationSettings* settings, const std::string& key,
+                     const std::string& value) {
+  for (StationSetting& s : settings->values) {
+    if (s.key == key) {
+      s.value = value;
+      return;
+    }
+  }
+  settings->values.push_back({key, value});
+}
+
+std::string StationValue(const StationSettings& settings,
+                         std::string_view key) {
+  for (const StationSetting& s : settings.values) {
+    if (s.key == key)
+      return s.value;
+  }
+  return "";
+}
+
+long StationNumber(const StationSettings& settings, std::string_view key) {
+  std::string v = StationValue(settings, key);
+  return v.empty() ? 0 : std::strtol(v.c_str(), nullptr, 10);
+}
