@@ -167,13 +167,19 @@ TEST_F(RigThreadTest, ARigctldStoppedMidRunIsLostAndFoundAgain) {
   ASSERT_TRUE(RequestRigFrequency(14250000));
   ASSERT_TRUE(Within5s([] { return RigStatusCopy().hz == 14250000; }));
   rigctld.Stop();
-  ASSERT_TRUE(Within5s([] { return !RigStatusCopy().connected; }));
-  EXPECT_EQ(RigStatusCopy().losses, 1u);
-  EXPECT_FALSE(RequestRigFrequency(7000000));
+  // A rigctld on its way out may still take a connection and answer once,
+  // so the radio can be lost more than once meanwhile.
+  ASSERT_TRUE(Within5s([] {
+    RigStatus st = RigStatusCopy();
+    return !st.connected && st.losses >= 1;
+  }));
+  ASSERT_TRUE(Within5s([] { return !RequestRigFrequency(7000000); }));
   ASSERT_TRUE(rigctld.Start());
   ASSERT_TRUE(Within5s([] { return RigStatusCopy().connected; }))
       << RigStatusCopy().error;
-  EXPECT_EQ(RigStatusCopy().losses, 1u);
+  uint32_t readings = RigStatusCopy().readings;
+  ASSERT_TRUE(
+      Within5s([&] { return RigStatusCopy().readings >= readings + 3; }));
 }
 
 TEST(HamlibRigTest, ModelsAndRefusals) {
