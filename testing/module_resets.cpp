@@ -11,6 +11,7 @@
 #include "app/entry_loop.h"
 #include "app/field_editor.h"
 #include "app/params_keeper.h"
+#include "contest/frequency_log.h"
 #include "contest/log_table.h"
 #include "contest/settings.h"
 #include "cw/keyer_state.h"
@@ -41,6 +42,7 @@ void ResetAllModules() {
   RecordPortEvents(false);
   BandModeReset();
   QsoLogReset();
+  FrequencyLogReset();
   ContestParamsReset();
   SettingsReset();
   LocatorReset();

@@ -2,8 +2,9 @@
 # Rig control against Hamlib's rigctld with its dummy radio on 127.0.0.1:
 # the band and mode on screen follow the radio from 3.5 MHz CW to 7.025
 # MHz and to 14.250 MHz USB, the QSOs after each move carry them in the
-# .LOG, a typed 21030 tunes the radio, and a rigctld stopped mid-run gives
-# a notice while logging goes on.
+# .LOG and their frequencies in the .FRQ and the ADIF, a typed 21030 tunes
+# the radio, and a rigctld stopped mid-run gives a notice while logging
+# goes on.
 bin="$(realpath "$1")"
 here="$(cd "$(dirname "$0")" && pwd)"
 . "$here/tmux_lib.sh"
@@ -68,19 +69,28 @@ tmux_type 21030; tmux_keys Enter
 for _ in $(seq 40); do [ "$(radio f)" = 21030000 ] && break; sleep 0.05; done
 [ "$(radio f)" = 21030000 ] || tmux_fail "21030 did not tune the radio"
 wait_line "21 " S
+qso SP7XYZ
 
 # The radio is gone: one notice, and the next QSO is logged all the same.
 stop_rigctld
 tmux_wait_for "RADIO NIE ODPOWIADA - PONAWIAM" 5 || tmux_fail "no notice"
 qso SP8DDD
+tmux_type ADIF; tmux_keys Enter
+tmux_wait_for "RIG.ADI" || tmux_fail "no ADIF notice"
 confirmed_exit
 
 calls="$(log_calls "$dir/RIG.LOG" | tr '\n' ' ')"
-[ "$calls" = "SP5AAA SP6BBB SP7CCC SP8DDD " ] || tmux_fail "the log holds $calls"
+[ "$calls" = "SP5AAA SP6BBB SP7CCC SP7XYZ SP8DDD " ] || tmux_fail "the log holds $calls"
 # Band (offset 18, 3 characters) and mode (offset 62) of each record.
-fields="$(for n in 0 1 2 3; do
+fields="$(for n in 0 1 2 3 4; do
   printf '%s/%s ' "$(dd if="$dir/RIG.LOG" bs=1 skip=$(( n * 72 + 18 )) count=3 2>/dev/null)" \
     "$(dd if="$dir/RIG.LOG" bs=1 skip=$(( n * 72 + 62 )) count=1 2>/dev/null)"
 done)"
-[ "$fields" = "3.5/C 7.0/C 14 /S 21 /S " ] || tmux_fail "bands and modes: $fields"
+[ "$fields" = "3.5/C 7.0/C 14 /S 21 /S 21 /S " ] || tmux_fail "bands and modes: $fields"
+# The exact frequencies beside the log; none for the QSO without a radio.
+frq="$(tr -d '\r' < "$dir/RIG.FRQ" | tr '\n' ' ')"
+[ "$frq" = "1 3525000 2 7025000 3 14250000 4 21030000 " ] || tmux_fail ".FRQ: $frq"
+freqs="$(grep -o '<freq:[0-9]*>[0-9.]*' "$dir/RIG.ADI" | tr '\n' ' ')"
+[ "$freqs" = "<freq:8>3.525000 <freq:8>7.025000 <freq:9>14.250000 <freq:9>21.030000 " ] ||
+  tmux_fail "ADIF FREQ: $freqs"
 echo "rig control: bands and modes followed, tuned, lost and logged on"

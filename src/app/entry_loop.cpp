@@ -12,6 +12,7 @@
 #include "app/log_window.h"
 #include "app/params_keeper.h"
 #include "app/rig_follow.h"
+#include "contest/frequency_log.h"
 #include "contest/log_table.h"
 #include "cw/clock_dialog.h"
 #include "cw/cw_messages.h"
@@ -252,6 +253,7 @@ void CompleteQso() {
   // correction takes along the records its re-scoring changed.
   if (new_qso) {
     WriteLogRecord(Log.current);
+    RecordQsoFrequency(Log.current, QsoFrequencyNow());
   } else {
     WriteChangedRecords();
   }

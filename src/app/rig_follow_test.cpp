@@ -4,6 +4,7 @@
 
 #include "app/entry_loop.h"
 #include "contest/band_mode.h"
+#include "contest/frequency_log.h"
 #include "contest/log_table.h"
 #include "platform/rig_thread.h"
 #include "platform/text_screen.h"
@@ -128,6 +129,8 @@ TEST_F(RigFollowRunTest, BandAndModeFollowTheRadioForEachNewQso) {
   EXPECT_EQ(ModeOf(3), "S");
   EXPECT_EQ(Slot(3).rst_sent.Get(), "59 ");
   EXPECT_EQ(ReadFile("TEST.LOG").size(), 3u * kQsoRecordSize);
+  EXPECT_EQ(ReadFile("TEST.FRQ"),
+            "1 3525000\r\n2 7025000\r\n3 14250000\r\n");
   EXPECT_EQ(CellsText(62, 25, 19), "  14250.0 kHz USB  ");
   // Modes that are none of ours leave the mode; FM only on VHF, as Alt-F3.
   Radio(14070000, "PKTUSB");
@@ -139,6 +142,16 @@ TEST_F(RigFollowRunTest, BandAndModeFollowTheRadioForEachNewQso) {
   Type(std::string("\0\x6c", 2));  // Alt-F5: 28 -> 1.8 MHz
   Type("SP9EEE\r\r\r5\rKR\r");
   EXPECT_EQ(BandOf(5), "1.8");
+  // The radio's 29.6 MHz is no frequency of a 1.8 MHz QSO: not written.
+  EXPECT_EQ(QsoFrequency(4), 29600000);
+  EXPECT_EQ(QsoFrequency(5), 0);
+  // The next session reads them back, and the ADIF has them.
+  Exit();
+  Start();
+  EXPECT_EQ(QsoFrequency(3), 14250000);
+  Type("ADIF\r");
+  EXPECT_NE(ReadFile("TEST.ADI").find("<band:3>20m <freq:9>14.250000 "),
+            std::string::npos);
 }
 
 void MoveOnSecondWait() {

@@ -14,6 +14,7 @@
 #include "app/params_keeper.h"
 #include "app/port_notice.h"
 #include "app/rig_follow.h"
+#include "contest/frequency_log.h"
 #include "contest/log_table.h"
 #include "cw/clock_dialog.h"
 #include "cw/key_line.h"
@@ -98,7 +99,7 @@ void SetContestNames(const std::string& base) {
 bool IsContestExtension(const std::string& name) {
   static const char* const kExtensions[] = {
       ".PAR", ".LOG", ".CFG", ".LCK", ".FIL", ".CBR",
-      ".ADI", ".RES", ".LXT", ".DXC", ".DAT"};
+      ".ADI", ".RES", ".LXT", ".DXC", ".DAT", ".FRQ"};
   std::string upper = UpperCase(name);
   for (const char* ext : kExtensions) {
     size_t n = std::strlen(ext);
@@ -197,6 +198,8 @@ void OpenContest(const std::string& base) {
   ContestFiles.lock_name = ContestFiles.base_name + ".LCK";
   CheckFile(ContestFiles.par_name, true);
   CheckFile(ContestFiles.log_name, true);
+  // Each QSO's frequency is appended as it is logged.
+  CheckFile(ContestFiles.base_name + ".FRQ", true);
   // The rules are written only when missing (their template).
   CheckFile(ContestFiles.cfg_name, !FileExists(ContestFiles.cfg_name));
   std::string why;
@@ -268,6 +271,7 @@ void StartUp(const CommandLine& cmd, const TickSource& ticks) {
   }
   ReadRulesFile(ContestFiles.base_name);
   if (FileExists(ContestFiles.log_name)) LoadExistingLog();
+  OpenFrequencyLog(ContestFiles.base_name + ".FRQ", Log.next_qso - 1);
   // 12-18: database, key line, panels, help, worked-before window.
   OpenCallDatabase();
   SetDatabaseLineCount(CallDatabaseLineCount);

@@ -1,6 +1,9 @@
 #include "export/adif.h"
 
+#include <cstdio>
+
 #include "contest/contest_params.h"
+#include "contest/frequency_log.h"
 #include "contest/log_table.h"
 #include "export/export_text.h"
 #include "export/printed_log.h"
@@ -26,7 +29,16 @@ std::string AdifDate(const std::string& stored) {
   return century + year + d.substr(2, 2) + d.substr(0, 2);
 }
 
-void AddRecord(ExportText* out, const QsoRecord& qso) {
+// MHz to the Hz, as ADIF's FREQ takes it.
+std::string AdifFrequency(int64_t hz) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%lld.%06lld",
+                static_cast<long long>(hz / 1000000),
+                static_cast<long long>(hz % 1000000));
+  return text;
+}
+
+void AddRecord(ExportText* out, const QsoRecord& qso, int64_t hz) {
   std::string date = AdifDate(qso.date.Get());
   std::string first =
       AdifField("call", WithoutBlanks(qso.call.Get().substr(0, 12))) +
@@ -35,6 +47,8 @@ void AddRecord(ExportText* out, const QsoRecord& qso) {
   std::string band = AdifBand(qso.band.Get());
   if (!band.empty())
     first += AdifField("band", band);
+  if (hz > 0)
+    first += AdifField("freq", AdifFrequency(hz));
   AddLine(out, first);
   AddLine(out,
           AdifField("mode", AdifMode(WithoutBlanks(qso.mode.Get()))) +
@@ -77,6 +91,6 @@ void WriteAdif(const std::string& base_name) {
                     " *** " + Params.own_call + " *** " + RtcDateText() +
                     " <eoh>");
   for (int i = 1; i < Log.next_qso; ++i)
-    AddRecord(&out, Slot(i));
+    AddRecord(&out, Slot(i), QsoFrequency(i));
   WriteExportFile(base_name + ".ADI", out);
 }

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "contest/frequency_log.h"
 #include "testing/export_log.h"
 
 namespace {
@@ -102,6 +103,23 @@ TEST_F(AdifTest, LongCallsAreCutAtTwelveAndUnknownBandsHaveNoField) {
   EXPECT_EQ(lines[1],
             "<call:12>SP9ABCDEFGHI <qso_date:8:d>20240305 <time_on:4>1805 ");
   EXPECT_EQ(lines[2], "<mode:3>SSB <rst_sent:2>59 <rst_rcvd:1>5 ");
+}
+
+TEST_F(AdifTest, FrequencyWhereTheFrqKnowsIt) {
+  Add({"050324", "1805", "14 ", "SP8ZZZ", "599", "589", "1", "", "C", "", 1});
+  Add({"050324", "1806", "14 ", "SP8YYY", "599", "589", "2", "", "C", "", 1});
+  Add({"050324", "1807", "144", "SP8XXX", "59 ", "59 ", "3", "", "F", "", 1});
+  WriteFile("TEST.FRQ", "1 14025000\r\n3 144300500\r\n");
+  OpenFrequencyLog("TEST.FRQ", 3);
+  std::vector<std::string> lines = Written();
+  ASSERT_EQ(lines.size(), 10u);
+  EXPECT_EQ(lines[1],
+            "<call:6>SP8ZZZ <qso_date:8:d>20240305 <time_on:4>1805 "
+            "<band:3>20m <freq:9>14.025000 ");
+  EXPECT_EQ(lines[4],
+            "<call:6>SP8YYY <qso_date:8:d>20240305 <time_on:4>1806 "
+            "<band:3>20m ");
+  EXPECT_EQ(lines[7].substr(lines[7].size() - 20), "<freq:10>144.300500 ");
 }
 
 TEST_F(AdifTest, AnIndependentReaderGetsEveryRecordBack) {
