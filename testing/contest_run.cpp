@@ -3,7 +3,6 @@
 #include <cstdio>
 
 #include "app/entry_loop.h"
-#include "app/log_window.h"
 #include "app/startup.h"
 #include "contest/band_mode.h"
 #include "cw/tick_engine.h"
@@ -66,11 +65,8 @@ void ContestRunTest::StartEntryLoop(int capacity) {
   FilesSetDirectory(run_dir_);
   ScreenInit(&console_, &sound_);
   ClockInit(&wall_);
-  AllocateLog(capacity);
-  Log.file_name = "TEST.LOG";
+  EmptyLogWindow(capacity);
   std::remove(Path("TEST.LOG").c_str());
-  SelectLogWindow();
-  ClearWindow();
   sound_.calls.clear();
 }
 

@@ -99,10 +99,14 @@ bool ContestDirTest::Exists(const std::string& name) {
   return stat(Path(name).c_str(), &st) == 0;
 }
 
-void LogWindowTest::SetUp() {
-  ContestDirTest::SetUp();
-  AllocateLog(kMaxLogCapacity);
+void EmptyLogWindow(int capacity) {
+  AllocateLog(capacity);
   Log.file_name = "TEST.LOG";
   SelectLogWindow();
   ClearWindow();
+}
+
+void LogWindowTest::SetUp() {
+  ContestDirTest::SetUp();
+  EmptyLogWindow();
 }

@@ -57,6 +57,10 @@ class ContestDirTest : public ::testing::Test {
   FixedWallClock wall_;
 };
 
+// An empty log of the capacity named "TEST.LOG", the log window current
+// and cleared: the entry line as start-up leaves it without files.
+void EmptyLogWindow(int capacity = kMaxLogCapacity);
+
 // A contest directory with the log allocated as "TEST.LOG" and the log
 // window current and cleared.
 class LogWindowTest : public ContestDirTest {

@@ -134,21 +134,14 @@ TEST_F(FailingLogTest, AFailedWriteKeepsWholeRecordsAndTheOldFile) {
     Slot(4).call.Set("SP4NEW");
     Log.next_qso = 5;
     c.fail(&mem);
-    try {
-      WriteLogRecord(4);
-      ADD_FAILURE() << c.what << ": the write did not fail";
-    } catch (const ProgramExit& e) {
-      EXPECT_TRUE(e.code == kErrWrite || e.code == kErrAccessDenied)
-          << c.what << ": " << e.message;
-      EXPECT_NE(e.message.find("TEST.LOG"), std::string::npos) << e.message;
-    }
+    ProgramExit e = Ends([] { WriteLogRecord(4); });
+    EXPECT_TRUE(e.code == kErrWrite || e.code == kErrAccessDenied)
+        << c.what << ": " << e.message;
+    EXPECT_NE(e.message.find("TEST.LOG"), std::string::npos) << e.message;
     EXPECT_EQ(mem.Get("/c/TEST.LOG"), three) << c.what;
     c.fail(&mem);
-    try {
-      SaveLog();
-      ADD_FAILURE() << c.what << ": the exit write did not fail";
-    } catch (const ProgramExit&) {
-    }
+    EXPECT_NE(RunProgram([] { SaveLog(); }).code, kProgramRanOn)
+        << c.what << ": the exit write did not fail";
     EXPECT_EQ(mem.Get("/c/TEST.LOG"), three) << c.what;
     EXPECT_EQ(mem.Paths(), std::vector<std::string>{"/c/TEST.LOG"}) << c.what;
   }

@@ -252,13 +252,9 @@ TEST_F(CallDatabaseTest, AppendKeepsEveryEntryOfAHandEditedFile) {
 TEST_F(CallDatabaseTest, AFailedAppendEndsWithItsRuntimeError) {
   // A directory in the file's place cannot be opened for writing.
   ASSERT_EQ(mkdir(Path("HF.DAT").c_str(), 0755), 0);
-  try {
-    AppendToDatabase("SP9ABD", "KR", 2);
-    FAIL() << "no runtime error";
-  } catch (const ProgramExit& e) {
-    EXPECT_NE(e.code, 0);
-    EXPECT_NE(std::string(e.message).find("HF.DAT"), std::string::npos);
-  }
+  ProgramExit e = Ends([] { AppendToDatabase("SP9ABD", "KR", 2); });
+  EXPECT_NE(e.code, 0);
+  EXPECT_NE(std::string(e.message).find("HF.DAT"), std::string::npos);
 }
 
 namespace {
