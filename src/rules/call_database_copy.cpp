@@ -30,7 +30,7 @@ bool KeyShaped(const char* p) {
 }
 
 size_t SlotOf(const DatabaseCopy& copy, uint64_t key) {
-  size_t mask = copy.slot_key.size() - 1;
+  size_t mask = copy.slots.size() - 1;
   // Calls differ mostly in their last characters, the high bytes here: the
   // mix carries every bit into the low ones the mask keeps.
   uint64_t h = key;
@@ -38,7 +38,7 @@ size_t SlotOf(const DatabaseCopy& copy, uint64_t key) {
   h = (h ^ (h >> 27)) * 0x94d049bb133111ebull;
   h ^= h >> 31;
   size_t slot = static_cast<size_t>(h) & mask;
-  while (copy.slot_head[slot] != kFreeSlot && copy.slot_key[slot] != key)
+  while (copy.slots[slot].head != kFreeSlot && copy.slots[slot].key != key)
     slot = (slot + 1) & mask;
   return slot;
 }
@@ -47,30 +47,26 @@ void MakeSlots(DatabaseCopy* copy, size_t wanted) {
   size_t size = 1024;
   while (size < wanted * 2)
     size *= 2;
-  std::vector<uint64_t> keys(size, 0);
-  std::vector<uint32_t> heads(size, kFreeSlot);
-  copy->slot_key.swap(keys);
-  copy->slot_head.swap(heads);
-  for (size_t i = 0; i < keys.size(); ++i) {
-    if (heads[i] == kFreeSlot)
-      continue;
-    size_t slot = SlotOf(*copy, keys[i]);
-    copy->slot_key[slot] = keys[i];
-    copy->slot_head[slot] = heads[i];
+  std::vector<DatabaseCopy::Slot> old(size, {0, kFreeSlot});
+  copy->slots.swap(old);
+  for (const DatabaseCopy::Slot& taken : old) {
+    if (taken.head != kFreeSlot)
+      copy->slots[SlotOf(*copy, taken.key)] = taken;
   }
 }
 
 void AddOccurrence(DatabaseCopy* copy, uint64_t key, uint32_t line) {
-  if ((copy->used_slots + 1) * 2 > copy->slot_key.size())
+  if ((copy->used_slots + 1) * 2 > copy->slots.size())
     MakeSlots(copy, copy->used_slots * 2 + 1);
   size_t slot = SlotOf(*copy, key);
-  uint32_t previous = copy->slot_head[slot];
+  DatabaseCopy::Slot& taken = copy->slots[slot];
+  uint32_t previous = taken.head;
   if (previous == kFreeSlot) {
     ++copy->used_slots;
-    copy->slot_key[slot] = key;
+    taken.key = key;
     previous = kChainEnd;
   }
-  copy->slot_head[slot] = static_cast<uint32_t>(copy->occurrences.size());
+  taken.head = static_cast<uint32_t>(copy->occurrences.size());
   copy->occurrences.push_back({line, previous});
 }
 
@@ -95,8 +91,8 @@ void DropLastLine(DatabaseCopy* copy) {
     const char* text = copy->data.data() + copy->line_start[line];
     for (size_t at = 0; at + kKey <= copy->line_length[line]; ++at) {
       size_t slot = SlotOf(*copy, KeyBits(text + at));
-      if (copy->slot_head[slot] == id) {
-        copy->slot_head[slot] = last.previous;
+      if (copy->slots[slot].head == id) {
+        copy->slots[slot].head = last.previous;
         break;
       }
     }
@@ -180,10 +176,10 @@ void FindInDatabaseCopy(const DatabaseCopy& copy, std::string_view key,
     }
     return;
   }
-  if (copy.slot_key.empty())
+  if (copy.slots.empty())
     return;
   size_t slot = SlotOf(copy, KeyBits(key.data()));
-  for (uint32_t id = copy.slot_head[slot]; id < kChainEnd;
+  for (uint32_t id = copy.slots[slot].head; id < kChainEnd;
        id = copy.occurrences[id].previous) {
     uint32_t line = copy.occurrences[id].line;
     // A line holding the key twice is one hit.

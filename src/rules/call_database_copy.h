@@ -22,11 +22,13 @@ struct DatabaseCopy {
   std::vector<uint32_t> line_start;
   std::vector<uint8_t> line_length;
   bool last_line_open = false;  // the visible text ends inside a line
-  // Open addressing on the 8 bytes of a key (slot_head kNoOccurrence: a
-  // free slot); each slot heads the chain of its key's occurrences, the
-  // latest first.
-  std::vector<uint64_t> slot_key;
-  std::vector<uint32_t> slot_head;
+  // Open addressing on the 8 bytes of a key; each slot heads the chain of
+  // its key's occurrences, the latest first.
+  struct Slot {
+    uint64_t key;
+    uint32_t head;  // UINT32_MAX: a free slot
+  };
+  std::vector<Slot> slots;
   struct Occurrence {
     uint32_t line;
     uint32_t previous;
