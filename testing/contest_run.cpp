@@ -10,13 +10,6 @@
 #include "platform/text_screen.h"
 #include "testing/module_resets.h"
 
-namespace {
-
-// Thrown by the console when the keys run out.
-struct ScriptEnd {};
-
-}  // namespace
-
 void ContestRunTest::SetUp() {
   ContestDirTest::SetUp();
   run_dir_ = dir_;

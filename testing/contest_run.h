@@ -16,6 +16,10 @@
 #include "platform/files_memory.h"
 #include "testing/test_util.h"
 
+// Thrown by the console when the keys of Start or Type run out; a hook the
+// program calls while it waits for a key may throw it to end Type too.
+struct ScriptEnd {};
+
 class ContestRunTest : public ContestDirTest {
  protected:
   void SetUp() override;

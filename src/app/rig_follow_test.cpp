@@ -91,8 +91,6 @@ struct KeyWaitScript {
 };
 KeyWaitScript script;
 
-struct ScriptDone {};
-
 class RigFollowRunTest : public ContestRunTest {
  protected:
   void StartWithRig() {
@@ -164,7 +162,7 @@ void MoveOnSecondWait() {
   } else if (script.waits == 2) {
     script.console->PushKeys("AAA\r\r\r1\rKR\r");
   } else {
-    throw ScriptDone{};
+    throw ScriptEnd{};
   }
 }
 
@@ -172,12 +170,7 @@ TEST_F(RigFollowRunTest, AMoveWhileTheCallIsTypedStartsTheLineAgain) {
   StartWithRig();
   script = KeyWaitScript{&rig_, &console_, 0};
   SetKeyWaitHook(MoveOnSecondWait, 250);
-  console_.PushKeys("SP5");
-  try {
-    for (;;)
-      RunEntryLine();
-  } catch (const ScriptDone&) {
-  }
+  Type("SP5");
   SetKeyWaitHook(nullptr, 0);
   EXPECT_EQ(Slot(1).call.Get(), "SP5AAA");
   EXPECT_EQ(BandOf(1), "14 ");
