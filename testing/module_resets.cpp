@@ -18,7 +18,7 @@
 #include "cw/morse_sender.h"
 #include "export/printed_log.h"
 #include "platform/files.h"
-#include "cw/screen_saver.h"
+#include "app/screen_saver.h"
 #include "platform/ports.h"
 #include "platform/program_clock.h"
 #include "platform/rig_thread.h"

@@ -11,7 +11,7 @@
 #include "contest/contest_params.h"
 #include "contest/log_table.h"
 #include "contest/settings.h"
-#include "cw/clock_dialog.h"
+#include "app/clock_dialog.h"
 #include "cw/cw_messages.h"
 #include "cw/key_line.h"
 #include "cw/keyer_timing.h"

@@ -16,7 +16,7 @@
 #include "app/rig_follow.h"
 #include "contest/frequency_log.h"
 #include "contest/log_table.h"
-#include "cw/clock_dialog.h"
+#include "app/clock_dialog.h"
 #include "cw/key_line.h"
 #include "cw/cw_messages.h"
 #include "cw/keyer_timing.h"

@@ -1,4 +1,4 @@
-#include "cw/screen_saver.h"
+#include "app/screen_saver.h"
 
 #include <string>
 

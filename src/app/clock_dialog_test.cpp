@@ -1,4 +1,4 @@
-#include "cw/clock_dialog.h"
+#include "app/clock_dialog.h"
 
 #include <cstring>
 #include <string>

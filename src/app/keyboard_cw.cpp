@@ -1,4 +1,4 @@
-#include "cw/keyboard_cw.h"
+#include "app/keyboard_cw.h"
 
 #include <string>
 
