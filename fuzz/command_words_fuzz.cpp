@@ -1,6 +1,7 @@
 // The command-word dispatcher on any text of the call field (at most 14
 // characters), in a running contest: every word carries out or is no
-// command, and the dialogs some words open are left with Esc.
+// command, and the dialogs some words open (the exit's question too) are
+// left with Esc.
 #include <string>
 
 #include "app/command_words.h"
@@ -9,7 +10,6 @@
 
 namespace {
 std::string Word;
-void NoExit() {}
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Word.assign(reinterpret_cast<const char*>(data), size > 14 ? 14 : size);
   FuzzSmallLog();
   Params.file_name = "FUZZ.PAR";
-  CommandWordsInit("FUZZ", NoExit);
+  CommandWordsInit("FUZZ");
   FuzzPushKeys("\x1b\x1b\x1b\x1b");
   FuzzRun([] { DispatchCommandWord(Word); });
   return 0;

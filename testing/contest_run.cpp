@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "app/confirm_exit.h"
 #include "app/entry_loop.h"
 #include "app/startup.h"
 #include "contest/band_mode.h"

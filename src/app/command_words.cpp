@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "app/confirm_exit.h"
 #include "app/field_editor.h"
 #include "app/help_pages.h"
 #include "app/log_window.h"
@@ -35,9 +36,8 @@ void CommandWordsReset() {
   CommandWords = CommandWordsState{};
 }
 
-void CommandWordsInit(const std::string& base_name, void (*confirm_exit)()) {
+void CommandWordsInit(const std::string& base_name) {
   CommandWords.base_name = base_name;
-  CommandWords.confirm_exit = confirm_exit;
 }
 
 namespace {
@@ -110,7 +110,7 @@ int ClockWord(const std::string&) {
 }
 
 int ExitWord(const std::string&) {
-  if (CommandWords.confirm_exit != nullptr) CommandWords.confirm_exit();
+  ConfirmExit();
   return kCommandDone;
 }
 

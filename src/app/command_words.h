@@ -12,17 +12,15 @@ enum CommandResult {
 };
 
 // What the words need from start-up: the contest's base name (upper case,
-// at most 8 characters) for the export notices, and the confirmed exit that
-// "KONIEC" runs.
+// at most 8 characters) for the export notices.
 struct CommandWordsState {
   std::string base_name;
-  void (*confirm_exit)() = nullptr;
 };
 extern CommandWordsState CommandWords;
 
 void CommandWordsReset();
-// Gives the words the contest's base name and the confirmed exit.
-void CommandWordsInit(const std::string& base_name, void (*confirm_exit)());
+// Gives the words the contest's base name.
+void CommandWordsInit(const std::string& base_name);
 
 // Carries out the word if text (the call field, at most 14 characters) is
 // one, and returns a CommandResult. Words are compared as typed, in

@@ -24,9 +24,6 @@
 
 namespace {
 
-int exit_requests = 0;
-void CountExitRequest() { ++exit_requests; }
-
 class CommandWordsTest : public ContestRunTest {
  protected:
   void SetUp() override {
@@ -36,8 +33,7 @@ class CommandWordsTest : public ContestRunTest {
     options.simulated = true;  // COM1, COM2 and LPT1
     ASSERT_EQ(ReadPortList(options), kPortsOk);
     SidetoneOn = true;  // as start-up leaves it
-    CommandWordsInit("TEST", CountExitRequest);
-    exit_requests = 0;
+    CommandWordsInit("TEST");
     console_.OnExhausted([] { FAIL() << "a word waited for a key"; });
   }
   // The log window is current again in white on green after every word.
@@ -222,8 +218,10 @@ TEST_F(CommandWordsTest, DatabaseWordSwitchesTheLookup) {
 }
 
 TEST_F(CommandWordsTest, ExitWordAsksThroughTheConfirmedExit) {
+  console_.PushKeys("N");
   EXPECT_EQ(DispatchCommandWord("KONIEC"), kCommandDone);
-  EXPECT_EQ(exit_requests, 1);
+  EXPECT_EQ(console_.KeysLeft(), 0) << "the question took the answer";
+  ExpectLogWindowCurrent("KONIEC");
 }
 
 TEST_F(CommandWordsTest, QrbCalculatorOnlyOnVhf) {
@@ -242,7 +240,7 @@ TEST_F(CommandWordsTest, QrbCalculatorOnlyOnVhf) {
 }
 
 TEST_F(CommandWordsTest, NoticeIsCutToItsBoxInCapitals) {
-  CommandWordsInit("ABCDEFGH", CountExitRequest);
+  CommandWordsInit("ABCDEFGH");
   ShowNotice("Conversion ready -> x.ADI !");
   EXPECT_EQ(CellsText(14, 20, 29), " CONVERSION READY -> X.ADI ! ");
   EXPECT_EQ(CellAttr(14, 20), 0x5F);
@@ -342,7 +340,7 @@ TEST_F(CommandWordsTest, MultipliersOfTheCurrentBandInTheLowerArea) {
 }
 
 TEST_F(CommandWordsTest, ExportWordsWriteTheirFilesAndSayWhere) {
-  CommandWordsInit("ABCDEFGH", CountExitRequest);
+  CommandWordsInit("ABCDEFGH");
   Log.next_qso = 1;
   EXPECT_EQ(DispatchCommandWord("ADIF"), kCommandDone);
   EXPECT_TRUE(Exists("ABCDEFGH.ADI"));

@@ -5,6 +5,7 @@
 
 #include "contest/band_mode.h"
 #include "app/command_words.h"
+#include "app/confirm_exit.h"
 #include "contest/contest_params.h"
 #include "contest/settings.h"
 #include "app/field_editor.h"
@@ -25,11 +26,9 @@
 #include "rules/statistics.h"
 #include "ui/screen_toolkit.h"
 
-void (*ExitRequestHandler)() = nullptr;
 EntryLoopState EntryLoop;
 
 void EntryLoopReset() {
-  ExitRequestHandler = nullptr;
   EntryLoop = EntryLoopState{};
 }
 
@@ -37,11 +36,6 @@ namespace {
 
 constexpr char kNoDigitNotice[] = " znak powinien zawierac cyfre..";
 constexpr char kLogFullNotice[] = " LOG PELNY - brak miejsca na QSO";
-
-void ConfirmExitRequest() {
-  if (ExitRequestHandler != nullptr)
-    ExitRequestHandler();
-}
 
 bool NewQso() {
   return Log.current == Log.next_qso;
@@ -128,7 +122,7 @@ EntryStep CallStep() {
       PartialSearch(q.call.Get());
       return kStepStartOfLine;
     case kExitRequested:
-      ConfirmExitRequest();
+      ConfirmExit();
       return kStepStartOfLine;
     default:
       return kStepStartOfLine;
@@ -165,7 +159,7 @@ EntryStep ReportSentStep() {
     case kExitCleared:
       return kStepStartOfLine;
     case kExitRequested:
-      ConfirmExitRequest();
+      ConfirmExit();
       return kStepReportSent;
     default:
       return kStepReportSent;
@@ -184,7 +178,7 @@ EntryStep ReportReceivedStep() {
     case kExitCleared:
       return kStepStartOfLine;
     case kExitRequested:
-      ConfirmExitRequest();
+      ConfirmExit();
       return kStepReportReceived;
     default:
       return kStepReportReceived;
@@ -213,7 +207,7 @@ EntryStep NumberReceivedStep() {
     case kExitCleared:
       return kStepStartOfLine;
     case kExitRequested:
-      ConfirmExitRequest();
+      ConfirmExit();
       return kStepReportReceived;
     default:
       return kStepNumberReceived;
@@ -324,7 +318,7 @@ EntryStep ExchangeStep() {
     case kExitCleared:
       return kStepStartOfLine;
     case kExitRequested:
-      ConfirmExitRequest();
+      ConfirmExit();
       return kStepNumberReceived;
     default:
       return kStepExchange;

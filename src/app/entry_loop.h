@@ -2,11 +2,6 @@
 // checks, and logging a new QSO or a corrected one.
 #pragma once
 
-// Called on Alt-X in any field; start-up points it at its confirmed exit,
-// which ends the program or returns to editing. Nothing happens while null;
-// EntryLoopReset sets it back to null.
-extern void (*ExitRequestHandler)();
-
 struct EntryLoopState {
   bool found_in_database = false;  // the call database knew the call
 };

@@ -19,11 +19,6 @@
 
 namespace {
 
-int exit_requests = 0;
-void CountExitRequest() {
-  ++exit_requests;
-}
-
 // Characters of a script that stand for extended keys.
 constexpr char kAltXChar = '\x01';
 constexpr char kInsChar = '\x02';
@@ -307,11 +302,17 @@ TEST_F(EntryLoopTest, AltXAsksAndReturnsToTheRightField) {
       {"SP9ABC\r\r\r001\r\x01", "number"},
   };
   for (const auto& c : cases) {
+    // The keys run out while the question is open.
     StartEntryLoop();
-    ExitRequestHandler = CountExitRequest;
-    exit_requests = 0;
     Type(c.keys);
-    EXPECT_EQ(exit_requests, 1) << c.keys;
+    EXPECT_NE(ScreenRowText(23).find("Jestes pewien ? (T/N)"),
+              std::string::npos)
+        << c.keys;
+    // Answered N, the question is gone and the line goes on where it was.
+    StartEntryLoop();
+    Type(std::string(c.keys) + "N");
+    EXPECT_EQ(ScreenRowText(23).find("Jestes pewien"), std::string::npos)
+        << c.keys;
     EXPECT_EQ(WaitingIn(), c.want_field) << c.keys;
   }
 }

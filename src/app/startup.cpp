@@ -282,7 +282,7 @@ void StartUp(const CommandLine& cmd, const TickSource& ticks) {
   StartRigFromSettings(cmd.station, PortDevicePath(Params.key_port));
   DrawStatistics(Log.next_qso);
   SidetoneOn = true;
-  CommandWordsInit(ContestFiles.base_name, ConfirmExit);
+  CommandWordsInit(ContestFiles.base_name);
   DispatchCommandWord("POMOC");
   IsDuplicate("SP", "", "");
   SelectLogWindow();
@@ -309,35 +309,5 @@ void KeyWaitWork() {
 
 void RunLogger(const CommandLine& cmd, const TickSource& ticks) {
   StartUp(cmd, ticks);
-  ExitRequestHandler = ConfirmExit;
   QsoEntryLoop();
-}
-
-void ConfirmExit() {
-  BoxHandle box;
-  OpenBox(18, 22, 45, 24, " ZAKONCZ ", DoubleFrame, &box);
-  ClearWindow();
-  MoveCursor(2, 1);
-  WriteText("  Jestes pewien ? (T/N) ");
-  MoveCursor(21, 1);
-  int key = ReadKeyChar();
-  if (key == 0) ReadKeyChar();  // an extended key is one key
-  CloseBox(&box);
-  if (key == 'T' || key == 't' || key == '\r') {
-    StopSending();
-    ReleaseKeyLine();
-    RestoreTimer();
-    TextColor(7);
-    NormalVideo();
-    FullScreenWindow();
-    ClearWindow();
-    SaveParams();
-    SaveLog();
-    FreeLog();
-    ExitProgram(0);
-  }
-  SelectLogWindow();
-  MoveCursor(13, Log.current_row);
-  WriteText(std::string(14, ' '));
-  MoveCursor(13, Log.current_row);
 }

@@ -1,5 +1,5 @@
-// The program's main routine: start-up in its fixed order, the entry loop,
-// and the confirmed exit that writes the parameters and the whole log.
+// The program's main routine: start-up in its fixed order, then the entry
+// loop.
 #pragma once
 
 #include <string>
@@ -43,6 +43,3 @@ void StartUp(const CommandLine& cmd, const TickSource& ticks = kManualTicks);
 // (WatchKeyLine) and the .PAR kept with the operating time (KeepParams).
 void KeyWaitWork();
 constexpr int kKeyWaitMs = 250;
-// Alt-X and "KONIEC": asks, and on T, t or Enter ends the program with the
-// parameters and the log written; otherwise returns to editing.
-void ConfirmExit();

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/confirm_exit.h"
 #include "app/log_window.h"
 #include "contest/band_mode.h"
 #include "contest/contest_params.h"

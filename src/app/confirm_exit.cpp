@@ -1,0 +1,42 @@
+#include "app/confirm_exit.h"
+
+#include <string>
+
+#include "app/log_window.h"
+#include "app/params_keeper.h"
+#include "contest/log_table.h"
+#include "cw/key_line.h"
+#include "cw/morse_sender.h"
+#include "cw/tick_engine.h"
+#include "platform/exit_path.h"
+#include "platform/text_screen.h"
+#include "ui/screen_toolkit.h"
+
+void ConfirmExit() {
+  BoxHandle box;
+  OpenBox(18, 22, 45, 24, " ZAKONCZ ", DoubleFrame, &box);
+  ClearWindow();
+  MoveCursor(2, 1);
+  WriteText("  Jestes pewien ? (T/N) ");
+  MoveCursor(21, 1);
+  int key = ReadKeyChar();
+  if (key == 0) ReadKeyChar();  // an extended key is one key
+  CloseBox(&box);
+  if (key == 'T' || key == 't' || key == '\r') {
+    StopSending();
+    ReleaseKeyLine();
+    RestoreTimer();
+    TextColor(7);
+    NormalVideo();
+    FullScreenWindow();
+    ClearWindow();
+    SaveParams();
+    SaveLog();
+    FreeLog();
+    ExitProgram(0);
+  }
+  SelectLogWindow();
+  MoveCursor(13, Log.current_row);
+  WriteText(std::string(14, ' '));
+  MoveCursor(13, Log.current_row);
+}
