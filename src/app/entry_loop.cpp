@@ -13,6 +13,7 @@
 #include "app/log_window.h"
 #include "app/params_keeper.h"
 #include "app/rig_follow.h"
+#include "app/worked_before.h"
 #include "contest/frequency_log.h"
 #include "contest/log_table.h"
 #include "app/clock_dialog.h"
@@ -93,7 +94,7 @@ void CallEntered() {
     q.band.Set(BandLabel(Current.current_band));
     q.mode.Set(ModeLetter(Current.current_mode));
   }
-  Editors.is_duplicate = IsDuplicate(call, q.band.Get(), q.mode.Get());
+  Editors.is_duplicate = CheckDuplicate(call, q.band.Get(), q.mode.Get());
   // After the worked-before window, which shares its rows, so that the
   // warning is not wiped out at once.
   if (!HasDigit(call))
@@ -231,7 +232,7 @@ std::string DatabaseExchange(const QsoRecord& q) {
 void CompleteQso() {
   QsoRecord& q = CurrentQso();
   bool new_qso = NewQso();
-  ScoreQso(Editors.is_duplicate);
+  ShowMultiplierMark(ScoreQso(Editors.is_duplicate));
   if (new_qso) {
     QsoStamp stamp = QsoTimeAndDate();
     q.time.Set(stamp.time);
@@ -344,13 +345,6 @@ EntryStep RunEntryStep(EntryStep step) {
 }
 
 }  // namespace
-
-void StopKeyerForDupe() {
-  if (SendBufferCopy().empty())
-    return;
-  StopSending();
-  ReplaceSendBuffer("  " + Params.messages[9]);
-}
 
 void RunEntryLine() {
   // Typing that never pauses for a key wait still brings the operating

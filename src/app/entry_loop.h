@@ -23,11 +23,6 @@ enum EntryStep {
 // columns and row.
 constexpr int kNoticeX1 = 17, kNoticeX2 = 50, kNoticeY = 23;
 
-// The reaction to a dupe found while the keyer has something to send: the
-// keyer stops and sends two blanks and the F9 message instead. Start-up
-// hands it to the dupe check.
-void StopKeyerForDupe();
-
 // One pass of the entry line: starts the line of slot `current` and runs its
 // fields until a step leads back to the start of a line (a completed QSO, a
 // cleared line, a command word, a move to another QSO...). A logged QSO

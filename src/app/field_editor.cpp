@@ -9,6 +9,7 @@
 #include "app/log_navigation.h"
 #include "app/log_window.h"
 #include "app/params_keeper.h"
+#include "app/worked_before.h"
 #include "contest/log_table.h"
 #include "app/clock_dialog.h"
 #include "cw/cw_messages.h"
@@ -144,7 +145,7 @@ void InsertMessage(LineEditor* ed) {
   if (IsCall(ed)) {
     const QsoRecord& q = CurrentQso();
     Editors.is_duplicate =
-        IsDuplicate(ed->text.Get(), q.band.Get(), q.mode.Get());
+        CheckDuplicate(ed->text.Get(), q.band.Get(), q.mode.Get());
   }
   MessageKey(kKeyIns);
 }

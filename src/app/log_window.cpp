@@ -86,6 +86,13 @@ void ShowRescoredLines() {
   MoveCursor(x, y);
 }
 
+void ShowMultiplierMark(bool multiplier) {
+  WindowState saved = SaveWindowState();
+  MoveCursor(58, Log.current_row);
+  WriteChar(multiplier ? '*' : ' ');
+  RestoreWindowState(saved);
+}
+
 void RedrawLogWindow(LogAnchor anchor) {
   int first = anchor == kAnchorTop ? Log.current : Log.current - 8;
   for (int row = 1; row <= kLogRows; ++row) {

@@ -24,6 +24,9 @@ void RedrawLogWindow(LogAnchor anchor);
 // Rewrites the points and multiplier marks of the logged QSOs shown around
 // the entry line, which a re-scoring of the log may have changed.
 void ShowRescoredLines();
+// The entry line's multiplier mark: "*" when the QSO just scored earned a
+// multiplier, a blank otherwise; keeps the window and cursor.
+void ShowMultiplierMark(bool multiplier);
 void StepCurrentUp();
 void StepCurrentDown();
 

@@ -112,3 +112,14 @@ TEST_F(LogWindowDrawTest, FrameAndHeaderAsDrawnAtStartUp) {
     EXPECT_EQ(CellAttr(c.x, c.y), c.attr) << c.x << "," << c.y;
   }
 }
+
+TEST_F(LogWindowDrawTest, MultiplierMarkOnTheEntryLineKeepsTheCursor) {
+  Log.current_row = 3;
+  MoveCursor(20, 3);
+  ShowMultiplierMark(true);
+  EXPECT_EQ(CellsText(59, 12, 1), "*");
+  EXPECT_EQ(CellAttr(59, 12), 0x2F);
+  EXPECT_EQ(CursorColumn(), 20);
+  ShowMultiplierMark(false);
+  EXPECT_EQ(CellsText(59, 12, 1), " ");
+}

@@ -14,6 +14,7 @@
 #include "app/params_keeper.h"
 #include "app/port_notice.h"
 #include "app/rig_follow.h"
+#include "app/worked_before.h"
 #include "contest/frequency_log.h"
 #include "contest/log_table.h"
 #include "app/clock_dialog.h"
@@ -238,7 +239,6 @@ void StartUp(const CommandLine& cmd, const TickSource& ticks) {
   NormalVideo();
   ClearWindow();
   ScoringReset();
-  SetDupeReaction(StopKeyerForDupe);
   // 4-6: ports, multipliers, the log table, CW timing.
   std::string err;
   CheckTraceFile(cmd.ports.trace_path);
@@ -284,7 +284,7 @@ void StartUp(const CommandLine& cmd, const TickSource& ticks) {
   SidetoneOn = true;
   CommandWordsInit(ContestFiles.base_name);
   DispatchCommandWord("POMOC");
-  IsDuplicate("SP", "", "");
+  CheckDuplicate("SP", "", "");
   SelectLogWindow();
   // 19-20: the clock, then the tick.
   ConfirmClock();

@@ -7,17 +7,13 @@
 
 #include "contest/band_mode.h"
 #include "contest/log_table.h"
-#include "platform/text_screen.h"
 #include "rules/contest_rules.h"
 #include "rules/locator.h"
 #include "rules/multipliers.h"
-#include "ui/screen_toolkit.h"
 
 CounterTable Counters;
 
 namespace {
-
-void (*DupeReaction)() = nullptr;
 
 // The special stations by pattern length, in list order, while the whole
 // log is scored: a pattern matches only calls of its own length.
@@ -54,20 +50,8 @@ const SpecialStation* MatchingStation(const std::string& call) {
   return nullptr;
 }
 
-void RunDupeReaction() {
-  if (DupeReaction != nullptr) DupeReaction();
-}
-
-constexpr int kMarkColumn = 58;  // the multiplier mark on the entry line
-
 // A damaged band label (band 0) is scored and compared by the HF rules.
 bool IsHf(int band) { return band < 7; }
-
-// The mode's name; blanks for a damaged letter.
-std::string ModeText(const std::string& letter) {
-  std::string name = ModeName(ModeFromLetter(letter));
-  return name.empty() ? "   " : name;
-}
 
 // The ordinary points of the mode; FM counts as SSB, an unknown mode keeps
 // what the record holds.
@@ -102,13 +86,6 @@ void ScoreRecord(QsoRecord* r, int band, int mode, bool duplicate,
   ExtractMultiplier(r, mode, is_special, show_notice);
 }
 
-void ShowMultiplierMark(const QsoRecord& r) {
-  WindowState saved = SaveWindowState();
-  MoveCursor(kMarkColumn, Log.current_row);
-  WriteChar(r.multiplier.Empty() ? ' ' : '*');
-  RestoreWindowState(saved);
-}
-
 // Whether an earlier QSO of the same station makes this one a dupe: on HF
 // the same band and, unless any mode counts, the same mode; on VHF the same
 // band in any mode.
@@ -119,56 +96,12 @@ bool DupeRuleHolds(const QsoRecord& earlier, const std::string& band_label,
   return Rules.dupe_across_modes || earlier.mode.Get() == mode_letter;
 }
 
-// The window's line for an earlier QSO: the mode text again before the
-// exchange on VHF, the multiplier mark at the end.
-std::string WorkedBeforeLine(const QsoRecord& r, bool hf) {
-  std::string mode = ModeText(r.mode.Get());
-  std::string line = r.number.Get() + " " + r.time.Get() + " " + r.call.Get() +
-                     " " + mode + " " + r.rst_sent.Get() + " " +
-                     r.rst_received.Get() + " " + r.number_received.Get() + " ";
-  if (!hf) line += mode + " ";
-  char points[16];
-  std::snprintf(points, sizeof points, "%2d", r.points);
-  line += r.exchange.Get() + " " + points;
-  if (!r.multiplier.Empty()) line += " *";
-  return line;
-}
-
-void OpenWorkedBefore(bool hf) {
-  SetWindow(kWorkedX1, kWorkedY1, kWorkedX2, kWorkedY2);
-  TextBackground(1);
-  TextColor(11);
-  ClearWindow();
-  if (hf) {
-    for (int band = 1; band <= 6; ++band) {
-      MoveCursor(1, band);
-      WriteText(BandLabel(band));
-    }
-  } else {
-    for (int mode = kModeSsb; mode <= kModeFm; ++mode) {
-      MoveCursor(1, mode + 1);
-      WriteText(ModeText(ModeLetter(mode)));
-    }
-  }
-}
-
-// Writes the text from the cursor, cut before the window's last column so
-// that a long line never wraps onto the next row or scrolls the window.
-void WriteClipped(const std::string& text) {
-  int room = WindowWidth() - CursorColumn();
-  if (room <= 0) return;
-  WriteText(text.substr(0, static_cast<size_t>(room)));
-}
-
 }  // namespace
 
 void ScoringReset() {
   Counters = CounterTable{};
   Stations = StationIndex{};
-  DupeReaction = nullptr;
 }
-
-void SetDupeReaction(void (*reaction)()) { DupeReaction = reaction; }
 
 bool SpecialStationPoints(const std::string& call, int mode, int16_t* points) {
   if (const SpecialStation* s = MatchingStation(call)) {
@@ -187,7 +120,7 @@ bool SpecialStationPoints(const std::string& call, int mode, int16_t* points) {
   return false;
 }
 
-void ScoreQso(bool is_duplicate) {
+bool ScoreQso(bool is_duplicate) {
   QsoRecord& r = CurrentQso();
   int mode = Current.current_mode;
   ScoreRecord(&r, Current.current_band, mode, is_duplicate, true);
@@ -202,7 +135,7 @@ void ScoreQso(bool is_duplicate) {
     if (int band = RescoreLog())
       Current.current_band = band;
   }
-  ShowMultiplierMark(r);
+  return !r.multiplier.Empty();
 }
 
 int RescoreLog() {
@@ -257,78 +190,29 @@ int RecountLog(int next_qso) {
   return highest;
 }
 
-bool IsDuplicate(const std::string& call, const std::string& band_label,
-                 const std::string& mode_letter) {
-  WindowState saved = SaveWindowState();
-  bool hf = IsHf(Current.current_band);
-  OpenWorkedBefore(hf);
+DupeCheck FindDuplicates(const std::string& call,
+                         const std::string& band_label,
+                         const std::string& mode_letter) {
+  DupeCheck check;
+  check.hf = IsHf(Current.current_band);
   std::string key = NormalizeCall(call);
-  bool found = false;
   for (int i = 1; i < Log.current; ++i) {
     const QsoRecord& r = Slot(i);
     if (NormalizeCall(r.call.Get()) != key) continue;
-    if (!hf && r.band.Get() != band_label) continue;
-    bool duplicate = DupeRuleHolds(r, band_label, mode_letter, hf);
-    if (duplicate) {
-      if (!found) RunDupeReaction();
-      found = true;
-      TextColor(12);
-    } else if (!found) {
-      TextColor(15);
-    }
-    // The row of the QSO's band on HF, of its mode on VHF; a damaged band
-    // or mode has no row.
-    int row = hf ? BandFromLabel(r.band.Get())
-                 : ModeFromLetter(r.mode.Get()) + 1;
-    if (hf ? (row < 1 || row > 6) : row < 2) continue;
-    MoveCursor(6, row);
-    ClearToLineEnd();
-    WriteClipped(WorkedBeforeLine(r, hf));
+    if (!check.hf && r.band.Get() != band_label) continue;
+    bool duplicate = DupeRuleHolds(r, band_label, mode_letter, check.hf);
+    check.duplicate = check.duplicate || duplicate;
+    check.earlier.push_back(EarlierQso{i, duplicate});
   }
-  RestoreWindowState(saved);
-  TextBackground(2);
-  TextColor(15);
-  if (found) {
-    MoveCursor(13, Log.current_row);
-    TextColor(12);
-    WriteText(call);
-    TextColor(15);
-    MoveCursor(saved.cursor_x, saved.cursor_y);
-  }
-  return found;
+  return check;
 }
 
-void PartialSearch(const std::string& fragment) {
-  WindowState saved = SaveWindowState();
-  SetWindow(kWorkedX1, kWorkedY1, kWorkedX2, kWorkedY2);
-  ClearWindow();
-  int listed = 0;
-  for (int i = 1; i < Log.next_qso && !fragment.empty(); ++i) {
-    const QsoRecord& r = Slot(i);
-    std::string call = r.call.Get();
-    size_t at = call.find(fragment);
-    if (at == std::string::npos) continue;
-    TextColor(15);
-    WriteClipped(" " + r.number.Get() + "  " + r.time.Get() + " ");
-    WriteClipped(call.substr(0, at));
-    TextColor(11);
-    WriteClipped(fragment);
-    TextColor(15);
-    WriteClipped(call.substr(at + fragment.size()));
-    WriteClipped(" " + r.rst_sent.Get() + " " + r.rst_received.Get() + " " +
-                 r.number_received.Get() + " " + ModeText(r.mode.Get()) +
-                 " " + std::to_string(r.points));
-    if (++listed % 5 == 0) {
-      int key = ReadKeyChar();
-      if (key == 0) ReadKeyChar();  // an extended key is one key
-      if (key == 27) break;
-      ClearWindow();
-    } else {
-      WriteLine();
-    }
+std::vector<int> PartialMatches(const std::string& fragment) {
+  std::vector<int> slots;
+  if (fragment.empty()) return slots;
+  for (int i = 1; i < Log.next_qso; ++i) {
+    if (Slot(i).call.Get().find(fragment) != std::string::npos)
+      slots.push_back(i);
   }
-  CursorNormal();
-  RestoreWindowState(saved);
-  TextBackground(2);
-  TextColor(15);
+  return slots;
 }

@@ -1,16 +1,14 @@
-// Duplicates, QSO points, the per-mode totals and the worked-before window.
+// Duplicates, QSO points, the per-mode totals, and the searches of the log
+// that the worked-before window and the partial search show.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "rules/call_match.h"
 
 struct QsoRecord;
-
-// The lower area below the log window that the worked-before window, the
-// partial search, the database lookup and the command listings share.
-constexpr int kWorkedX1 = 1, kWorkedY1 = 20, kWorkedX2 = 61, kWorkedY2 = 25;
 
 // One row per ModeIndex.
 struct ModeCounter {
@@ -24,22 +22,32 @@ extern CounterTable Counters;
 
 void ScoringReset();
 
-// What is done when a dupe is found: the app stops the keyer and queues the
-// dupe message. None by default.
-void SetDupeReaction(void (*reaction)());
-
-// Whether the call was worked before on the band (and mode) among slots 1
-// to current - 1; redraws the worked-before window and runs the dupe
-// reaction for each duplicate.
-bool IsDuplicate(const std::string& call, const std::string& band_label,
-                 const std::string& mode_letter);
+// An earlier QSO of the station asked about.
+struct EarlierQso {
+  int slot = 0;
+  bool duplicate = false;  // it makes the QSO asked about a dupe
+};
+// What the dupe query found among slots 1 to current - 1.
+struct DupeCheck {
+  bool duplicate = false;  // some earlier QSO makes it a dupe
+  // The current band's rules: on HF the earlier QSOs of every band, on VHF
+  // only those of the band asked about.
+  bool hf = true;
+  std::vector<EarlierQso> earlier;  // in log order
+};
+// Whether the call was worked before on the band (and mode), and the
+// earlier QSOs of the same station; changes nothing.
+DupeCheck FindDuplicates(const std::string& call,
+                         const std::string& band_label,
+                         const std::string& mode_letter);
 // Sets *points from the first special station matching the call; with no
 // match, under the Call, Exchange and None fields, to the ordinary points.
 // FM keeps *points either way. Returns whether a special station matched.
 bool SpecialStationPoints(const std::string& call, int mode, int16_t* points);
 // Scores slot `current` in the current band and mode: points, multiplier,
 // number and totals; a correction (current < next_qso) re-scores the log.
-void ScoreQso(bool is_duplicate);
+// Returns whether the QSO earned a multiplier, which the entry line marks.
+bool ScoreQso(bool is_duplicate);
 // Scores every logged QSO again in order, rebuilds the multiplier lists and
 // the points totals. Returns the band of the last QSO (0 for none or an
 // unknown label), which the caller makes the current band.
@@ -48,5 +56,6 @@ int RescoreLog();
 // band's multiplier count as the QSOs of the band with a multiplier.
 // Returns the highest points of any QSO (the longest distance on VHF).
 int RecountLog(int next_qso);
-// Alt-P: lists the logged QSOs whose call contains the fragment.
-void PartialSearch(const std::string& fragment);
+// The logged slots (1 to next_qso - 1) whose call contains the fragment, in
+// log order; none for an empty fragment.
+std::vector<int> PartialMatches(const std::string& fragment);

@@ -13,17 +13,12 @@
 
 namespace {
 
-int reactions = 0;
-void CountReaction() { ++reactions; }
-
 class ScoringTest : public LogWindowTest {
  protected:
   void SetUp() override {
     LogWindowTest::SetUp();
     Rules.cw_points = 3;
     Rules.ssb_points = 1;
-    reactions = 0;
-    SetDupeReaction(CountReaction);
   }
 
   // Puts a logged QSO into the next slot as the loader would.
@@ -57,13 +52,17 @@ class ScoringTest : public LogWindowTest {
     q.band.Set(BandLabel(band));
     q.mode.Set(ModeLetter(mode));
     q.call.Set(call);
-    bool dupe = IsDuplicate(call, q.band.Get(), q.mode.Get());
+    bool dupe = FindDuplicates(call, q.band.Get(), q.mode.Get()).duplicate;
+    if (dupe) ++dupes_;
     q.exchange.Set(exchange);
-    ScoreQso(dupe);
+    marked_ = ScoreQso(dupe);
     ++Log.current;
     Log.next_qso = Log.current;
     return q;
   }
+
+  int dupes_ = 0;        // the calls Enter found to be dupes
+  bool marked_ = false;  // the entry line's mark for the last QSO entered
 };
 
 TEST(CallMatchTest, NormalizeCallDropsPortableMarks) {
@@ -116,57 +115,84 @@ TEST_F(ScoringTest, DupeRulesByBandModeAndSuffix) {
   for (const auto& c : cases) {
     QsoLogReset();
     AllocateLog(kMaxLogCapacity);
-    reactions = 0;
     Rules.dupe_across_modes = c.across;
     Logged(c.earlier, c.earlier_band, c.earlier_mode);
     Current.current_band = c.band;
-    bool dupe = IsDuplicate(c.call, BandLabel(c.band), ModeLetter(c.mode));
-    EXPECT_EQ(dupe, c.want) << c.call << " band " << c.band << " mode "
-                            << c.mode << " across " << c.across;
-    EXPECT_EQ(reactions, c.want ? 1 : 0) << c.call;
+    DupeCheck check =
+        FindDuplicates(c.call, BandLabel(c.band), ModeLetter(c.mode));
+    EXPECT_EQ(check.duplicate, c.want) << c.call << " band " << c.band
+                                       << " mode " << c.mode << " across "
+                                       << c.across;
+    ASSERT_LE(check.earlier.size(), 1u) << c.call;
+    if (!check.earlier.empty()) {
+      EXPECT_EQ(check.earlier[0].duplicate, c.want) << c.call;
+    }
   }
 }
 
-TEST_F(ScoringTest, WorkedBeforeWindowListsEarlierQsosOnHf) {
-  Logged("SP1ABC", 2, kModeCw, "KRA", 3).multiplier.Set("KR");
-  Logged("SP2XYZ", 2, kModeCw, "WAW", 3);
-  Logged("SP1ABC/P", 3, kModeSsb, "KRB", 1);
-  Log.current_row = 4;
-  Current.current_band = 2;
-  MoveCursor(20, 4);
-  EXPECT_TRUE(IsDuplicate("SP1ABC", "3.5", "C"));
-  const char* labels[] = {"1.8", "3.5", "7.0", "14 ", "21 ", "28 "};
-  for (int row = 1; row <= 6; ++row)
-    EXPECT_EQ(CellsText(1, 19 + row, 3), labels[row - 1]) << row;
-  EXPECT_EQ(CellsText(6, 21, 42), "   1 1200 SP1ABC CW  599 579 001 KRA  3 * ");
-  EXPECT_EQ(CellAttr(6, 21), 0x1C) << "a dupe in light red on blue";
-  EXPECT_EQ(CellsText(6, 22, 44), "   3 1200 SP1ABC/P SSB 599 579 001 KRB  1   ");
-  EXPECT_EQ(CellAttr(6, 22), 0x1C) << "lines after a dupe stay red";
-  EXPECT_EQ(CellAttr(1, 20), 0x1B);
-  // The entry line's call in light red, the log window current again.
-  EXPECT_EQ(CellsText(14, 13, 6), "SP1ABC");
-  EXPECT_EQ(CellAttr(14, 13), 0x2C);
-  EXPECT_EQ(TextAttr(), 0x2F);
-  EXPECT_EQ(CursorColumn(), 20);
-  EXPECT_EQ(CursorRow(), 4);
-  EXPECT_EQ(reactions, 1);
-
-  EXPECT_FALSE(IsDuplicate("SP1ABC", "7.0", "C"));
-  EXPECT_EQ(CellAttr(6, 21), 0x1F) << "not a dupe: white";
+// The earlier QSOs of the station: every band on HF, only the band asked
+// about on VHF, each with whether it makes a dupe; only slots before the
+// current one count, and nothing is changed.
+TEST_F(ScoringTest, DupeQueryListsTheEarlierQsosOfTheStation) {
+  struct Want {
+    int slot;
+    bool duplicate;
+  };
+  static const struct {
+    int current_band;
+    const char *call, *band, *mode;
+    int current;  // 0: behind the last logged QSO
+    bool want_duplicate;
+    std::vector<Want> want;
+  } cases[] = {
+      {2, "SP1ABC", "3.5", "C", 0, true,
+       {{1, true}, {3, false}, {5, true}, {6, false}}},
+      {2, "SP1ABC/P", "7.0", "S", 0, true,
+       {{1, false}, {3, true}, {5, false}, {6, false}}},
+      {2, "SP1ABC", "14 ", "C", 0, false,
+       {{1, false}, {3, false}, {5, false}, {6, false}}},
+      {2, "SP1ABC", "3.5", "C", 3, true, {{1, true}}},
+      {2, "SP1ABC", "3.5", "C", 1, false, {}},
+      {2, "SP9ZZZ", "3.5", "C", 0, false, {}},
+      {8, "SP1ABC", "144", "S", 0, true, {{6, true}}},
+      {8, "SP1ABC", "432", "C", 0, false, {}},
+  };
+  Logged("SP1ABC", 2, kModeCw);
+  Logged("SP2XYZ", 2, kModeCw);
+  Logged("SP1ABC/P", 3, kModeSsb);
+  Logged("SP2XYZ", 8, kModeCw);
+  Logged("SP1ABC", 2, kModeCw);
+  Logged("SP1ABC", 8, kModeCw);
+  std::string before(reinterpret_cast<const char*>(&Slot(1)),
+                     6 * sizeof(QsoRecord));
+  for (const auto& c : cases) {
+    Current.current_band = c.current_band;
+    Log.current = c.current != 0 ? c.current : Log.next_qso;
+    DupeCheck check = FindDuplicates(c.call, c.band, c.mode);
+    EXPECT_EQ(check.duplicate, c.want_duplicate) << c.call << " " << c.band;
+    EXPECT_EQ(check.hf, c.current_band < 7) << c.call;
+    ASSERT_EQ(check.earlier.size(), c.want.size()) << c.call << " " << c.band;
+    for (size_t i = 0; i < c.want.size(); ++i) {
+      EXPECT_EQ(check.earlier[i].slot, c.want[i].slot) << c.call << " " << i;
+      EXPECT_EQ(check.earlier[i].duplicate, c.want[i].duplicate)
+          << c.call << " " << c.band << " slot " << c.want[i].slot;
+    }
+  }
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(&Slot(1)),
+                        6 * sizeof(QsoRecord)),
+            before);
 }
 
-TEST_F(ScoringTest, WorkedBeforeWindowOnVhfListsTheSameBandByMode) {
-  Logged("SP1ABC", 8, kModeCw, "JO90AA", 120);
-  Logged("SP1ABC", 9, kModeSsb, "JO90AA", 120);
-  Current.current_band = 8;
-  EXPECT_TRUE(IsDuplicate("SP1ABC", "144", "S"));
-  EXPECT_EQ(CellsText(1, 20, 3), "   ");
-  EXPECT_EQ(CellsText(1, 21, 3), "SSB");
-  EXPECT_EQ(CellsText(1, 22, 3), "CW ");
-  EXPECT_EQ(CellsText(1, 23, 3), "FM ");
-  EXPECT_EQ(CellsText(6, 22, 48),
-            "   1 1200 SP1ABC CW  599 579 001 CW  JO90AA 120 ");
-  EXPECT_EQ(CellsText(6, 21, 10), "          ") << "432 is another band";
+TEST_F(ScoringTest, PartialMatchesAreTheLoggedCallsContainingTheFragment) {
+  Logged("SP1ABC", 2, kModeCw);
+  Logged("DL1XY", 2, kModeSsb);
+  Logged("SP2ABD", 2, kModeSsb);
+  Log.current = 1;  // a correction's line searches the whole log too
+  EXPECT_EQ(PartialMatches("AB"), (std::vector<int>{1, 3}));
+  EXPECT_EQ(PartialMatches("1"), (std::vector<int>{1, 2}));
+  EXPECT_EQ(PartialMatches("SP2ABD"), (std::vector<int>{3}));
+  EXPECT_TRUE(PartialMatches("SP2ABDX").empty());
+  EXPECT_TRUE(PartialMatches("").empty()) << "empty text: nothing";
 }
 
 TEST_F(ScoringTest, SpecialStationsAndOrdinaryPointsByField) {
@@ -204,15 +230,15 @@ TEST_F(ScoringTest, NewQsoAddsItsPointsAndADupeScoresNothing) {
   EXPECT_EQ(first.points, 3);
   EXPECT_EQ(first.multiplier.Get(), "KR");
   EXPECT_EQ(first.number.Get(), "   1");
-  EXPECT_EQ(CellsText(59, 10, 1), "*") << "the entry line's mark";
+  EXPECT_TRUE(marked_) << "the entry line's mark";
   QsoRecord& dupe = Enter("SP1ABC", 2, kModeCw, "WAW");
   EXPECT_EQ(dupe.points, 0);
   EXPECT_TRUE(dupe.multiplier.Empty());
-  EXPECT_EQ(CellsText(59, 10, 1), " ");
+  EXPECT_FALSE(marked_);
   Enter("SP1ABC", 2, kModeSsb, "KRA");
   EXPECT_EQ(Counters.modes[kModeCw].points_total, 3);
   EXPECT_EQ(Counters.modes[kModeSsb].points_total, 1);
-  EXPECT_EQ(reactions, 1);
+  EXPECT_EQ(dupes_, 1);
 }
 
 TEST_F(ScoringTest, VhfPointsAreKilometresFromTheOwnLocator) {
@@ -347,37 +373,9 @@ TEST_F(ScoringTest, GarbageRecordsAreScoredWithoutHarm) {
     int sum = 0;
     for (int m = kModeSsb; m <= kModeFm; ++m) sum += Counters.modes[m].qso_count;
     EXPECT_LE(sum, kMaxLogCapacity - 1) << field;
-    IsDuplicate(Slot(5).call.Get(), Slot(5).band.Get(), Slot(5).mode.Get());
-    PartialSearch("A");
+    FindDuplicates(Slot(5).call.Get(), Slot(5).band.Get(), Slot(5).mode.Get());
+    PartialMatches("A");
   }
-}
-
-TEST_F(ScoringTest, PartialSearchListsCallsContainingTheFragment) {
-  Logged("SP1ABC", 2, kModeCw, "", 3);
-  Logged("DL1XY", 2, kModeSsb, "", 1);
-  Logged("SP2ABD", 2, kModeSsb, "", 12);
-  TextBackground(1);
-  PartialSearch("AB");
-  EXPECT_EQ(CellsText(1, 20, 37), "    1  1200 SP1ABC 599 579 001 CW  3 ");
-  EXPECT_EQ(CellsText(1, 21, 39), "    3  1200 SP2ABD 599 579 001 SSB 12  ");
-  EXPECT_EQ(CellAttr(16, 20), 0x1B) << "the fragment in light cyan";
-  EXPECT_EQ(CellAttr(15, 20), 0x1F);
-  EXPECT_EQ(CellAttr(18, 20), 0x1F);
-  EXPECT_EQ(CellsText(1, 22, 10), "          ");
-  EXPECT_EQ(TextAttr(), 0x2F);
-
-  PartialSearch("");
-  EXPECT_EQ(CellsText(1, 20, 10), "          ") << "empty text: nothing";
-}
-
-TEST_F(ScoringTest, PartialSearchWaitsAfterEveryFifthAndEscEnds) {
-  for (int i = 0; i < 12; ++i) Logged("SP" + std::to_string(i) + "K", 2, 1);
-  console_.PushKeys(" \x1b");
-  PartialSearch("K");
-  // The first page, a key, the second page, Esc: the second page stays.
-  EXPECT_EQ(CellsText(1, 20, 16), "    6  1200 SP5K");
-  EXPECT_EQ(CellsText(1, 24, 17), "   10  1200 SP9K ");
-  EXPECT_EQ(CellsText(1, 25, 5), "     ");
 }
 
 }  // namespace
