@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "app/statistics_panel.h"
 #include "contest/band_mode.h"
 #include "contest/log_table.h"
 #include "platform/console_memory.h"
@@ -86,7 +87,9 @@ void BM_DrawStatistics(benchmark::State& state) {
   Setup setup(kMultExchange);
   RescoreLog();
   for (auto _ : state) {
-    DrawStatistics(Log.next_qso);
+    // What the column costs after each logged QSO: the recount and the
+    // drawing.
+    ShowRecountedStatistics();
     benchmark::DoNotOptimize(Statistics.longest_distance);
   }
   state.counters["qsos"] = kQsos;

@@ -5,6 +5,7 @@
 
 #include "contest/band_mode.h"
 #include "app/command_words.h"
+#include "app/statistics_panel.h"
 #include "app/confirm_exit.h"
 #include "contest/contest_params.h"
 #include "contest/settings.h"
@@ -24,7 +25,6 @@
 #include "rules/call_database.h"
 #include "rules/contest_rules.h"
 #include "rules/scoring.h"
-#include "rules/statistics.h"
 #include "ui/screen_toolkit.h"
 
 EntryLoopState EntryLoop;
@@ -270,7 +270,7 @@ void CompleteQso() {
   ++Log.current;
   if (Log.current > Log.next_qso)
     Log.next_qso = Log.current;
-  DrawStatistics(Log.next_qso);
+  ShowRecountedStatistics();
   Log.current_row = Log.current_row >= 8 ? 9 : Log.current_row + 1;
   Editors.is_duplicate = false;
   Editors.message_sent = false;

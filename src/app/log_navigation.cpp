@@ -3,13 +3,13 @@
 #include <string>
 
 #include "app/log_window.h"
+#include "app/statistics_panel.h"
 #include "contest/band_mode.h"
 #include "contest/log_table.h"
 #include "platform/ascii_text.h"
 #include "platform/keys.h"
 #include "platform/text_screen.h"
 #include "rules/scoring.h"
-#include "rules/statistics.h"
 #include "ui/line_editor.h"
 #include "ui/screen_toolkit.h"
 
@@ -174,7 +174,7 @@ void KeepLoggedChanges(bool rescore) {
   if (rescore) {
     RescoreLog();
     ShowRescoredLines();
-    DrawStatistics(Log.next_qso);
+    ShowRecountedStatistics();
   }
   WriteChangedRecords();
 }
@@ -187,7 +187,7 @@ void SetMode(int scan) {
     if (mode == kModeFm && !IsVhfBand(Current.current_band))
       return;
     Current.current_mode = mode;
-    DrawStatistics(Log.next_qso);
+    ShowStatistics();
     return;
   }
   QsoRecord& q = CurrentQso();
@@ -215,7 +215,7 @@ void StepBand(bool up) {
   if (OnNewQso()) {
     Current.current_band =
         SteppedBand(Current.current_band, up, Current.current_band);
-    DrawStatistics(Log.next_qso);
+    ShowStatistics();
     return;
   }
   QsoRecord& q = CurrentQso();

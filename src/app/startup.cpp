@@ -6,6 +6,7 @@
 
 #include "contest/band_mode.h"
 #include "app/contest_form.h"
+#include "app/statistics_panel.h"
 #include "contest/contest_params.h"
 #include "contest/settings.h"
 #include "app/entry_loop.h"
@@ -32,7 +33,6 @@
 #include "rules/contest_rules.h"
 #include "rules/rules_file.h"
 #include "rules/scoring.h"
-#include "rules/statistics.h"
 #include "ui/file_picker.h"
 #include "ui/screen_toolkit.h"
 #include "app/status_panel.h"
@@ -274,13 +274,12 @@ void StartUp(const CommandLine& cmd, const TickSource& ticks) {
   OpenFrequencyLog(ContestFiles.base_name + ".FRQ", Log.next_qso - 1);
   // 12-18: database, key line, panels, help, worked-before window.
   OpenCallDatabase();
-  SetDatabaseLineCount(CallDatabaseLineCount);
   SetKeyerMode(Current.current_mode);
   std::string port_name = SwitchKeyLine(Params.key_port);
   ShowPortNotice(port_name, Params.key_port);
   DrawStatusPanel(port_name, ContestFiles.base_name);
   StartRigFromSettings(cmd.station, PortDevicePath(Params.key_port));
-  DrawStatistics(Log.next_qso);
+  ShowRecountedStatistics();
   SidetoneOn = true;
   CommandWordsInit(ContestFiles.base_name);
   DispatchCommandWord("POMOC");

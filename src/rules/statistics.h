@@ -1,10 +1,11 @@
-// The statistics column at the right edge of the screen: QSOs and points
-// per mode, the longest distance, the rate, the current band's multipliers,
-// the average points and the operating time.
+// The numbers of the statistics column at the right edge of the screen:
+// QSOs and points per mode, the longest distance, the operating time, the
+// current band's multipliers and the call database's size.
 #pragma once
 
 #include <cstdint>
-#include <string>
+
+#include "rules/scoring.h"
 
 struct StatisticsState {
   uint16_t longest_distance = 0;  // the highest points of any logged QSO
@@ -12,15 +13,24 @@ struct StatisticsState {
 extern StatisticsState Statistics;
 
 void StatisticsReset();
-// Where the column takes the call database's line count from (the app
-// passes the database's count in; none shows 0).
-void SetDatabaseLineCount(int (*line_count)());
 
-// Recounts slots 1 to next_qso - 1 into Counters and the bands' multiplier
-// counts and redraws the column; keeps the cursor and returns to the log
-// window.
-void DrawStatistics(int next_qso);
-// Writes up to three characters in the large 3 x 3 digits, character i at
-// column x + 4 * i, rows y to y + 2 of the current window; a blank leaves
-// its cell untouched.
-void DrawBigLabel(int x, int y, const std::string& label);
+// What the column shows, as numbers.
+struct StatisticsRecord {
+  int band = 0;  // the current band, whose label and multipliers are shown
+  int mode = 0;  // the current mode, whose row is highlighted
+  ModeCounter modes[4];  // 1 SSB, 2 CW, 3 FM; 0 unused
+  int qsos = 0;          // logged QSOs, damaged modes too
+  long points = 0;       // the sum of the three modes' points
+  int longest_distance = 0;
+  int multipliers = 0;   // the current band's
+  int32_t working_time = 0;  // user ticks, never below 0
+  bool database_on = false;
+  int database_lines = 0;
+};
+
+// Recounts slots 1 to next_qso - 1 into Counters, the bands' multiplier
+// counts and the longest distance: run wherever the log changed.
+void RecountStatistics(int next_qso);
+// The column's numbers for a log of next_qso - 1 QSOs, from the counts the
+// last RecountStatistics left; changes nothing.
+StatisticsRecord CollectStatistics(int next_qso);

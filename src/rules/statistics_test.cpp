@@ -1,164 +1,120 @@
 #include "rules/statistics.h"
 
 #include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
 
 #include "contest/band_mode.h"
 #include "contest/log_table.h"
 #include "contest/settings.h"
-#include "platform/text_screen.h"
+#include "rules/call_database.h"
 #include "rules/multipliers.h"
 #include "rules/scoring.h"
-#include "testing/test_util.h"
+#include "testing/module_resets.h"
 
 namespace {
 
-int database_lines = 0;
-int DatabaseLines() { return database_lines; }
-
-class StatisticsTest : public LogWindowTest {
- protected:
-  void Logged(int band, const std::string& mode, int points,
-              const std::string& multiplier = "") {
-    QsoRecord& q = Slot(Log.next_qso);
-    q.call.Set("SP1ABC");
-    q.band.Set(BandLabel(band));
-    q.mode.Set(mode);
-    q.points = static_cast<int16_t>(points);
-    q.multiplier.Set(multiplier);
-    ++Log.next_qso;
-  }
-  // Row y of the panel (1-22), all 19 columns.
-  std::string Panel(int y) { return CellsText(62, 1 + y, 19); }
-  void Draw() { DrawStatistics(Log.next_qso); }
+struct Logged {
+  int band;
+  const char* mode;
+  int points;
+  const char* multiplier;
 };
 
-TEST_F(StatisticsTest, EmptyLogShowsZerosAndTheFixedTexts) {
-  Current.current_band = 2;
-  Current.current_mode = kModeSsb;
-  MoveCursor(7, 3);
-  Draw();
-  const std::string sep = " " + std::string(17, '\xCD') + " ";
-  const char* want[23] = {
-      nullptr,
-      "",
-      "",
-      "",
-      "",
-      "",
-      " EMISJA  QSO  PKT  ",
-      "  SSB     0     0  ",
-      "  CW      0     0  ",
-      "  FM    ---   ---  ",
-      " RAZEM    0     0  ",
-      "",
-      "  ODX(km)     ---  ",
-      "  QSOs/godz     0  ",
-      "",
-      "  MNOZN(3.5)    0  ",
-      "",
-      "  Pkt/QSO     0.0  ",
-      "",
-      " EFEKT. CZAS PRACY ",
-      "   0 GODZ  0 MIN   ",
-      "",
-      " BAZA DANYCH  WYL  ",
-  };
-  for (int y : {1, 5, 11, 14, 16, 18, 21}) EXPECT_EQ(Panel(y), sep) << y;
-  for (int y = 6; y <= 22; ++y) {
-    if (want[y][0] != '\0') {
-      EXPECT_EQ(Panel(y), want[y]) << y;
-    }
-  }
-  EXPECT_EQ(CellAttr(62, 2), 0x3F);
-  EXPECT_EQ(CellAttr(63, 8), 0x3F ^ 80) << "the current mode's row";
-  EXPECT_EQ(CellAttr(79, 8), 0x3F ^ 80);
-  EXPECT_EQ(CellAttr(80, 8), 0x3F);
-  EXPECT_EQ(CellAttr(63, 9), 0x3F);
-  EXPECT_EQ(CursorColumn(), 7);
-  EXPECT_EQ(CursorRow(), 3);
-  EXPECT_EQ(TextAttr(), 0x2F);
-}
-
-TEST_F(StatisticsTest, BandLabelInLargeDigits) {
-  Current.current_band = 1;  // "160"
-  Draw();
-  // Digits at columns 4, 8 and 12, "(m)" at 16.
-  EXPECT_EQ(Panel(2), " P  \xBB  \xC9\xCD\xBB \xC9\xCD\xBB     ");
-  EXPECT_EQ(Panel(3), " A  \xBA  \xCC\xCD\xBB \xBA \xBA (m) ");
-  EXPECT_EQ(Panel(4), " S  \xCA  \xC8\xCD\xBC \xC8\xCD\xBC     ");
-  Current.current_band = 8;  // "144"
-  Draw();
-  EXPECT_EQ(Panel(3), " A  \xBA  \xC8\xCD\xB9 \xC8\xCD\xB9 MHz ");
-  EXPECT_EQ(Panel(4), " S  \xCA    \xCA   \xCA     ");
-}
-
-TEST_F(StatisticsTest, BigLabelBlankLeavesItsCell) {
-  FullScreenWindow();
-  WriteStringAt(1, 1, "abc", 0x07);
-  DrawBigLabel(1, 1, " 2");
-  EXPECT_EQ(CellsText(1, 1, 7), "abc \xC9\xCD\xBB");
-  EXPECT_EQ(CellsText(5, 2, 3), "\xC9\xCD\xBC");
-}
-
-TEST_F(StatisticsTest, CountsPerModeTotalsAndAverages) {
-  Logged(2, "S", 1, "KR");
-  Logged(2, "C", 3, "WA");
-  Logged(2, "C", 0);  // a dupe
-  Logged(3, "C", 3, "KR");
-  Logged(2, "F", 5);
-  Logged(2, "X", 9);  // damaged: counted in no mode row
-  Current.current_band = 2;
-  Current.current_mode = kModeCw;
-  Draw();
-  EXPECT_EQ(Panel(7), "  SSB     1     1  ");
-  EXPECT_EQ(Panel(8), "  CW      3     6  ");
-  EXPECT_EQ(Panel(9), "  FM    ---   ---  ") << "no FM row on HF";
-  EXPECT_EQ(Panel(10), " RAZEM    6    12  ");
-  EXPECT_EQ(Panel(15), "  MNOZN(3.5)    2  ") << "the current band only";
-  EXPECT_EQ(Panel(17), "  Pkt/QSO     2.0  ");
-  EXPECT_EQ(Counters.modes[kModeCw].qso_count, 3);
-  EXPECT_EQ(Counters.modes[kModeFm].points_total, 5);
-  EXPECT_EQ(Multipliers.bands[3].count, 1);
-  EXPECT_EQ(CellAttr(63, 9), 0x3F ^ 80);
-
-  Current.current_band = 8;
-  Draw();
-  EXPECT_EQ(Panel(9), "  FM      1     5  ");
-  EXPECT_EQ(Panel(12), "  ODX(km)       9  ") << "the highest points";
-  EXPECT_EQ(Panel(15), "  MNOZN(144)    0  ");
-}
-
-TEST_F(StatisticsTest, OperatingTimeAndRateEdges) {
-  for (int i = 0; i < 30; ++i) Logged(2, "S", 1);
+// The column's numbers for small logs, counted and collected without a
+// screen.
+TEST(StatisticsCollectTest, NumbersOfSmallLogs) {
   static const struct {
-    int32_t ticks;
-    const char *time, *rate;
+    const char* name;
+    std::vector<Logged> log;
+    int band, mode;
+    int32_t working_time;
+    int want_ssb[2], want_cw[2], want_fm[2];  // QSOs, points
+    int want_qsos;
+    long want_points;
+    int want_longest, want_multipliers;
   } cases[] = {
-      {0, "   0 GODZ  0 MIN   ", "  QSOs/godz    30  "},
-      {1094, "   0 GODZ  1 MIN   ", "  QSOs/godz    30  "},
-      {65534, "   0 GODZ 59 MIN   ", "  QSOs/godz    30  "},
-      {65535, "   1 GODZ  0 MIN   ", "  QSOs/godz    30  "},
-      {65536, "   1 GODZ  0 MIN   ", "  QSOs/godz  30.0  "},
-      {131070, "   2 GODZ  0 MIN   ", "  QSOs/godz  15.0  "},
-      {655350 * 2, "  20 GODZ  0 MIN   ", "  QSOs/godz   1.5  "},
+      {"empty", {}, 2, kModeSsb, 0, {0, 0}, {0, 0}, {0, 0}, 0, 0, 0, 0},
+      {"HF with a dupe and a damaged mode",
+       {{2, "S", 1, "KR"},
+        {2, "C", 3, "WA"},
+        {2, "C", 0, ""},
+        {3, "C", 3, "KR"},
+        {2, "F", 5, ""},
+        {2, "X", 9, ""}},
+       2, kModeCw, 1000, {1, 1}, {3, 6}, {1, 5}, 6, 12, 9, 2},
+      {"another band's multipliers",
+       {{2, "S", 1, "KR"}, {3, "C", 3, "KR"}, {3, "C", 3, "WA"}},
+       3, kModeCw, 70000, {1, 1}, {2, 6}, {0, 0}, 3, 7, 3, 2},
+      {"VHF distances", {{8, "C", 312, "JO"}, {8, "S", 1200, ""}},
+       8, kModeFm, -5, {1, 1200}, {1, 312}, {0, 0}, 2, 1512, 1200, 1},
+      {"an unknown band has no multipliers", {{2, "S", 1, "KR"}},
+       0, kModeSsb, 0, {1, 1}, {0, 0}, {0, 0}, 1, 1, 1, 0},
   };
   for (const auto& c : cases) {
-    WorkingTime = c.ticks;
-    Draw();
-    EXPECT_EQ(Panel(20), c.time) << c.ticks;
-    EXPECT_EQ(Panel(13), c.rate) << c.ticks;
+    ResetAllModules();
+    AllocateLog(kMaxLogCapacity);
+    for (const Logged& l : c.log) {
+      QsoRecord& q = Slot(Log.next_qso);
+      q.call.Set("SP1ABC");
+      q.band.Set(BandLabel(l.band));
+      q.mode.Set(l.mode);
+      q.points = static_cast<int16_t>(l.points);
+      q.multiplier.Set(l.multiplier);
+      ++Log.next_qso;
+    }
+    Current.current_band = c.band;
+    Current.current_mode = c.mode;
+    WorkingTime = c.working_time;
+    RecountStatistics(Log.next_qso);
+    StatisticsRecord s = CollectStatistics(Log.next_qso);
+    EXPECT_EQ(s.band, c.band) << c.name;
+    EXPECT_EQ(s.mode, c.mode) << c.name;
+    EXPECT_EQ(s.modes[kModeSsb].qso_count, c.want_ssb[0]) << c.name;
+    EXPECT_EQ(s.modes[kModeSsb].points_total, c.want_ssb[1]) << c.name;
+    EXPECT_EQ(s.modes[kModeCw].qso_count, c.want_cw[0]) << c.name;
+    EXPECT_EQ(s.modes[kModeCw].points_total, c.want_cw[1]) << c.name;
+    EXPECT_EQ(s.modes[kModeFm].qso_count, c.want_fm[0]) << c.name;
+    EXPECT_EQ(s.modes[kModeFm].points_total, c.want_fm[1]) << c.name;
+    EXPECT_EQ(s.qsos, c.want_qsos) << c.name;
+    EXPECT_EQ(s.points, c.want_points) << c.name;
+    EXPECT_EQ(s.longest_distance, c.want_longest) << c.name;
+    EXPECT_EQ(s.multipliers, c.want_multipliers) << c.name;
+    EXPECT_EQ(s.working_time, c.working_time < 0 ? 0 : c.working_time)
+        << c.name;
+    // The recount is what the scoring keeps too.
+    EXPECT_EQ(Counters.modes[kModeCw].qso_count, c.want_cw[0]) << c.name;
   }
 }
 
-TEST_F(StatisticsTest, DatabaseLineCountWhenOn) {
-  SetDatabaseLineCount(DatabaseLines);
-  database_lines = 1234;
-  CallDatabaseOn = true;
-  Draw();
-  EXPECT_EQ(Panel(22), " BAZA DANYCH 1234  ");
+// Collecting reads the counts as last recounted and changes nothing; the
+// database's size shows only while the database is on.
+TEST(StatisticsCollectTest, CollectingChangesNothingAndReadsTheDatabaseSize) {
+  ResetAllModules();
+  AllocateLog(kMaxLogCapacity);
+  QsoRecord& q = Slot(Log.next_qso++);
+  q.band.Set(BandLabel(2));
+  q.mode.Set("C");
+  q.points = 3;
+  q.multiplier.Set("KR");
+  Current.current_band = 2;
+  StatisticsRecord before = CollectStatistics(Log.next_qso);
+  EXPECT_EQ(before.modes[kModeCw].qso_count, 0) << "not recounted yet";
+  EXPECT_EQ(before.multipliers, 0);
+  RecountStatistics(Log.next_qso);
+  Counters.modes[kModeCw].points_total = 40;  // as scoring a new QSO adds
+  StatisticsRecord s = CollectStatistics(Log.next_qso);
+  EXPECT_EQ(s.modes[kModeCw].points_total, 40);
+  EXPECT_EQ(s.multipliers, 1);
+  EXPECT_EQ(Counters.modes[kModeCw].points_total, 40);
+  CallDatabase.line_count = 1234;
   CallDatabaseOn = false;
-  Draw();
-  EXPECT_EQ(Panel(22), " BAZA DANYCH  WYL  ");
+  EXPECT_FALSE(CollectStatistics(Log.next_qso).database_on);
+  EXPECT_EQ(CollectStatistics(Log.next_qso).database_lines, 0);
+  CallDatabaseOn = true;
+  EXPECT_TRUE(CollectStatistics(Log.next_qso).database_on);
+  EXPECT_EQ(CollectStatistics(Log.next_qso).database_lines, 1234);
 }
 
 }  // namespace
