@@ -27,7 +27,7 @@
 #include "rules/call_database.h"
 #include "rules/contest_rules.h"
 #include "rules/multipliers.h"
-#include "rules/qrb_calculator.h"
+#include "app/qrb_calculator.h"
 #include "ui/screen_toolkit.h"
 
 CommandWordsState CommandWords;

@@ -37,6 +37,8 @@ namespace {
 
 constexpr char kNoDigitNotice[] = " znak powinien zawierac cyfre..";
 constexpr char kLogFullNotice[] = " LOG PELNY - brak miejsca na QSO";
+constexpr char kUnknownPrefix[] = " - prefix nierozpoznany!";
+constexpr size_t kPrefixNoticeLength = 35;
 
 bool NewQso() {
   return Log.current == Log.next_qso;
@@ -232,7 +234,10 @@ std::string DatabaseExchange(const QsoRecord& q) {
 void CompleteQso() {
   QsoRecord& q = CurrentQso();
   bool new_qso = NewQso();
-  ShowMultiplierMark(ScoreQso(Editors.is_duplicate));
+  QsoScore score = ScoreQso(Editors.is_duplicate);
+  if (score.unknown_prefix)
+    ShowUnknownPrefix(q.call.Get());
+  ShowMultiplierMark(score.multiplier);
   if (new_qso) {
     QsoStamp stamp = QsoTimeAndDate();
     q.time.Set(stamp.time);
@@ -345,6 +350,20 @@ EntryStep RunEntryStep(EntryStep step) {
 }
 
 }  // namespace
+
+void ShowUnknownPrefix(const std::string& call) {
+  WindowState saved = SaveWindowState();
+  std::string text = ("  " + call + kUnknownPrefix).substr(0, kPrefixNoticeLength);
+  SetWindow(21, 20, 24 + static_cast<int>(text.size()), 20);
+  TextBackground(5);
+  TextColor(15);
+  ClearWindow();
+  WriteText(text);
+  Beep(400, 300);
+  RestoreWindowState(saved);
+  TextBackground(2);
+  TextColor(15);
+}
 
 void RunEntryLine() {
   // Typing that never pauses for a key wait still brings the operating

@@ -2,6 +2,8 @@
 // checks, and logging a new QSO or a corrected one.
 #pragma once
 
+#include <string>
+
 struct EntryLoopState {
   bool found_in_database = false;  // the call database knew the call
 };
@@ -22,6 +24,10 @@ enum EntryStep {
 // The one-line window of the missing-digit and log-full notices, in screen
 // columns and row.
 constexpr int kNoticeX1 = 17, kNoticeX2 = 50, kNoticeY = 23;
+
+// The DXCC field's notice for a QSO whose call no prefix of the table
+// matches: in white on magenta at row 20 from column 21, with a beep.
+void ShowUnknownPrefix(const std::string& call);
 
 // One pass of the entry line: starts the line of slot `current` and runs its
 // fields until a step leads back to the start of a line (a completed QSO, a

@@ -290,6 +290,17 @@ TEST_F(EntryLoopTest, CallWithoutADigitIsWarnedAbout) {
   EXPECT_EQ(CurrentQso().call.Get(), "SPABC");
 }
 
+TEST_F(EntryLoopTest, UnknownPrefixNoticeWithABeep) {
+  ShowUnknownPrefix("K1ABC");
+  std::string text = "  K1ABC - prefix nierozpoznany!";
+  EXPECT_EQ(CellsText(21, 20, 35), text + "    ");
+  EXPECT_EQ(CellAttr(21, 20), 0x5F);
+  EXPECT_EQ(CellAttr(24 + static_cast<int>(text.size()), 20), 0x5F);
+  EXPECT_EQ(sound_.calls, (std::vector<int>{400, 0}));
+  EXPECT_EQ(console_.paused_ms(), 300);
+  EXPECT_EQ(TextAttr(), 0x2F);
+}
+
 TEST_F(EntryLoopTest, AltXAsksAndReturnsToTheRightField) {
   static const struct {
     const char* keys;

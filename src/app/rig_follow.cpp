@@ -5,13 +5,13 @@
 #include <cstring>
 
 #include "app/command_words.h"
+#include "app/statistics_panel.h"
 #include "contest/band_mode.h"
 #include "contest/log_table.h"
 #include "platform/exit_path.h"
 #include "platform/keys.h"
 #include "platform/rig_thread.h"
 #include "platform/text_screen.h"
-#include "rules/statistics.h"
 #include "ui/screen_toolkit.h"
 
 RigFollowState RigFollow;
@@ -121,7 +121,7 @@ void Follow(bool line_starting) {
     return;
   if (!TakeBandAndMode(st))
     return;
-  DrawStatistics(Log.next_qso);
+  ShowStatistics();  // a new band or mode; the log is as it was
   // The call field of the new QSO ends as after the band and mode keys,
   // and its line starts again on the new band; a logged QSO stays as it
   // is.

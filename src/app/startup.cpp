@@ -47,6 +47,25 @@ struct KeyWaitState {
 };
 KeyWaitState KeyWaits;
 
+// The rules ask for the DXCC table and there is none: three lines on a
+// cleared screen, and the program ends in an orderly way (exit code 0).
+[[noreturn]] void EndForMissingDxcc(const std::string& base_name) {
+  const std::string lines[] = {
+      "Pole mnoznika skonfigurowano jako \"DXCC\" (patrz " + base_name +
+          ".CFG)",
+      "W tym wypadku niezbedny jest plik " + base_name + ".DXC ktorego brak!",
+      "Wykonanie programu przerwane!"};
+  FullScreenWindow();
+  TextColor(7);
+  TextBackground(0);
+  ClearWindow();
+  for (const std::string& line : lines) WriteLine(line);
+  // The terminal's own screen comes back at the exit and would take the
+  // lines along: they are written there again once it is back.
+  Fatal(0, lines[0] + "\n" + lines[1] + "\n" + lines[2]);
+}
+
+
 // Free memory is no constraint here; the log takes the full 1000 slots.
 constexpr int kLogCapacity = kMaxLogCapacity;
 
@@ -269,7 +288,8 @@ void StartUp(const CommandLine& cmd, const TickSource& ticks) {
     WriteRulesTemplate(ContestFiles.cfg_name, Rules.cw_points,
                        Rules.ssb_points);
   }
-  ReadRulesFile(ContestFiles.base_name);
+  if (!ReadRulesFile(ContestFiles.base_name))
+    EndForMissingDxcc(ContestFiles.base_name);
   if (FileExists(ContestFiles.log_name)) LoadExistingLog();
   OpenFrequencyLog(ContestFiles.base_name + ".FRQ", Log.next_qso - 1);
   // 12-18: database, key line, panels, help, worked-before window.

@@ -65,6 +65,26 @@ class StartupTest : public ContestRunTest {
 
 }  // namespace
 
+TEST_F(StartupTest, MissingDxccFileEndsTheProgramWithThreeLines) {
+  WriteFile("TEST.PAR", ParFile("SP9ABC"));
+  WriteFile("TEST.CFG", "pole_mnoznika=dxcc\r\n");
+  cmd_.has_contest = true;
+  cmd_.contest = "TEST";
+  EXPECT_EQ(Run([&] { StartUp(cmd_); }), 0) << message_;
+  const char* want[] = {
+      "Pole mnoznika skonfigurowano jako \"DXCC\" (patrz TEST.CFG)",
+      "W tym wypadku niezbedny jest plik TEST.DXC ktorego brak!",
+      "Wykonanie programu przerwane!"};
+  for (int row = 1; row <= 3; ++row) {
+    std::string line = want[row - 1];
+    EXPECT_EQ(ScreenRowText(row), line + std::string(80 - line.size(), ' '));
+  }
+  EXPECT_EQ(CellAttr(1, 1), 0x07);
+  EXPECT_EQ(CellAttr(80, 25), 0x07) << "the whole screen is cleared";
+  // The same lines once the terminal's own screen is back.
+  EXPECT_EQ(message_, std::string(want[0]) + "\n" + want[1] + "\n" + want[2]);
+}
+
 TEST_F(StartupTest, ExistingContestShowsItsLastQsosAndIsWrittenBackWhole) {
   std::string log = LogBytes(12);
   WriteFile("TEST.PAR", ParFile("SP9ABC"));

@@ -5,11 +5,9 @@
 #include <vector>
 
 #include "contest/log_table.h"
-#include "platform/text_screen.h"
 #include "rules/contest_rules.h"
 #include "rules/rules_text.h"
 #include "rules/call_match.h"
-#include "ui/screen_toolkit.h"
 
 MultiplierLists Multipliers;
 
@@ -51,9 +49,6 @@ int FirstMatch(const std::string& candidate) {
   return best == INT_MAX ? -1 : best;
 }
 
-constexpr char kUnknownPrefix[] = " - prefix nierozpoznany!";
-constexpr size_t kNoticeLength = 35;
-
 BandMultipliers* BandList(int band) {
   if (band < 1 || band > kBandCount) return nullptr;
   return &Multipliers.bands[band];
@@ -86,20 +81,6 @@ std::string DistinguishedMultiplier(const std::string& text,
     result = text;
   }
   return result;
-}
-
-void ShowUnknownPrefix(const std::string& call) {
-  WindowState saved = SaveWindowState();
-  std::string text = ("  " + call + kUnknownPrefix).substr(0, kNoticeLength);
-  SetWindow(21, 20, 24 + static_cast<int>(text.size()), 20);
-  TextBackground(5);
-  TextColor(15);
-  ClearWindow();
-  WriteText(text);
-  Beep(400, 300);
-  RestoreWindowState(saved);
-  TextBackground(2);
-  TextColor(15);
 }
 
 }  // namespace
@@ -141,8 +122,8 @@ int MultiplierEntryCount(int band) {
   return n;
 }
 
-void ExtractMultiplier(QsoRecord* r, int mode, bool is_special,
-                       bool show_notice) {
+bool ExtractMultiplier(QsoRecord* r, int mode, bool is_special) {
+  bool unknown_prefix = false;
   int band = BandFromLabel(r->band.Get());
   switch (Rules.multiplier_field) {
     case kMultCall:
@@ -156,7 +137,8 @@ void ExtractMultiplier(QsoRecord* r, int mode, bool is_special,
       SpecialMultiplierPoints(r->multiplier.Get(), mode, &r->points);
       break;
     case kMultDxcc: {
-      DxccMatch country = LookupDxcc(*r, show_notice);
+      DxccMatch country = LookupDxcc(*r);
+      unknown_prefix = !country.matched;
       if (!is_special) r->points = static_cast<int16_t>(country.points);
       bool is_new = IsNewDxcc(*r, country.name, true);
       r->multiplier.Set(is_new ? country.name : "");
@@ -165,6 +147,7 @@ void ExtractMultiplier(QsoRecord* r, int mode, bool is_special,
     case kMultNone:
       break;
   }
+  return unknown_prefix;
 }
 
 std::string NewMultiplier(const std::string& text, int band) {
@@ -200,7 +183,7 @@ void SpecialMultiplierPoints(const std::string& multiplier, int mode,
   if (mode == kModeSsb || mode == kModeFm) *points = Rules.ssb_points;
 }
 
-DxccMatch LookupDxcc(const QsoRecord& r, bool show_notice) {
+DxccMatch LookupDxcc(const QsoRecord& r) {
   std::string call = r.call.Get();
   std::string candidate = call;
   // A prefix holds at most 6 characters; longer candidates match nothing.
@@ -211,11 +194,11 @@ DxccMatch LookupDxcc(const QsoRecord& r, bool show_notice) {
     if (i < 0) continue;
     const DxccEntry& e = Rules.dxcc_table[static_cast<size_t>(i)];
     DxccMatch match;
+    match.matched = true;
     match.name = e.name;
     match.points = static_cast<int>(PascalNumberOrZero(e.points));
     return match;
   }
-  if (show_notice) ShowUnknownPrefix(call);
   return DxccMatch{};
 }
 

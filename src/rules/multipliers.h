@@ -32,11 +32,10 @@ void ClearMultipliers();
 int MultiplierEntryCount(int band);
 
 // Sets r->multiplier by the rules' multiplier field, and r->points for the
-// Dxcc and SpecialMultipliers fields. The band is r's own. The
-// unrecognised-prefix notice of the Dxcc field shows only when
-// show_notice.
-void ExtractMultiplier(QsoRecord* r, int mode, bool is_special,
-                       bool show_notice);
+// Dxcc and SpecialMultipliers fields. The band is r's own. Returns whether
+// the Dxcc field found no country for the call, which a QSO being entered
+// reports with a notice.
+bool ExtractMultiplier(QsoRecord* r, int mode, bool is_special);
 // The multiplier the text brings on the band, or ""; a new one is recorded.
 std::string NewMultiplier(const std::string& text, int band);
 // *points from the special multiplier of that name (the last equal entry
@@ -45,6 +44,7 @@ void SpecialMultiplierPoints(const std::string& multiplier, int mode,
                              int16_t* points);
 
 struct DxccMatch {
+  bool matched = false;  // some prefix matched the call
   std::string name;  // "" when no prefix matches
   int points = 0;
 };
@@ -54,7 +54,7 @@ void BeginDxccIndex();
 void EndDxccIndex();
 // The country of r's call by the longest matching prefix (the first in the
 // file among equally long ones).
-DxccMatch LookupDxcc(const QsoRecord& r, bool show_notice);
+DxccMatch LookupDxcc(const QsoRecord& r);
 // Whether the name is new on r's band; records it when `record`. An empty
 // name is never new.
 bool IsNewDxcc(const QsoRecord& r, const std::string& name, bool record);

@@ -30,10 +30,12 @@ class MultipliersTest : public LogWindowTest {
     q.band.Set(BandLabel(band));
     q.mode.Set(ModeLetter(mode));
     q.points = 0;
-    ExtractMultiplier(&q, mode, is_special, true);
+    unknown_prefix_ = ExtractMultiplier(&q, mode, is_special);
     if (points != nullptr) *points = q.points;
     return q.multiplier.Get();
   }
+
+  bool unknown_prefix_ = false;  // what the last Earn reported
 };
 
 TEST_F(MultipliersTest, ExchangeAndCallPartsAreNewOncePerBand) {
@@ -128,25 +130,25 @@ TEST_F(MultipliersTest, DxccLongestPrefixWinsThenFileOrder) {
   EXPECT_EQ(Multipliers.bands[2].count, 1);
 }
 
-TEST_F(MultipliersTest, UnknownPrefixScoresNothingWithANotice) {
+TEST_F(MultipliersTest, UnknownPrefixScoresNothingAndIsReported) {
   Rules.multiplier_field = kMultDxcc;
   Rules.dxcc_table = {{"1", "SP", "SP"}};
   int points = -1;
   EXPECT_EQ(Earn("K1ABC", "", 2, kModeCw, &points), "");
   EXPECT_EQ(points, 0);
-  std::string text = "  K1ABC - prefix nierozpoznany!";
-  EXPECT_EQ(CellsText(21, 20, 35), text + "    ");
-  EXPECT_EQ(CellAttr(21, 20), 0x5F);
-  EXPECT_EQ(CellAttr(24 + static_cast<int>(text.size()), 20), 0x5F);
-  EXPECT_EQ(sound_.calls, (std::vector<int>{400, 0}));
-  EXPECT_EQ(console_.paused_ms(), 300);
-  EXPECT_EQ(TextAttr(), 0x2F);
+  EXPECT_TRUE(unknown_prefix_);
   EXPECT_EQ(Multipliers.bands[2].count, 0);
-  // Re-scoring shows nothing.
+  EXPECT_EQ(Earn("SP1ABC", "", 2, kModeCw, &points), "SP");
+  EXPECT_FALSE(unknown_prefix_);
+  Rules.multiplier_field = kMultCall;
+  EXPECT_EQ(Earn("K1ABC", "", 2, kModeCw, &points), "K1");
+  EXPECT_FALSE(unknown_prefix_) << "only the DXCC field has prefixes";
   QsoRecord q{};
   q.call.Set("K1ABC");
-  EXPECT_EQ(LookupDxcc(q, false).name, "");
-  EXPECT_EQ(sound_.calls.size(), 2u);
+  EXPECT_FALSE(LookupDxcc(q).matched);
+  EXPECT_EQ(LookupDxcc(q).name, "");
+  // Scoring draws and sounds nothing.
+  EXPECT_TRUE(sound_.calls.empty());
 }
 
 TEST_F(MultipliersTest, SpecialMultipliersScoreTheirPointsOnce) {

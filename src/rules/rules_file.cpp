@@ -6,7 +6,6 @@
 
 #include "platform/exit_path.h"
 #include "platform/files.h"
-#include "platform/text_screen.h"
 #include "rules/contest_rules.h"
 #include "rules/rules_text.h"
 
@@ -14,6 +13,10 @@ namespace {
 
 constexpr char kSpecialMultiplierFile[] = "MNOZNIKI.DAT";
 constexpr int kDistinguishedFileNameLength = 15;
+
+// Set by LoadDxccTable when the .DXC file the rules ask for is missing;
+// ReadRulesFile stops there.
+bool DxccFileMissing = false;
 
 enum RuleKey {
   kKeyCwPoints,
@@ -151,22 +154,6 @@ bool IsPlainName(const std::string& name) {
          name.find('\\') == std::string::npos && name != "." && name != "..";
 }
 
-void DxccMissing(const std::string& base_name) {
-  const std::string lines[] = {
-      "Pole mnoznika skonfigurowano jako \"DXCC\" (patrz " + base_name +
-          ".CFG)",
-      "W tym wypadku niezbedny jest plik " + base_name + ".DXC ktorego brak!",
-      "Wykonanie programu przerwane!"};
-  FullScreenWindow();
-  TextColor(7);
-  TextBackground(0);
-  ClearWindow();
-  for (const std::string& line : lines) WriteLine(line);
-  // The terminal's own screen comes back at the exit and would take the
-  // lines along: they are written there again once it is back.
-  Fatal(0, lines[0] + "\n" + lines[1] + "\n" + lines[2]);
-}
-
 void AppendDxccEntries(const std::string& line) {
   size_t comma = line.find(',');
   if (comma == std::string::npos || comma + 1 >= line.size()) return;
@@ -190,7 +177,8 @@ void AppendDxccEntries(const std::string& line) {
 
 }  // namespace
 
-void ReadRulesFile(const std::string& base_name) {
+bool ReadRulesFile(const std::string& base_name) {
+  DxccFileMissing = false;
   std::string name = base_name + ".CFG";
   std::vector<std::string> lines = ReadTextFileOrStop(name);
   Rules.special_stations.clear();
@@ -202,6 +190,7 @@ void ReadRulesFile(const std::string& base_name) {
     int key = KeyOfLine(line);
     if (key != kKeySpecialStations) {
       if (key >= 0) ApplyKey(key, line, base_name);
+      if (DxccFileMissing) return false;
       continue;
     }
     // Every following line is a station, comments and empty lines too,
@@ -211,6 +200,7 @@ void ReadRulesFile(const std::string& base_name) {
       Rules.special_stations.push_back(ParseSpecialStation(lines[i++]));
     }
   }
+  return true;
 }
 
 void ParseDistinguished(const std::string& line) {
@@ -243,14 +233,18 @@ void ParseDistinguished(const std::string& line) {
   }
 }
 
-void LoadDxccTable(const std::string& base_name) {
+bool LoadDxccTable(const std::string& base_name) {
   std::string name = base_name + ".DXC";
   Rules.dxcc_table.clear();
-  if (!FileExists(name)) DxccMissing(base_name);
+  if (!FileExists(name)) {
+    DxccFileMissing = true;
+    return false;
+  }
   for (const std::string& line : ReadTextFileOrStop(name)) {
     if (line.empty() || line[0] == '#' || line[0] == ';') continue;
     AppendDxccEntries(line);
   }
+  return true;
 }
 
 void LoadSpecialMultipliers() {

@@ -6,16 +6,17 @@
 
 // Reads "<base_name>.CFG" into Rules, with "<base_name>.DXC" when the
 // multiplier field is "dxcc". REQUIRES: the file exists. A read error ends
-// the program with its runtime error; a missing .DXC ends it in an orderly
-// way (exit code 0) after a three-line message on a cleared screen.
-void ReadRulesFile(const std::string& base_name);
+// the program with its runtime error. Returns false, having read no further,
+// when the .DXC file is missing: the program cannot run the contest then.
+bool ReadRulesFile(const std::string& base_name);
 // Handles one "wyroznik" line: the distinguished strings listed after "="
 // (each ended by a comma) and, when the line holds "plik", those of the
 // file named after it. A missing file ends the program with runtime error
 // 2 and its name.
 void ParseDistinguished(const std::string& line);
-// Reads "<base_name>.DXC" into Rules.dxcc_table.
-void LoadDxccTable(const std::string& base_name);
+// Reads "<base_name>.DXC" into Rules.dxcc_table; false, with the table
+// empty, when there is no such file.
+bool LoadDxccTable(const std::string& base_name);
 // Reads MNOZNIKI.DAT into Rules.special_multipliers; a missing file leaves
 // the list empty.
 void LoadSpecialMultipliers();

@@ -15,9 +15,9 @@ namespace {
 
 class RulesFileTest : public ContestDirTest {
  protected:
-  void ReadCfg(const std::string& text) {
+  bool ReadCfg(const std::string& text) {
     WriteFile("TEST.CFG", text);
-    ReadRulesFile("TEST");
+    return ReadRulesFile("TEST");
   }
 };
 
@@ -191,21 +191,14 @@ TEST_F(RulesFileTest, DxccTableHoldsAtMost3000AndCutsPrefixesToFive) {
   EXPECT_EQ(Rules.dxcc_table[0].prefix, "ABCDE");
 }
 
-TEST_F(RulesFileTest, MissingDxccFileEndsTheProgramWithThreeLines) {
-  ProgramExit e = Ends([&] { ReadCfg("pole_mnoznika=dxcc\r\n"); });
-  EXPECT_EQ(e.code, 0);
-  const char* want[] = {
-      "Pole mnoznika skonfigurowano jako \"DXCC\" (patrz TEST.CFG)",
-      "W tym wypadku niezbedny jest plik TEST.DXC ktorego brak!",
-      "Wykonanie programu przerwane!"};
-  for (int row = 1; row <= 3; ++row) {
-    std::string line = want[row - 1];
-    EXPECT_EQ(RowText(row), line + std::string(80 - line.size(), ' '));
-  }
-  EXPECT_EQ(CellAttr(1, 1), 0x07);
-  EXPECT_EQ(CellAttr(80, 25), 0x07) << "the whole screen is cleared";
-  // The same lines once the terminal's own screen is back.
-  EXPECT_EQ(e.message, std::string(want[0]) + "\n" + want[1] + "\n" + want[2]);
+TEST_F(RulesFileTest, MissingDxccFileStopsTheReading) {
+  EXPECT_FALSE(ReadCfg("pole_mnoznika=dxcc\r\nwyroznik=plik NONE.TXT\r\n"))
+      << "the missing distinguished file is not asked for";
+  EXPECT_EQ(Rules.multiplier_field, kMultDxcc);
+  EXPECT_TRUE(Rules.dxcc_table.empty());
+  WriteFile("TEST.DXC", " 1SP   Polska,SP,\r\n");
+  EXPECT_TRUE(ReadCfg("pole_mnoznika=dxcc\r\n"));
+  EXPECT_EQ(Rules.dxcc_table.size(), 1u);
 }
 
 TEST_F(RulesFileTest, SpecialMultipliersFromTheirFile) {

@@ -75,15 +75,15 @@ bool ScorePoints(QsoRecord* r, int band, int mode) {
 }
 
 // Steps 1 to 3 of scoring: points, the duplicate verdict, the multiplier.
-void ScoreRecord(QsoRecord* r, int band, int mode, bool duplicate,
-                 bool show_notice) {
+// Returns whether the call's prefix is unknown to the DXCC table.
+bool ScoreRecord(QsoRecord* r, int band, int mode, bool duplicate) {
   bool is_special = ScorePoints(r, band, mode);
   if (duplicate) {
     r->points = 0;
     r->multiplier.Set("");
-    return;
+    return false;
   }
-  ExtractMultiplier(r, mode, is_special, show_notice);
+  return ExtractMultiplier(r, mode, is_special);
 }
 
 // Whether an earlier QSO of the same station makes this one a dupe: on HF
@@ -120,10 +120,12 @@ bool SpecialStationPoints(const std::string& call, int mode, int16_t* points) {
   return false;
 }
 
-bool ScoreQso(bool is_duplicate) {
+QsoScore ScoreQso(bool is_duplicate) {
   QsoRecord& r = CurrentQso();
   int mode = Current.current_mode;
-  ScoreRecord(&r, Current.current_band, mode, is_duplicate, true);
+  QsoScore score;
+  score.unknown_prefix =
+      ScoreRecord(&r, Current.current_band, mode, is_duplicate);
   r.number.Set(SlotNumberText(Log.current));
   if (Log.current == Log.next_qso) {
     if (mode >= kModeSsb && mode <= kModeFm)
@@ -135,7 +137,8 @@ bool ScoreQso(bool is_duplicate) {
     if (int band = RescoreLog())
       Current.current_band = band;
   }
-  return !r.multiplier.Empty();
+  score.multiplier = !r.multiplier.Empty();
+  return score;
 }
 
 int RescoreLog() {
@@ -161,7 +164,7 @@ int RescoreLog() {
       }
     }
     earlier.push_back(i);
-    ScoreRecord(&r, band, mode, duplicate, false);
+    ScoreRecord(&r, band, mode, duplicate);
     if (mode >= kModeSsb && mode <= kModeFm)
       Counters.modes[mode].points_total += r.points;
     last_band = band;

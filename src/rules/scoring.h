@@ -46,8 +46,11 @@ DupeCheck FindDuplicates(const std::string& call,
 bool SpecialStationPoints(const std::string& call, int mode, int16_t* points);
 // Scores slot `current` in the current band and mode: points, multiplier,
 // number and totals; a correction (current < next_qso) re-scores the log.
-// Returns whether the QSO earned a multiplier, which the entry line marks.
-bool ScoreQso(bool is_duplicate);
+struct QsoScore {
+  bool multiplier = false;      // it earned one: the entry line marks it
+  bool unknown_prefix = false;  // the DXCC table knows no prefix of the call
+};
+QsoScore ScoreQso(bool is_duplicate);
 // Scores every logged QSO again in order, rebuilds the multiplier lists and
 // the points totals. Returns the band of the last QSO (0 for none or an
 // unknown label), which the caller makes the current band.

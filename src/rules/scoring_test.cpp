@@ -55,7 +55,7 @@ class ScoringTest : public LogWindowTest {
     bool dupe = FindDuplicates(call, q.band.Get(), q.mode.Get()).duplicate;
     if (dupe) ++dupes_;
     q.exchange.Set(exchange);
-    marked_ = ScoreQso(dupe);
+    marked_ = ScoreQso(dupe).multiplier;
     ++Log.current;
     Log.next_qso = Log.current;
     return q;

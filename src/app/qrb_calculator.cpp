@@ -1,4 +1,4 @@
-#include "rules/qrb_calculator.h"
+#include "app/qrb_calculator.h"
 
 #include <cmath>
 #include <string>
