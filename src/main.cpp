@@ -10,6 +10,7 @@
 #include "app/port_notice.h"
 #include "app/rig_follow.h"
 #include "app/startup.h"
+#include "contest/net_settings.h"
 #include "cw/tick_engine.h"
 #include "platform/console_linux.h"
 #include "platform/exit_path.h"
@@ -76,6 +77,13 @@ int main(int argc, char** argv) {
   cmd.station = station;
   RigConfig rig_config;
   if (!RigConfigOf(cmd.station, "", &rig_config, &err)) {
+    std::fprintf(stderr, "zelmont: %s\n", err.c_str());
+    return 2;
+  }
+  // The password file is read now, while a refusal can still be told on
+  // the shell's terminal; the password itself is never shown.
+  NetConfig net_config;
+  if (!NetConfigOf(cmd.station, &net_config, &err)) {
     std::fprintf(stderr, "zelmont: %s\n", err.c_str());
     return 2;
   }

@@ -13,10 +13,11 @@ ensure_packages() {
   $sudo apt-get update -qq || true
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
 }
-BUILD_PACKAGES=(g++ cmake make pkg-config libncurses-dev libasound2-dev libhamlib-dev)
+BUILD_PACKAGES=(g++ cmake make pkg-config libncurses-dev libasound2-dev libhamlib-dev
+                libmosquitto-dev)
 # trustedqsl and pyqso bring the independent Cabrillo and ADIF readers that
 # the export tests read their files back with; clang-format checks the
 # formatting; libhamlib-utils brings rigctld and rigctl, the radio of the
-# rig-control tests.
+# rig-control tests; mosquitto the broker of the network tests.
 TEST_PACKAGES=(libgtest-dev libbenchmark-dev tmux procps ncurses-bin clang libclang-rt-dev
-               clang-format trustedqsl pyqso libhamlib-utils)
+               clang-format trustedqsl pyqso libhamlib-utils mosquitto)

@@ -134,6 +134,14 @@ TEST(CommandLineTest, RigOptionsInHamlibTerms) {
        "opcja --rig-speed: '-9600' nie jest liczba wieksza od 0"},
       {{"--rig-port"}, "opcja --rig-port wymaga wartosci"},
       {{"--rig"}, "nieznana opcja --rig (zobacz --help)"},
+      {{"--net", "tcp://h"},
+       "opcja --net: 'tcp://h' nie jest mqtt://HOST[:PORT] ani "
+       "mqtts://HOST[:PORT]"},
+      {{"--station", "TOOLONGNAME"},
+       "opcja --station: 'TOOLONGNAME' nie jest nazwa stanowiska (1 do 8 "
+       "liter, cyfr lub '-')"},
+      {{"--net-password", "x"},
+       "nieznana opcja --net-password (zobacz --help)"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(ParseCommandLine(c.args, &cmd, &err), kParseBad) << c.args[0];
@@ -141,6 +149,7 @@ TEST(CommandLineTest, RigOptionsInHamlibTerms) {
   }
   std::string usage = UsageText();
   for (const char* option : {"--rig-model", "--rig-port", "--rig-speed",
-                             "--rig-conf", "--list-rigs", "station.conf"})
+                             "--rig-conf", "--list-rigs", "station.conf",
+                             "--net mqtt://", "--station", "--net-password-file"})
     EXPECT_NE(usage.find(option), std::string::npos) << option;
 }

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <fstream>
 
+#include "contest/net_address.h"
+
 const StationKey kStationKeys[] = {
     {"rig-model", kStationNumber, "N",
      "model radia w Hamlib (rigctl -m; --list-rigs je wypisuje)"},
@@ -15,6 +17,12 @@ const StationKey kStationKeys[] = {
     {"rig-speed", kStationNumber, "BAUD", "szybkosc portu radia (rigctl -s)"},
     {"rig-conf", kStationText, "K=W[,K=W]",
      "ustawienia Hamlib (rigctl --set-conf), np. ptt_type=RIG"},
+    {"net", kStationNetAddress, "mqtt://HOST[:PORT]",
+     "broker MQTT stacji w sieci (mqtts:// z TLS)"},
+    {"station", kStationName, "NAZWA",
+     "nazwa stanowiska w sieci, 1 do 8 liter lub cyfr, rozna na kazdym"},
+    {"net-password-file", kStationText, "PLIK",
+     "haslo do brokera w pierwszym wierszu PLIK (tylko dla wlasciciela)"},
     {nullptr, kStationText, nullptr, nullptr},
 };
 
@@ -54,6 +62,17 @@ bool CheckStationValue(const StationKey& key, const std::string& value,
              "' nie jest liczba wieksza od 0";
       return false;
     }
+  }
+  NetAddress address;
+  if (key.kind == kStationNetAddress && !ParseNetAddress(value, &address)) {
+    *err = std::string(key.key) + ": '" + value +
+           "' nie jest mqtt://HOST[:PORT] ani mqtts://HOST[:PORT]";
+    return false;
+  }
+  if (key.kind == kStationName && !IsStationName(value)) {
+    *err = std::string(key.key) + ": '" + value +
+           "' nie jest nazwa stanowiska (1 do 8 liter, cyfr lub '-')";
+    return false;
   }
   return true;
 }

@@ -1,0 +1,87 @@
+#include "contest/net_address.h"
+
+#include <cstdlib>
+
+namespace {
+
+bool ParsePort(const std::string& text, int* port) {
+  if (text.empty() || text.size() > 5)
+    return false;
+  for (char c : text) {
+    if (c < '0' || c > '9')
+      return false;
+  }
+  long n = std::strtol(text.c_str(), nullptr, 10);
+  if (n < 1 || n > 65535)
+    return false;
+  *port = static_cast<int>(n);
+  return true;
+}
+
+bool IsHostChar(char c, bool in_brackets) {
+  if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+      (c >= '0' && c <= '9') || c == '.' || c == '-' || c == '_')
+    return true;
+  return in_brackets && c == ':';
+}
+
+}  // namespace
+
+bool ParseNetAddress(const std::string& text, NetAddress* out) {
+  NetAddress a;
+  std::string rest;
+  if (text.rfind("mqtt://", 0) == 0) {
+    rest = text.substr(7);
+    a.port = kMqttPort;
+  } else if (text.rfind("mqtts://", 0) == 0) {
+    rest = text.substr(8);
+    a.tls = true;
+    a.port = kMqttsPort;
+  } else {
+    return false;
+  }
+  if (!rest.empty() && rest.back() == '/')
+    rest.pop_back();
+  std::string port;
+  if (!rest.empty() && rest[0] == '[') {
+    size_t close = rest.find(']');
+    if (close == std::string::npos)
+      return false;
+    a.host = rest.substr(1, close - 1);
+    std::string after = rest.substr(close + 1);
+    if (!after.empty()) {
+      if (after[0] != ':' || !ParsePort(after.substr(1), &a.port))
+        return false;
+    }
+    for (char c : a.host) {
+      if (!IsHostChar(c, true))
+        return false;
+    }
+  } else {
+    size_t colon = rest.find(':');
+    a.host = rest.substr(0, colon);
+    if (colon != std::string::npos &&
+        !ParsePort(rest.substr(colon + 1), &a.port))
+      return false;
+    for (char c : a.host) {
+      if (!IsHostChar(c, false))
+        return false;
+    }
+  }
+  if (a.host.empty() || a.host.size() > 253)
+    return false;
+  *out = a;
+  return true;
+}
+
+bool IsStationName(const std::string& name) {
+  if (name.empty() || name.size() > kMaxStationName)
+    return false;
+  for (char c : name) {
+    bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+              (c >= '0' && c <= '9') || c == '-';
+    if (!ok)
+      return false;
+  }
+  return true;
+}
