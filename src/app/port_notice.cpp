@@ -5,7 +5,9 @@
 #include "app/command_words.h"
 #include "cw/key_line.h"
 #include "cw/morse_sender.h"
+#include "platform/port_devices.h"
 #include "platform/ports.h"
+#include "platform/shared_lock.h"
 #include "platform/text_screen.h"
 #include "ui/screen_toolkit.h"
 
@@ -131,6 +133,37 @@ void ShowPortNotice(const std::string& name, uint16_t reg) {
   KeyPortWatch.failed = PortErrno(reg) != 0;
   if (!lines.empty())
     Box(lines);
+}
+
+std::string ForeignChangeNotice(const std::string& name, int found) {
+  if (found & (kForeignDtr | kForeignRts)) {
+    std::string lines = (found & kForeignDtr) && (found & kForeignRts)
+                            ? "DTR+RTS"
+                        : (found & kForeignDtr) ? "DTR"
+                                                : "RTS";
+    return name + ": INNY PROGRAM PODNIOSL " + lines;
+  }
+  return name + ": INNY PROGRAM WYLACZYL HUPCL";
+}
+
+void WatchForeignChanges() {
+  std::string name = KeyLineName();
+  if (name.rfind("COM", 0) != 0)
+    return;
+  bool idle = false;
+  {
+    SharedGuard guard;
+    idle = EngineIdle();
+  }
+  if (!idle)
+    return;
+  int found = RestoreForeignChanges(KeyLinePort());
+  int fresh = found & ~KeyPortWatch.foreign_told;
+  if (fresh == 0)
+    return;
+  KeyPortWatch.foreign_told |= fresh;
+  ShowNotice(ForeignChangeNotice(name, found));
+  Beep(600, 300);
 }
 
 void WatchKeyLine() {

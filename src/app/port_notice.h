@@ -10,6 +10,7 @@
 // Whether the key port has failed, as last seen by WatchKeyLine.
 struct PortWatch {
   bool failed = false;
+  int foreign_told = 0;  // kForeign* changes the operator has been told of
 };
 extern PortWatch KeyPortWatch;
 void PortWatchReset();
@@ -27,3 +28,10 @@ void ShowPortNotice(const std::string& name, uint16_t reg);
 // For the main thread's key waits: opens failed devices again; when the
 // key line fails, stops the sending and says so; says when it is back.
 void WatchKeyLine();
+// For the main thread's key waits, about twice a second: while the keyer
+// sends nothing, a serial key line gets back the DTR, RTS and HUPCL another
+// program on its device changed (a rig-control program opening the same
+// cable raises DTR and RTS), with one notice for each kind of change.
+void WatchForeignChanges();
+// The notice for what RestoreForeignChanges found on port `name`.
+std::string ForeignChangeNotice(const std::string& name, int found);

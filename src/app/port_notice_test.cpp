@@ -4,7 +4,9 @@
 
 #include "cw/key_line.h"
 #include "cw/morse_sender.h"
+#include "platform/port_devices.h"
 #include "platform/ports.h"
+#include "platform/shared_lock.h"
 #include "testing/device_io_fake.h"
 #include "testing/test_util.h"
 
@@ -167,6 +169,57 @@ TEST_F(PortNoticeTest, UnpluggedKeyLineStopsSendingAndComesBack) {
   EXPECT_FALSE(KeyPortWatch.failed);
   EXPECT_NE(RowText(20).find("COM1 ZNOW DZIALA"), std::string::npos);
   EXPECT_EQ(io_.modem & (TIOCM_DTR | TIOCM_RTS), 0);  // key up, PTT off
+}
+
+TEST_F(PortNoticeTest, ForeignLinesOnTheKeyLineAreDroppedAndToldOnce) {
+  Map();
+  SelectKeyLine(kCom1);
+  {
+    SharedGuard guard;
+    EngineTick();  // the keyer at rest, as the tick keeps it
+  }
+  WatchForeignChanges();
+  EXPECT_EQ(KeyPortWatch.foreign_told, 0);
+  io_.modem |= TIOCM_DTR | TIOCM_RTS;  // a rig-control program opens it
+  WatchForeignChanges();
+  EXPECT_EQ(io_.modem & (TIOCM_DTR | TIOCM_RTS), 0);
+  EXPECT_NE(RowText(20).find("COM1: INNY PROGRAM PODNIOSL DTR+RTS"),
+            std::string::npos)
+      << RowText(20);
+  io_.modem |= TIOCM_DTR;  // again: dropped again, not told again
+  sound_.calls.clear();
+  WatchForeignChanges();
+  EXPECT_EQ(io_.modem & TIOCM_DTR, 0);
+  EXPECT_TRUE(sound_.calls.empty());
+  // While the keyer sends, the lines are the keyer's.
+  AppendToSendBuffer("TEST");
+  KeyDown();
+  io_.Take();
+  WatchForeignChanges();
+  EXPECT_EQ(io_.Take(), std::vector<std::string>{});
+  // An LPT key line has no such lines.
+  StopSending();
+  SelectKeyLine(kLpt1);
+  io_.Take();
+  WatchForeignChanges();
+  EXPECT_EQ(io_.Take(), std::vector<std::string>{});
+}
+
+TEST(ForeignChangeNoticeTest, NamesTheCauseWithinTheNoticeBox) {
+  static const struct {
+    int found;
+    const char* text;
+  } cases[] = {
+      {kForeignDtr | kForeignRts | kForeignHupcl,
+       "COM2: INNY PROGRAM PODNIOSL DTR+RTS"},
+      {kForeignDtr, "COM2: INNY PROGRAM PODNIOSL DTR"},
+      {kForeignRts | kForeignHupcl, "COM2: INNY PROGRAM PODNIOSL RTS"},
+      {kForeignHupcl, "COM2: INNY PROGRAM WYLACZYL HUPCL"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ForeignChangeNotice("COM2", c.found), c.text);
+    EXPECT_LE(std::string(c.text).size(), 35u);  // the notice box's width
+  }
 }
 
 }  // namespace

@@ -323,6 +323,7 @@ void KeyWaitWork() {
   if (KeyWaits.odd)
     return;
   WatchKeyLine();
+  WatchForeignChanges();
   KeepParams();
 }
 

@@ -47,6 +47,18 @@ struct PortDevice {
   // Main thread, now and then: opens again a device that failed or was
   // unplugged, at most once a second, and brings its lines up to date.
   virtual void Poll() {}
+  // Main thread, while the keyer sends nothing: puts back what another
+  // program on the same device changed, a DTR or RTS raised that the
+  // register does not hold (one TIOCMBIC, only then) and a HUPCL cleared.
+  // Returns what was found, as kForeign* bits; 0 when all was as it should.
+  virtual int RestoreForeignChanges() { return 0; }
+};
+
+// What RestoreForeignChanges found.
+enum ForeignChange {
+  kForeignDtr = 1,    // DTR raised: the key down
+  kForeignRts = 2,    // RTS raised: PTT on
+  kForeignHupcl = 4,  // HUPCL cleared: a killed program would leave them so
 };
 
 // The system calls of the real devices, a seam for tests: a pseudo-terminal

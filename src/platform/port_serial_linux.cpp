@@ -115,6 +115,35 @@ class SerialPortDevice : public PortDevice {
     Flush();
   }
 
+  int RestoreForeignChanges() override {
+    int found = 0;
+    {
+      std::unique_lock<std::mutex> lock(flush_mutex_, std::try_to_lock);
+      int fd = fd_;
+      if (!lock.owns_lock() || fd < 0 || released_)
+        return 0;
+      int status = 0;
+      if (io_->Ioctl(fd, TIOCMGET, &status) != 0)
+        return 0;
+      // Lines this program raised, or is about to raise, are its own.
+      int foreign = status & kLines & ~lines_ & ~WantedLines(register_);
+      if (foreign != 0 && io_->Ioctl(fd, TIOCMBIC, &foreign) == 0) {
+        found |= (foreign & TIOCM_DTR) ? kForeignDtr : 0;
+        found |= (foreign & TIOCM_RTS) ? kForeignRts : 0;
+      }
+      termios now;
+      if (io_->GetAttr(fd, &now) == 0 && (now.c_cflag & HUPCL) == 0) {
+        now.c_cflag |= HUPCL;
+        if (io_->SetAttr(fd, &now) == 0)
+          found |= kForeignHupcl;
+      }
+    }
+    // A change the tick made meanwhile found the lock taken: it is brought
+    // to the lines now.
+    Flush();
+    return found;
+  }
+
   void Poll() override {
     guard_.Upkeep(io_, fd_);
     if (!used_ || released_ || fd_ >= 0)

@@ -295,3 +295,41 @@ TEST_F(SerialPortThreadTest, TickThreadAndMainThreadChangeLinesTogether) {
 }
 
 }  // namespace
+
+namespace {
+
+// A rig-control program opening the same device raises both lines and, while
+// it holds the device, clears HUPCL; the key line's idle check puts them
+// back with one TIOCMBIC, and touches nothing when all is as it should be.
+TEST_F(SerialPortTest, ForeignLinesAndHupclArePutBack) {
+  Select();
+  const tcflag_t ours = io_.attr.c_cflag;
+  EXPECT_EQ(RestoreForeignChanges(kCom1), 0);
+  EXPECT_EQ(io_.Take(), (Calls{"TIOCMGET", "tcgetattr"}));
+
+  io_.modem |= TIOCM_DTR | TIOCM_RTS;  // the other program opens the port
+  io_.attr.c_cflag &= ~HUPCL;
+  EXPECT_EQ(RestoreForeignChanges(kCom1),
+            kForeignDtr | kForeignRts | kForeignHupcl);
+  EXPECT_EQ(io_.Take(), (Calls{"TIOCMGET", "TIOCMBIC DTR|RTS", "tcgetattr",
+                               "tcsetattr cflag " + Octal(ours)}));
+  EXPECT_EQ(io_.modem & (TIOCM_DTR | TIOCM_RTS), 0);
+
+  // PTT on is this program's own RTS: only the foreign DTR goes.
+  SetRegisterBit(kCom1, 1, true);
+  io_.Take();
+  io_.modem |= TIOCM_DTR;
+  EXPECT_EQ(RestoreForeignChanges(kCom1), kForeignDtr);
+  EXPECT_EQ(io_.Take(), (Calls{"TIOCMGET", "TIOCMBIC DTR", "tcgetattr"}));
+  EXPECT_EQ(io_.modem & (TIOCM_DTR | TIOCM_RTS), TIOCM_RTS);
+
+  // A port never opened, and one released at exit, are left alone.
+  EXPECT_EQ(RestoreForeignChanges(0x2FC), 0);
+  ReleaseAllPorts();
+  io_.Take();
+  io_.modem |= TIOCM_DTR;
+  EXPECT_EQ(RestoreForeignChanges(kCom1), 0);
+  EXPECT_EQ(io_.Take(), Calls{});
+}
+
+}  // namespace

@@ -448,6 +448,17 @@ std::string PortDevicePath(uint16_t reg) {
   return DevicePathAt(reg);
 }
 
+int RestoreForeignChanges(uint16_t reg) {
+  PortDevice* device = nullptr;
+  {
+    SharedGuard guard;
+    device = DeviceAt(reg);
+  }
+  // Outside the shared lock, as a flush: the ioctls may take a while on a
+  // USB adapter.
+  return device ? device->RestoreForeignChanges() : 0;
+}
+
 void PollPorts() {
   Devices.trace_guard.Upkeep(SystemDeviceIo(), Devices.trace_fd);
   for (auto& slot : Devices.com) {

@@ -79,6 +79,11 @@ std::string PortDevicePath(uint16_t reg);
 // For the main thread, about once a second: opens again the devices that
 // failed or were unplugged, so keying resumes once an adapter is back.
 void PollPorts();
+// For the main thread about twice a second while the keyer sends nothing:
+// the port at `reg` gets back what another program on its device changed
+// (RestoreForeignChanges); returns what was found as kForeign* bits of
+// platform/port_devices.h, 0 for no such change or no such port.
+int RestoreForeignChanges(uint16_t reg);
 // Puts every opened port in its idle state; async-signal-safe. Serial: DTR
 // and RTS cleared; parallel: bits 0, 1 and 3 set (key up, PTT off).
 void ReleaseAllPorts();
