@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "app/net_station.h"
 #include "app/port_notice.h"
 #include "app/rig_follow.h"
 #include "app/startup.h"
@@ -15,6 +16,7 @@
 #include "platform/console_linux.h"
 #include "platform/exit_path.h"
 #include "platform/files_linux.h"
+#include "platform/mqtt_mosquitto.h"
 #include "platform/port_guard.h"
 #include "platform/program_clock.h"
 #include "platform/rig_hamlib.h"
@@ -89,6 +91,8 @@ int main(int argc, char** argv) {
   }
   HamlibRig hamlib;
   RigFollowInit(&hamlib);
+  MosquittoClient mqtt;
+  NetStationInit(&mqtt);
   cmd.ports.guard_program = "/proc/self/exe";
   InstallSignalCleanup();
   LinuxFiles files;

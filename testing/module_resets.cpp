@@ -3,6 +3,7 @@
 #include "contest/band_mode.h"
 #include "app/startup.h"
 #include "app/port_notice.h"
+#include "app/net_station.h"
 #include "app/rig_follow.h"
 #include "cw/key_line.h"
 #include "cw/tick_engine.h"
@@ -21,6 +22,7 @@
 #include "app/screen_saver.h"
 #include "platform/ports.h"
 #include "platform/program_clock.h"
+#include "platform/net_thread.h"
 #include "platform/rig_thread.h"
 #include "platform/text_screen.h"
 #include "rules/call_database.h"
@@ -61,6 +63,7 @@ void ResetAllModules() {
   KeyLineReset();
   PortWatchReset();
   RigThreadReset();
+  NetStationReset();
   RigFollowReset();
   StartupReset();
   ParamsKeeperReset();

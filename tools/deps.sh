@@ -18,6 +18,8 @@ BUILD_PACKAGES=(g++ cmake make pkg-config libncurses-dev libasound2-dev libhamli
 # trustedqsl and pyqso bring the independent Cabrillo and ADIF readers that
 # the export tests read their files back with; clang-format checks the
 # formatting; libhamlib-utils brings rigctld and rigctl, the radio of the
-# rig-control tests; mosquitto the broker of the network tests.
+# rig-control tests; mosquitto and mosquitto-clients the broker of the
+# network tests and its command-line clients.
 TEST_PACKAGES=(libgtest-dev libbenchmark-dev tmux procps ncurses-bin clang libclang-rt-dev
-               clang-format trustedqsl pyqso libhamlib-utils mosquitto)
+               clang-format trustedqsl pyqso libhamlib-utils mosquitto
+               mosquitto-clients)

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/log_window.h"
+#include "app/net_station.h"
 #include "app/params_keeper.h"
 #include "contest/log_table.h"
 #include "cw/key_line.h"
@@ -32,6 +33,7 @@ void ConfirmExit() {
     ClearWindow();
     SaveParams();
     SaveLog();
+    StopNet();
     FreeLog();
     ExitProgram(0);
   }

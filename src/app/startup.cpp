@@ -14,6 +14,7 @@
 #include "app/log_window.h"
 #include "app/params_keeper.h"
 #include "app/port_notice.h"
+#include "app/net_station.h"
 #include "app/rig_follow.h"
 #include "app/worked_before.h"
 #include "contest/frequency_log.h"
@@ -299,6 +300,7 @@ void StartUp(const CommandLine& cmd, const TickSource& ticks) {
   ShowPortNotice(port_name, Params.key_port);
   DrawStatusPanel(port_name, ContestFiles.base_name);
   StartRigFromSettings(cmd.station, PortDevicePath(Params.key_port));
+  StartNetFromSettings(cmd.station, ContestFiles.base_name);
   ShowRecountedStatistics();
   SidetoneOn = true;
   CommandWordsInit(ContestFiles.base_name);

@@ -62,6 +62,7 @@ void FreeLog() {
 void QsoLogReset() {
   FreeLog();
   Log = LogTable{};
+  SetLogWrittenHook(nullptr);
 }
 
 int CheckLogSize(int64_t size, int capacity, std::string* err) {
@@ -137,6 +138,8 @@ void TakeBandAndModeFromLog() {
 
 namespace {
 
+LogWrittenHook WrittenHook = nullptr;
+
 // Slots first to last in one write at their place, flushed; the file then
 // holds what they hold.
 void WriteSlots(int first, int last) {
@@ -152,6 +155,8 @@ void WriteSlots(int first, int last) {
               static_cast<size_t>(last - first + 1) * sizeof(QsoRecord));
   if (last > Log.file_records)
     Log.file_records = last;
+  if (WrittenHook != nullptr)
+    WrittenHook(first, last);
 }
 
 }  // namespace
@@ -190,4 +195,10 @@ void SaveLog() {
     RuntimeError(rc, Log.file_name, err);
   std::memcpy(&Log.in_file[1], &Log.slots[1], records * sizeof(QsoRecord));
   Log.file_records = static_cast<int>(records);
+  if (WrittenHook != nullptr && records > 0)
+    WrittenHook(1, static_cast<int>(records));
+}
+
+void SetLogWrittenHook(LogWrittenHook hook) {
+  WrittenHook = hook;
 }

@@ -86,3 +86,8 @@ bool SlotMatchesFile(int n);
 void WriteChangedRecords();
 // Writes slots 1 to next_qso - 1 as the whole .LOG file (atomically).
 void SaveLog();
+// Called with the first and last slot each time records reach the disk
+// (a new QSO, a correction, the whole log at the exit), after the write;
+// null for none. What must never go ahead of the .LOG hangs on it.
+using LogWrittenHook = void (*)(int first, int last);
+void SetLogWrittenHook(LogWrittenHook hook);

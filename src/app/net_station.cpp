@@ -1,0 +1,86 @@
+#include "app/net_station.h"
+
+#include <cstring>
+
+#include "contest/log_table.h"
+#include "platform/exit_path.h"
+#include "platform/net_thread.h"
+
+namespace {
+
+struct NetStationState {
+  MqttClient* client = nullptr;
+  bool on = false;
+  std::string contest, station;
+};
+NetStationState Station;
+
+void PublishSlots(int first, int last) {
+  for (int n = first; n <= last; ++n) {
+    const QsoRecord& r = Slot(n);
+    NetPublish(QsoTopic(Station.contest, Station.station, n),
+               std::string(reinterpret_cast<const char*>(&r), kQsoRecordSize));
+  }
+}
+
+}  // namespace
+
+std::string QsoTopic(const std::string& contest, const std::string& station,
+                     int n) {
+  return "zelmont/" + contest + "/" + station + "/qso/" + std::to_string(n);
+}
+
+void NetStationInit(MqttClient* client) {
+  Station.client = client;
+}
+
+void StartNetFromSettings(const StationSettings& settings,
+                          const std::string& contest) {
+  NetConfig config;
+  std::string err;
+  if (!NetConfigOf(settings, &config, &err))
+    Fatal(2, "zelmont: " + err);
+  if (!config.on || Station.client == nullptr)
+    return;
+  StartNet(Station.client, config, contest, true);
+}
+
+void StartNet(MqttClient* client, const NetConfig& config,
+              const std::string& contest, bool threaded) {
+  Station.contest = contest;
+  Station.station = config.station;
+  MqttOptions options;
+  options.host = config.address.host;
+  options.port = config.address.port;
+  options.tls = config.address.tls;
+  options.user = config.user;
+  options.password = config.password;
+  options.client_id = "zelmont-" + contest + "-" + config.station;
+  std::string err;
+  // A client that cannot even be made leaves the position on its own; the
+  // log goes on as without the network.
+  if (NetAttach(client, options, "zelmont/" + contest + "/+/qso/+", &err) !=
+      kMqttOk)
+    return;
+  if (threaded && StartNetThread() != 0)
+    return;
+  Station.on = true;
+  // After a restart the broker may lack what was logged while it was
+  // away: the whole log goes again, retained, so it changes nothing else.
+  if (Log.next_qso > 1)
+    PublishSlots(1, Log.next_qso - 1 < Log.capacity ? Log.next_qso - 1
+                                                     : Log.capacity);
+  SetLogWrittenHook(PublishSlots);
+}
+
+void StopNet() {
+  if (!Station.on)
+    return;
+  StopNetThread();
+  Station.on = false;
+}
+
+void NetStationReset() {
+  NetThreadReset();
+  Station = NetStationState{};
+}

@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# A position on the network against a real mosquitto on 127.0.0.1: each
+# QSO logged is on the broker, retained, as the .LOG holds it; with the
+# broker stopped logging goes on, and the QSO logged meanwhile reaches the
+# broker once it is back.
+bin="$(realpath "$1")"
+here="$(cd "$(dirname "$0")" && pwd)"
+. "$here/tmux_lib.sh"
+. "$here/contest_files.sh"
+broker_bin="$(command -v mosquitto || echo /usr/sbin/mosquitto)"
+[ -x "$broker_bin" ] && command -v mosquitto_sub >/dev/null || {
+  echo "mosquitto and mosquitto_sub are needed" >&2; exit 77; }
+dir="$(mktemp -d)"
+broker_pid=""
+stop_broker() {
+  [ -n "$broker_pid" ] && kill "$broker_pid" 2>/dev/null && wait "$broker_pid" 2>/dev/null
+  broker_pid=""
+}
+trap 'tmux_kill; stop_broker; rm -rf "$dir"' EXIT
+
+port="$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')"
+mkdir -p "$dir/broker"
+printf 'listener %s 127.0.0.1\nallow_anonymous true\npersistence true\npersistence_location %s/\n' \
+  "$port" "$dir/broker" > "$dir/broker.conf"
+start_broker() {
+  "$broker_bin" -c "$dir/broker.conf" >"$dir/broker.out" 2>&1 &
+  broker_pid=$!
+  for _ in $(seq 100); do
+    mosquitto_sub -h 127.0.0.1 -p "$port" -t x -W 1 -C 1 >/dev/null 2>&1
+    [ $? -ne 5 ] && grep -q "Opening ipv4 listen socket" "$dir/broker.out" && return
+    sleep 0.05
+  done
+  tmux_fail "mosquitto did not start"
+}
+# The retained payload of a topic, as hex; "" when the broker has none.
+retained() {
+  mosquitto_sub -h 127.0.0.1 -p "$port" -t "$1" -C 1 -W 1 -F %x 2>/dev/null
+}
+record() {  # record N: QSO N of the .LOG as hex
+  dd if="$dir/NET.LOG" bs=72 skip=$(( $1 - 1 )) count=1 2>/dev/null | od -An -v -tx1 | tr -d ' \n'
+}
+wait_on_broker() {  # wait_on_broker N SECS
+  for _ in $(seq $(( $2 * 10 ))); do
+    [ -n "$(record "$1")" ] && [ "$(retained "zelmont/NET/A/qso/$1")" = "$(record "$1")" ] && return
+    sleep 0.1
+  done
+  tmux_fail "QSO $1 is not on the broker as in the .LOG"
+}
+qso() {  # qso CALL
+  tmux_type "$1"; tmux_keys Enter Enter Enter; tmux_type 1; tmux_keys Enter
+  tmux_type kr; tmux_keys Enter
+  tmux_wait_for "$1" || tmux_fail "$1 not logged"
+}
+
+start_broker
+write_par "$dir/NET.PAR" SP9ABC
+tmux_start "$dir" "XDG_CONFIG_HOME='$dir/config' '$bin' net --sim-ports --no-sound --net mqtt://127.0.0.1:$port --station a"
+to_entry_line
+qso SP5AAA
+qso SP6BBB
+wait_on_broker 1 5
+wait_on_broker 2 5
+
+# The broker goes away: the QSO is logged all the same, and is on the
+# broker soon after it is back.
+stop_broker
+qso SP7CCC
+[ "$(log_calls "$dir/NET.LOG" | tr '\n' ' ')" = "SP5AAA SP6BBB SP7CCC " ] || tmux_fail "not in the .LOG"
+start_broker
+wait_on_broker 3 8
+wait_on_broker 1 1
+confirmed_exit
+echo "ok"
