@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "app/cabrillo_dialog.h"
 #include "app/confirm_exit.h"
 #include "app/field_editor.h"
 #include "app/help_pages.h"
@@ -44,6 +45,7 @@ namespace {
 
 constexpr int kMagenta = 5, kBrown = 6, kBlue = 1, kCyan = 3, kWhite = 15;
 constexpr int kNoticeLength = 35;
+constexpr int kMessageLineWidth = 76;  // columns 3 to 78
 constexpr int kMaxSidetoneDigits = 3, kMaxQrqDigits = 2;
 constexpr int kDefaultCqDelay = 60;  // user ticks, about 3 s
 constexpr int kTicksPerSecond = 18;
@@ -197,6 +199,17 @@ int PrintLogWord(const std::string&) {
   return kCommandDone;
 }
 
+int Cabrillo3Word(const std::string&) {
+  const std::string& base = CommandWords.base_name;
+  std::string problem = ExportCabrillo3(base);
+  if (!problem.empty()) {
+    ShowMessageLine(problem.substr(0, kMessageLineWidth), 2 + kMessageLineWidth);
+    return kCommandDone;
+  }
+  ShowNotice("CABRILLO 3.0 OK -> " + base + ".CB3");
+  return kCommandDone;
+}
+
 int CqRepeatWord(const std::string& text) {
   int delay = CqRepeatDelayOf(text);
   bool on = ToggleCqRepeat(delay);
@@ -234,6 +247,7 @@ const CommandWord kCommandWords[] = {
     {"FIXSP", false, FixedPrefixWord}, {"POMOC", false, HelpWord},
     {"DRUKUJLOG", false, PrintLogWord}, {"CQCQ", true, CqRepeatWord},
     {"LOG2LVG", false, LvgWord},       {"PAM", false, MemoryWord},
+    {"CABRILLO", false, Cabrillo3Word},
 };
 
 bool Matches(const CommandWord& w, const std::string& text) {

@@ -162,6 +162,15 @@ void AddQsoPages(ExportText* out, int lines_per_page) {
 
 }  // namespace
 
+long long ContestScore() {
+  long long points = 0, counted = 0;
+  for (int m = kModeSsb; m <= kModeFm; ++m)
+    points += Counters.modes[m].points_total;
+  for (int band = 1; band <= kBandCount; ++band)
+    counted += Multipliers.bands[band].count;
+  return counted * points;
+}
+
 void PrintedLogReset() {
   Equipment = EquipmentDescription();
 }

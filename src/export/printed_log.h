@@ -42,6 +42,10 @@ int AskPrintSettings();
 void WritePrintedLog(const std::string& base_name, int lines_per_page,
                      const std::string& date_stamp);
 
+// The final score the summary sheet prints: the multipliers of every band
+// times the points of all modes.
+long long ContestScore();
+
 // Today's date of the program clock as day-month-year without leading
 // zeros, e.g. "5-3-2024".
 std::string DateStamp();

@@ -2,8 +2,9 @@
 signing library and prints one line per QSO: the fields it gives back,
 separated by "|", or "error: ..." for a record it refuses.
 
-Usage: cabrillo_reader.py FILE HF|VHF. The contest of the file is made known
-to the library first (as one with the worked call in field 8). Exit code 3
+Usage: cabrillo_reader.py FILE HF|VHF [FIELD]. The contest of the file is
+made known to the library first, as one with the worked call in field FIELD
+(8 unless given). Exit code 3
 when the library is not installed."""
 import ctypes
 import os
@@ -22,14 +23,14 @@ class Field(ctypes.Structure):
     _fields_ = [("name", ctypes.c_char * 65), ("value", ctypes.c_char * 41)]
 
 
-def main(path, kind):
+def main(path, kind, call_field):
     # The library keeps its settings in a folder of its own.
     with tempfile.TemporaryDirectory(prefix="tqsl-") as settings:
         os.environ["TQSLDIR"] = settings
-        return read(path, kind)
+        return read(path, kind, call_field)
 
 
-def read(path, kind):
+def read(path, kind, call_field):
     lib = ctypes.CDLL(LIBRARY)
     lib.tqsl_getErrorString.restype = ctypes.c_char_p
     contest = None
@@ -40,7 +41,7 @@ def read(path, kind):
     if contest is None or lib.tqsl_init() != 0:
         print("error: no contest line or no library")
         return 1
-    lib.tqsl_setCabrilloMapEntry(contest, 8, 0 if kind == "HF" else 1)
+    lib.tqsl_setCabrilloMapEntry(contest, call_field, 0 if kind == "HF" else 1)
     cab = ctypes.c_void_p()
     if lib.tqsl_beginCabrillo(ctypes.byref(cab), path.encode()) != 0:
         print("error:", lib.tqsl_getErrorString().decode())
@@ -63,4 +64,5 @@ def read(path, kind):
     return 0
 
 
-sys.exit(main(sys.argv[1], sys.argv[2]))
+sys.exit(main(sys.argv[1], sys.argv[2],
+              int(sys.argv[3]) if len(sys.argv) > 3 else 8))
