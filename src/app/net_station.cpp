@@ -56,12 +56,7 @@ void StartNet(MqttClient* client, const NetConfig& config,
   options.user = config.user;
   options.password = config.password;
   options.client_id = "zelmont-" + contest + "-" + config.station;
-  std::string err;
-  // A client that cannot even be made leaves the position on its own; the
-  // log goes on as without the network.
-  if (NetAttach(client, options, "zelmont/" + contest + "/+/qso/+", &err) !=
-      kMqttOk)
-    return;
+  NetAttach(client, options, "zelmont/" + contest + "/+/qso/+");
   if (threaded && StartNetThread() != 0)
     return;
   Station.on = true;

@@ -46,9 +46,9 @@ TEST_F(NetStationTest, EachRecordIsPublishedAsItIsOnDisk) {
   LogQso(2, "DL1XYZ");
   // A restart: what the log holds goes again.
   StartNet(&client_, config_, "TEST", false);
-  EXPECT_EQ(client_.options.client_id, "zelmont-TEST-A");
   client_.SetConnected(true);
   NetStep(0);
+  EXPECT_EQ(client_.options.client_id, "zelmont-TEST-A");
   EXPECT_EQ(client_.subscribed,
             std::vector<std::string>{"zelmont/TEST/+/qso/+"});
   ASSERT_EQ(client_.published.size(), 2u);

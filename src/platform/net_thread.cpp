@@ -24,6 +24,8 @@ struct NetThreadState {
   std::string* pattern = nullptr;
   std::map<std::string, std::string>* kept = nullptr;
   MqttEvents* events = nullptr;
+  MqttOptions* options = nullptr;
+  bool started = false;  // the client's Start was called
   bool connected = false;
 };
 NetThreadState State;
@@ -36,6 +38,7 @@ void MakeContainers() {
   State.pattern = new std::string;
   State.kept = new std::map<std::string, std::string>;
   State.events = new MqttEvents;
+  State.options = new MqttOptions;
 }
 
 void OnConnection(bool connected) {
@@ -82,12 +85,14 @@ void* RunNet(void*) {
 
 }  // namespace
 
-int NetAttach(MqttClient* client, const MqttOptions& options,
-              const std::string& pattern, std::string* err) {
+void NetAttach(MqttClient* client, const MqttOptions& options,
+               const std::string& pattern) {
   MakeContainers();
   if (State.client != nullptr)
     State.client->Stop();
   State.client = client;
+  *State.options = options;
+  State.started = false;
   *State.pattern = pattern;
   State.kept->clear();
   State.connected = false;
@@ -99,14 +104,25 @@ int NetAttach(MqttClient* client, const MqttOptions& options,
   State.outgoing->clear();
   State.incoming->clear();
   pthread_mutex_unlock(&State.mutex);
-  if (client == nullptr)
-    return kMqttOk;
-  return client->Start(options, State.events, err);
 }
 
 void NetStep(int timeout_ms) {
   if (State.client == nullptr)
     return;
+  // Started here, on the network thread: resolving the broker's name may
+  // take long.
+  if (!State.started) {
+    std::string err;
+    if (State.client->Start(*State.options, State.events, &err) != kMqttOk) {
+      pthread_mutex_lock(&State.mutex);
+      State.status.active = false;
+      State.outgoing->clear();
+      pthread_mutex_unlock(&State.mutex);
+      State.client = nullptr;
+      return;
+    }
+    State.started = true;
+  }
   std::vector<NetMessage> queued;
   pthread_mutex_lock(&State.mutex);
   queued.swap(*State.outgoing);
@@ -144,7 +160,7 @@ void StopNetThread(int flush_ms) {
     pthread_join(State.thread, nullptr);
     State.running = false;
   }
-  if (State.client == nullptr)
+  if (State.client == nullptr || !State.started)
     return;
   int64_t until = MonotonicMillis() + flush_ms;
   do {
@@ -160,8 +176,7 @@ void StopNetThread(int flush_ms) {
 
 void NetThreadReset() {
   StopNetThread(0);
-  std::string err;
-  NetAttach(nullptr, MqttOptions{}, "", &err);
+  NetAttach(nullptr, MqttOptions{}, "");
 }
 
 void NetPublish(const std::string& topic, const std::string& payload) {

@@ -36,13 +36,14 @@ constexpr int kNetLoopMs = 20;
 // How long the end of the run waits for the broker to acknowledge.
 constexpr int kNetFlushMs = 2000;
 
-// Attaches client for NetStep, without a thread (the tests' way;
-// StartNetThread does it too), subscribing to pattern on each connection.
-// Returns what the client's Start returns. REQUIRES: no thread runs.
-int NetAttach(MqttClient* client, const MqttOptions& options,
-              const std::string& pattern, std::string* err);
-// One step: the queued messages published (when connected), then the
-// client's loop for up to timeout_ms.
+// Attaches client for NetStep, subscribing to pattern on each connection.
+// REQUIRES: no thread runs.
+void NetAttach(MqttClient* client, const MqttOptions& options,
+               const std::string& pattern);
+// One step: the client started with the options the first time (a client
+// that cannot start is given up, and nothing is queued any more), the
+// queued messages published when connected, then the client's loop for
+// up to timeout_ms.
 void NetStep(int timeout_ms);
 // Starts the thread running NetStep. Returns 0 or an errno value.
 int StartNetThread();

@@ -13,20 +13,19 @@ class NetStepTest : public ::testing::Test {
     MqttOptions options;
     options.host = "127.0.0.1";
     options.client_id = "zelmont-TEST-A";
-    std::string err;
-    ASSERT_EQ(NetAttach(&client_, options, "zelmont/TEST/+/qso/+", &err),
-              kMqttOk);
+    NetAttach(&client_, options, "zelmont/TEST/+/qso/+");
   }
   void TearDown() override { NetThreadReset(); }
   MemoryMqttClient client_;
 };
 
 TEST_F(NetStepTest, WhatWasGivenIsPublishedOnEachConnection) {
-  EXPECT_TRUE(client_.started);
-  EXPECT_EQ(client_.options.client_id, "zelmont-TEST-A");
+  EXPECT_FALSE(client_.started);  // only on the network thread
   NetPublish("t/1", "one");
   NetPublish("t/2", "two");
   NetStep(0);  // no broker yet: kept, nothing sent
+  EXPECT_TRUE(client_.started);
+  EXPECT_EQ(client_.options.client_id, "zelmont-TEST-A");
   EXPECT_TRUE(client_.published.empty());
   client_.SetConnected(true);
   NetStep(0);
