@@ -20,6 +20,7 @@
 #include "cw/morse_sender.h"
 #include "export/adif.h"
 #include "export/cabrillo.h"
+#include "export/cabrillo_header.h"
 #include "export/lvg.h"
 #include "export/printed_log.h"
 #include "platform/ascii_text.h"
@@ -76,8 +77,16 @@ std::string Part(const std::string& text, size_t from, size_t count) {
 // --- the words, in the order they are tested ---
 
 int AdifWord(const std::string&) {
-  WriteAdif(CommandWords.base_name);
+  // The contest id of the Cabrillo header, when there is one; a damaged
+  // header costs only that field and is named.
+  CabrilloHeader header = EmptyCabrilloHeader();
+  std::string problem;
+  bool bad = ReadCabrilloHeader(CommandWords.base_name, &header, &problem) ==
+             kHeaderBad;
+  WriteAdif(CommandWords.base_name, HeaderValue(header, "CONTEST"));
   ShowNotice("Conversion ready -> " + CommandWords.base_name + ".ADI !");
+  if (bad)
+    ShowMessageLine(problem.substr(0, kMessageLineWidth), 2 + kMessageLineWidth);
   return kCommandDone;
 }
 

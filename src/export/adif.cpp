@@ -5,6 +5,7 @@
 #include "contest/contest_params.h"
 #include "contest/frequency_log.h"
 #include "contest/log_table.h"
+#include "export/adif_contest.h"
 #include "export/export_text.h"
 #include "export/printed_log.h"
 #include "platform/program_clock.h"
@@ -38,7 +39,8 @@ std::string AdifFrequency(int64_t hz) {
   return text;
 }
 
-void AddRecord(ExportText* out, const QsoRecord& qso, int64_t hz) {
+void AddRecord(ExportText* out, const QsoRecord& qso, int64_t hz,
+               const std::string& contest_id) {
   std::string date = AdifDate(qso.date.Get());
   std::string first =
       AdifField("call", WithoutBlanks(qso.call.Get().substr(0, 12))) +
@@ -57,6 +59,7 @@ void AddRecord(ExportText* out, const QsoRecord& qso, int64_t hz) {
   std::string locator = ReceivedLocator(qso);
   if (!locator.empty())
     AddLine(out, AdifField("gridsquare", locator));
+  AddLine(out, AdifContestFields(qso, contest_id));
   AddLine(out, "<eor>");
 }
 
@@ -85,12 +88,12 @@ std::string AdifMode(std::string_view mode_letter) {
   return std::string(mode_letter);
 }
 
-void WriteAdif(const std::string& base_name) {
+void WriteAdif(const std::string& base_name, const std::string& contest_id) {
   ExportText out;
   AddLine(&out, std::string("Eksport z ZELMONT ver ") + kProgramVersion +
                     " *** " + Params.own_call + " *** " + RtcDateText() +
-                    " <eoh>");
+                    " " + AdifHeaderFields() + "<eoh>");
   for (int i = 1; i < Log.next_qso; ++i)
-    AddRecord(&out, Slot(i), QsoFrequency(i));
+    AddRecord(&out, Slot(i), QsoFrequency(i), contest_id);
   WriteExportFile(base_name + ".ADI", out);
 }

@@ -5,10 +5,11 @@
 #include <string>
 #include <string_view>
 
-// Writes <base_name>.ADI anew: the header line with the own call and
-// today's date, then one record per logged QSO. A failure ends the program
-// with the runtime error naming the file.
-void WriteAdif(const std::string& base_name);
+// Writes <base_name>.ADI anew: the header line with the own call, today's
+// date, the ADIF version and the program, then one record per logged QSO
+// with its contest fields (contest_id "" for none). A failure ends the
+// program with the runtime error naming the file.
+void WriteAdif(const std::string& base_name, const std::string& contest_id = "");
 
 // "<tag:length>value " with the length in decimal.
 std::string AdifField(std::string_view tag, std::string_view value);

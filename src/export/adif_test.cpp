@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "contest/frequency_log.h"
+#include "contest/contest_params.h"
+#include "export/adif_contest.h"
 #include "testing/export_log.h"
 
 namespace {
@@ -45,7 +47,8 @@ TEST_F(AdifTest, EmptyLogHasOnlyTheHeader) {
   wall_.now = UtcMicros(2025, 1, 9, 12, 0, 0);
   EXPECT_EQ(Written(), std::vector<std::string>{
                            "Eksport z ZELMONT ver 2.52 *** SP9XYZ *** 090125 "
-                           "<eoh>"});
+                           "<adif_ver:5>3.1.4 <programid:7>zelmont "
+                           "<programversion:4>2.52 <eoh>"});
 }
 
 TEST_F(AdifTest, CenturyOfTheQsoDate) {
@@ -86,10 +89,10 @@ TEST_F(AdifTest, LocatorLineComesFromAValidLocator) {
          c.exchange, "C", "", 1});
     std::vector<std::string> lines = Written();
     if (*c.grid) {
-      ASSERT_EQ(lines.size(), 5u) << c.exchange;
+      ASSERT_EQ(lines.size(), 6u) << c.exchange;
       EXPECT_EQ(lines[3], std::string("<gridsquare:6>") + c.grid + " ");
     } else {
-      ASSERT_EQ(lines.size(), 4u) << c.exchange;
+      ASSERT_EQ(lines.size(), 5u) << c.exchange;
     }
     EXPECT_EQ(lines.back(), "<eor>");
   }
@@ -99,7 +102,7 @@ TEST_F(AdifTest, LongCallsAreCutAtTwelveAndUnknownBandsHaveNoField) {
   Add({"050324", "1805", "80 ", "SP9ABCDEFGHIJ", "59 ", "5  ", "1", "", "S", "",
        1});
   std::vector<std::string> lines = Written();
-  ASSERT_EQ(lines.size(), 4u);
+  ASSERT_EQ(lines.size(), 5u);
   EXPECT_EQ(lines[1],
             "<call:12>SP9ABCDEFGHI <qso_date:8:d>20240305 <time_on:4>1805 ");
   EXPECT_EQ(lines[2], "<mode:3>SSB <rst_sent:2>59 <rst_rcvd:1>5 ");
@@ -112,14 +115,14 @@ TEST_F(AdifTest, FrequencyWhereTheFrqKnowsIt) {
   WriteFile("TEST.FRQ", "1 14025000\r\n3 144300500\r\n");
   OpenFrequencyLog("TEST.FRQ", 3);
   std::vector<std::string> lines = Written();
-  ASSERT_EQ(lines.size(), 10u);
+  ASSERT_EQ(lines.size(), 13u);
   EXPECT_EQ(lines[1],
             "<call:6>SP8ZZZ <qso_date:8:d>20240305 <time_on:4>1805 "
             "<band:3>20m <freq:9>14.025000 ");
-  EXPECT_EQ(lines[4],
+  EXPECT_EQ(lines[5],
             "<call:6>SP8YYY <qso_date:8:d>20240305 <time_on:4>1806 "
             "<band:3>20m ");
-  EXPECT_EQ(lines[7].substr(lines[7].size() - 20), "<freq:10>144.300500 ");
+  EXPECT_EQ(lines[9].substr(lines[9].size() - 20), "<freq:10>144.300500 ");
 }
 
 TEST_F(AdifTest, AnIndependentReaderGetsEveryRecordBack) {
@@ -142,6 +145,43 @@ TEST_F(AdifTest, AnIndependentReaderGetsEveryRecordBack) {
                        "SP6QQ|20240305|1830|70cm|SSB|59|55|JO80GK",
                        "K1|19991231|2359|10m|SSB|59|5|",
                    }));
+}
+
+TEST_F(AdifTest, ContestFieldsReadBackByTheQslSigningLibrary) {
+  Params.own_exchange = "KR";
+  Params.own_locator = "KN09AA";
+  Params.operator_name = "SP9ABC";
+  Add({"040324", "1402", "3.5", "SP9ABC", "59 ", "59 ", "001", "KRA", "S",
+       "KR", 1});
+  Add({"040324", "1405", "7.0", "SP5XYZ", "599", "579", "5A", "", "C", "", 2});
+  Add({"050324", "1805", "144", "SP8ZZZ", "599", "589", "005KO02MD", "", "C",
+       "", 87});
+  WriteAdif("TEST", "SP-DX");
+  std::vector<std::string> lines;
+  int rc = RunReader("tqsl_adif_reader.py",
+                     Path("TEST.ADI") +
+                         " STATION_CALLSIGN,OPERATOR,CONTEST_ID,STX,STX_STRING,"
+                         "SRX,SRX_STRING,MY_GRIDSQUARE,GRIDSQUARE"
+                         " ADIF_VER,PROGRAMID,PROGRAMVERSION",
+                     &lines);
+  if (rc == 3)
+    GTEST_SKIP() << "the ADIF reader (trustedqsl) is not installed";
+  ASSERT_EQ(rc, 0) << (lines.empty() ? "" : lines.back());
+  // Numeric serials as STX/SRX, the exchanges as strings: the own exchange
+  // on HF, the own locator on 144 MHz; a serial with a letter as a string.
+  EXPECT_EQ(lines, (std::vector<std::string>{
+                       "SP9XYZ|SP9ABC|SP-DX|1|KR|001|KRA|KN09AA|",
+                       "SP9XYZ|SP9ABC|SP-DX|2|KR||5A|KN09AA|",
+                       "SP9XYZ|SP9ABC|SP-DX|3|KN09AA|005|KO02MD|KN09AA|KO02MD",
+                       "header|3.1.4|zelmont|2.52",
+                   }));
+}
+
+TEST(AdifContestFields, OperatorOnlyWhenTheParNamesACall) {
+  for (const char* text : {"SP9ABC", "DL/SP9ABC", "SP9ABC/P"})
+    EXPECT_TRUE(LooksLikeCall(text)) << text;
+  for (const char* text : {"JAN", "KOWALSKIJAN", "SP", "12345", "sp9abc", ""})
+    EXPECT_FALSE(LooksLikeCall(text)) << text;
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "contest/band_mode.h"
 #include "contest/contest_params.h"
+#include "contest/frequency_log.h"
 #include "export/cabrillo.h"
 #include "export/export_text.h"
 #include "export/printed_log.h"
@@ -41,11 +42,23 @@ std::string TimeKey(const QsoRecord& q) {
          FilledTo(q.time.Get(), 4);
 }
 
-std::vector<std::string> QsoFields(const QsoRecord& q) {
+// Cabrillo takes kilohertz below 30 MHz only; above, the band designator.
+constexpr int64_t kHighestKilohertzHz = 30000000;
+
+// The radio's frequency where rig control recorded one, else the band's.
+std::string QsoFrequencyField(int slot, const std::string& band) {
+  int64_t hz = QsoFrequency(slot);
+  if (hz > 0 && hz < kHighestKilohertzHz && !IsVhfBand(BandFromLabel(band)))
+    return std::to_string(hz / 1000);
+  return WithoutBlanks(CabrilloFrequency(band));
+}
+
+std::vector<std::string> QsoFields(int slot) {
+  const QsoRecord& q = Slot(slot);
   std::string number, exchange;
   ReceivedNumberAndExchange(q, &number, &exchange);
   std::string band = q.band.Get();
-  return {WithoutBlanks(CabrilloFrequency(band)),
+  return {QsoFrequencyField(slot, band),
           Field(CabrilloMode(WithoutBlanks(q.mode.Get()))),
           IsoDate(q.date.Get()),
           FilledTo(q.time.Get(), 4),
@@ -72,7 +85,7 @@ std::vector<int> SlotsInTimeOrder() {
 void AddQsoLines(std::vector<std::string>* out) {
   std::vector<std::vector<std::string>> rows;
   for (int slot : SlotsInTimeOrder())
-    rows.push_back(QsoFields(Slot(slot)));
+    rows.push_back(QsoFields(slot));
   size_t widths[kColumnCount];
   std::copy(std::begin(kTemplateWidths), std::end(kTemplateWidths), widths);
   for (const auto& row : rows) {
