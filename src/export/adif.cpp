@@ -5,7 +5,6 @@
 #include "contest/contest_params.h"
 #include "contest/frequency_log.h"
 #include "contest/log_table.h"
-#include "export/adif_contest.h"
 #include "export/export_text.h"
 #include "export/printed_log.h"
 #include "platform/program_clock.h"
@@ -64,11 +63,6 @@ void AddRecord(ExportText* out, const QsoRecord& qso, int64_t hz,
 }
 
 }  // namespace
-
-std::string AdifField(std::string_view tag, std::string_view value) {
-  return "<" + std::string(tag) + ":" + std::to_string(value.size()) + ">" +
-         std::string(value) + " ";
-}
 
 std::string AdifBand(std::string_view band_label) {
   for (const BandRow& row : kBands) {

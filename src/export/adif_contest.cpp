@@ -3,7 +3,6 @@
 #include <cctype>
 
 #include "contest/contest_params.h"
-#include "export/adif.h"
 #include "export/cabrillo3.h"
 #include "export/printed_log.h"
 #include "platform/ascii_text.h"
@@ -32,6 +31,11 @@ std::string FieldIfSet(const char* tag, const std::string& value) {
 }
 
 }  // namespace
+
+std::string AdifField(std::string_view tag, std::string_view value) {
+  return "<" + std::string(tag) + ":" + std::to_string(value.size()) + ">" +
+         std::string(value) + " ";
+}
 
 std::string AdifHeaderFields() {
   return AdifField("adif_ver", "3.1.4") + AdifField("programid", "zelmont") +

@@ -5,9 +5,12 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "contest/log_table.h"
 
+// "<tag:length>value " with the length in decimal.
+std::string AdifField(std::string_view tag, std::string_view value);
 // "<adif_ver:5>3.1.4 <programid:7>zelmont <programversion:4>2.52 ".
 std::string AdifHeaderFields();
 // The contest fields of one QSO, each "<tag:n>value "; contest_id "" gives
