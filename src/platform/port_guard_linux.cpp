@@ -178,7 +178,9 @@ int RunPortGuard(int argc, char** argv) {
   if (argc < 4)
     return 2;
   CloseDescriptorsFrom(kGuardOrderFd + 1);
-  // Started through /proc/self/exe it would be listed as "exe".
+  // Started through /proc/self/exe it would be listed as "exe". Named only
+  // now, once it holds nothing but its pipe and device (the loader has
+  // closed the libraries too), so the name also says it is in place.
   prctl(PR_SET_NAME, "zelmont-guard", 0, 0, 0);
   // Its own session already keeps the terminal's signals away; these stay
   // off even if one is sent to it by hand, so it waits for the program.

@@ -7,8 +7,11 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <sched.h>
+
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -249,6 +252,26 @@ class GuardProcessTest : public ContestDirTest {
       close(fd_);
     ContestDirTest::TearDown();
   }
+  // Whether the guard has named itself, which it does once the descriptors
+  // it inherited are closed, just before it waits for the program's end;
+  // until then the loader is still opening and closing the libraries.
+  // False if it ended first.
+  bool WaitUntilWaiting() {
+    std::string comm = "/proc/" + std::to_string(pid_) + "/comm";
+    for (;;) {
+      std::string name;
+      std::getline(std::ifstream(comm), name);
+      if (name == "zelmont-guard")
+        return true;
+      siginfo_t info = {};
+      if (waitid(P_PID, static_cast<id_t>(pid_), &info,
+                 WEXITED | WNOHANG | WNOWAIT) != 0 ||
+          info.si_pid == pid_) {
+        return false;
+      }
+      sched_yield();
+    }
+  }
   // Its exit status once ended.
   int Wait() {
     int status = 0;
@@ -263,6 +286,7 @@ class GuardProcessTest : public ContestDirTest {
 TEST_F(GuardProcessTest, HoldsNothingButItsPipeAndDeviceAndReleasesAtEnd) {
   // Its own session: no terminal, none of the terminal's signals.
   EXPECT_EQ(getsid(pid_), pid_);
+  ASSERT_TRUE(WaitUntilWaiting());
   std::vector<std::string> held;
   for (const auto& entry : std::filesystem::directory_iterator(
            "/proc/" + std::to_string(pid_) + "/fd")) {
@@ -270,7 +294,7 @@ TEST_F(GuardProcessTest, HoldsNothingButItsPipeAndDeviceAndReleasesAtEnd) {
                    std::filesystem::read_symlink(entry.path()).string());
   }
   std::sort(held.begin(), held.end());
-  ASSERT_EQ(held.size(), 5u);
+  ASSERT_EQ(held.size(), 5u) << ::testing::PrintToString(held);
   EXPECT_EQ(held[0], "0 /dev/null");
   EXPECT_EQ(held[1], "1 /dev/null");
   EXPECT_EQ(held[2], "2 /dev/null");
