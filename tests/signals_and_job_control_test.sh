@@ -4,7 +4,8 @@
 # the shell gives the terminal back and fg takes it again, raw and redrawn;
 # SIGTTIN and SIGTTOU stop it as SIGTSTP does, the key lines released, and
 # a job continued with bg (with and without stty tostop) keys and draws
-# nothing until fg;
+# nothing until fg, and the sending the stop interrupted is cut short, so
+# nothing comes back keyed after fg;
 # a terminal that goes away without a SIGHUP ends the program.
 bin="$(realpath "$1")"
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -99,13 +100,16 @@ stop_at_key_down() {  # stop_at_key_down SIGNAL
   tmux_wait_gone "$frame" || tmux_fail "$1: the screen stays"
   released "$1"
 }
-to_foreground() {  # to_foreground CASE: fg redraws, Esc ends the sending
+to_foreground() {  # to_foreground CASE: fg redraws, the stop cut the sending
+  local lines
+  lines="$(trace_lines)"
   tmux_type "fg"
   tmux_keys Enter
   tmux_wait_for "$frame" || tmux_fail "$1: no redraw after fg"
-  tmux_keys Escape
-  sleep 0.3
-  released "$1: Esc after fg"
+  sleep 0.5
+  tail -n +$((lines + 1)) "$dir/trace.txt" | awk '$4 == 1 { bad = 1 } END { exit bad }' ||
+    tmux_fail "$1: keyed again after fg: $(tail -n +$((lines + 1)) "$dir/trace.txt")"
+  released "$1: after fg"
 }
 for sig in TTIN TTOU; do
   stop_at_key_down "$sig"

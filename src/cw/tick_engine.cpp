@@ -50,6 +50,18 @@ void SilenceTicks() {
   }
 }
 
+// Set at a job-control stop, taken when the lines are given back.
+std::atomic<bool> stopped{false};
+
+void CutSendingAfterStop() {
+  if (!stopped.exchange(false))
+    return;
+  SharedGuard guard;
+  StopSendingLocked();
+  if (Inputs.mode == kModeCw)
+    PttOff();
+}
+
 // The tick thread calls this with the shared lock held.
 int64_t ThreadTick(int64_t tick) {
   SharedLock.AssertHeld();
@@ -165,6 +177,7 @@ void TickEngineReset() {
   SharedGuard guard;
   Ticks = TickEngine{};
   ticks_silenced = false;
+  stopped = false;
 }
 
 uint8_t FindFreeVector() {
@@ -175,6 +188,8 @@ uint8_t FindFreeVector() {
 
 int TakeOverTimer(const TickSource& source) {
   AddExitCleanup(SilenceTicks);
+  AddJobControlHooks(NoteJobStop, nullptr);
+  SetBeforeResumeHook(CutSendingAfterStop);
   ticks_silenced = false;
   {
     SharedGuard guard;
@@ -210,6 +225,10 @@ void RestoreTimer() {
   if (started_source != nullptr && started_source->stop != nullptr)
     started_source->stop();  // waits for the thread: not under the lock
   started_source = nullptr;
+}
+
+void NoteJobStop() {
+  stopped = true;
 }
 
 void SetWorkingTimeCounting(bool on) {

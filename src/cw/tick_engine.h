@@ -45,6 +45,12 @@ uint8_t FindFreeVector() EXCLUDES(SharedLock);
 int TakeOverTimer(const TickSource& source);
 // Stops the ticks (on the confirmed exit, after the key line).
 void RestoreTimer();
+// A job-control stop (SIGTSTP, SIGTTIN, SIGTTOU): once the program is the
+// foreground job again, whatever was being sent is cut short as Esc cuts
+// it (and PTT let go in CW) before the lines follow the keyer again, so
+// the rest of a text never comes back keyed. The stop hook TakeOverTimer
+// registers; async-signal-safe.
+void NoteJobStop();
 
 // Switches the counting of WorkingTime (off while the screen saver runs).
 void SetWorkingTimeCounting(bool on) EXCLUDES(SharedLock);

@@ -157,6 +157,58 @@ TEST_F(TickKeyerTest, EscPausesTheRepeatAndF1ResumesWithAnImmediateCq) {
   EXPECT_EQ(UserTicksUntil(true, 11 * 200), -1);
 }
 
+// A job-control stop in the middle of a CQ in CW, the lines released; the
+// keyer may go on in the background for a while (bg) before the program is
+// the foreground job again. The CQ is cut short as Esc cuts it: nothing
+// comes back on the air, and the next message starts with PTT.
+TEST_F(TickKeyerTest, AStopCutsTheSendingShortAsEscDoes) {
+  static const struct {
+    const char* what;
+    int before;      // ticks sent before the stop
+    int background;  // ticks run before the foreground again
+  } cases[] = {
+      {"key down, straight to fg", 40, 0},
+      {"in a gap, straight to fg", 33, 0},
+      {"key down, on in the background", 40, 30},
+      {"in a gap, on in the background", 33, 200},
+  };
+  SetKeyerMode(kModeCw);
+  ASSERT_EQ(TakeOverTimer(kManualTicks), 0);
+  for (const auto& c : cases) {
+    RecordPortEvents(true);
+    ReplaceSendBuffer("CQ TEST");
+    TimerTicks(c.before);
+    ASSERT_EQ(ReadRegister(reg_) & 0x02, 0x02) << c.what;  // PTT on
+    NoteJobStop();  // the stop hooks, as the signal runs them
+    ReleaseAllPorts();
+    TimerTicks(c.background);
+    size_t at_resume = PortEvents().size();
+    ResumeAllPorts();  // the foreground job again
+    TimerTicks(400);
+    EXPECT_EQ(SendBufferCopy(), "") << c.what;
+    EXPECT_TRUE(CqRepeatCopy().paused) << c.what;
+    std::vector<PortEvent> after = PortEvents();
+    for (size_t i = at_resume; i < after.size(); ++i)
+      EXPECT_EQ(after[i].level, 0) << c.what << ": line " << after[i].line;
+    EXPECT_EQ(ReadRegister(reg_) & 0x03, 0) << c.what;
+
+    ReplaceSendBuffer("E");  // the next message
+    ASSERT_LT(TicksUntilEmpty(400), 400) << c.what;
+    TimerTicks(20);
+    int lines = 0;  // COM2's lines as the events leave them
+    for (const PortEvent& e : PortEvents()) {
+      if (e.port != "COM2")
+        continue;
+      lines = e.level ? lines | (1 << e.line) : lines & ~(1 << e.line);
+      EXPECT_FALSE((lines & 0x01) && !(lines & 0x02))
+          << c.what << ": key down without PTT at tick " << e.tick;
+    }
+    EXPECT_FALSE(Marks().empty()) << c.what;
+    EXPECT_EQ(ReadRegister(reg_) & 0x03, 0) << c.what;
+  }
+  RestoreTimer();
+}
+
 // What the tick keeps, for comparing two runs.
 struct TickRecord {
   int32_t working_time;

@@ -2,6 +2,9 @@
 // port's control register through ppdev, and a register kept in memory.
 #pragma once
 
+#include <time.h>
+
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <memory>
@@ -11,6 +14,42 @@
 
 struct termios;
 struct PortGuardOrder;
+
+// The line writes of a device under way, for its release from a signal
+// handler: the release marks the device released first (a write that
+// begins later only remembers), then lets a write begun on another thread
+// end before it writes idle, so that no key-down lands after it. A write
+// the handler interrupted on its own thread cannot end meanwhile, hence
+// the bound. Async-signal-safe.
+class WritesUnderWay {
+ public:
+  class Scope {
+   public:
+    explicit Scope(WritesUnderWay* writes) : writes_(writes) {
+      writes_->count_.fetch_add(1);
+    }
+    ~Scope() { writes_->count_.fetch_sub(1); }
+    Scope(const Scope&) = delete;
+    Scope& operator=(const Scope&) = delete;
+
+   private:
+    WritesUnderWay* writes_;
+  };
+  // Waits, 20 ms at most, while a write is under way; returns whether one
+  // was (its line changes may then have to be undone).
+  bool WaitForNone() const {
+    if (count_.load() == 0)
+      return false;
+    for (int i = 0; i < 200 && count_.load() != 0; ++i) {
+      timespec pause = {0, 100000};
+      nanosleep(&pause, nullptr);
+    }
+    return true;
+  }
+
+ private:
+  std::atomic<int> count_{0};
+};
 
 // One port's control lines. Serial: modem-control register, bit 0 DTR, bit 1
 // RTS (bit 3 OUT2 has no line and is only remembered). Parallel: the

@@ -1,5 +1,6 @@
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -14,7 +15,7 @@ namespace {
 // The in-memory record of line changes. The simulated registers change
 // under the shared lock, which guards these too.
 struct PortEventLog {
-  bool on = false;
+  std::atomic<bool> on{false};  // read by the release in a signal handler
   int64_t tick = 0;
   int64_t at_ns = 0;
   std::vector<PortEvent> events;
@@ -47,11 +48,9 @@ class MemoryPortDevice : public PortDevice {
   }
 
   int WriteBit(int bit, bool set) override {
-    if (!used_) {
-      used_ = true;
-      if (parallel_)
-        Store(register_ | kParallelIdleBits);
-    }
+    WritesUnderWay::Scope scope(&writes_);
+    if (!used_.exchange(true) && parallel_)
+      Store(register_ | kParallelIdleBits);
     uint8_t mask = static_cast<uint8_t>(1u << bit);
     uint8_t now = Register();
     uint8_t value = static_cast<uint8_t>(set ? now | mask : now & ~mask);
@@ -66,15 +65,20 @@ class MemoryPortDevice : public PortDevice {
     return released_ ? remembered_ : register_;
   }
 
+  // From a signal handler too, while the tick may be writing a bit.
   void Release() override {
     if (!used_)
       return;
-    Store(parallel_ ? register_ | kParallelIdleBits : register_ & ~0x03);
-    remembered_ = register_;
+    remembered_ = Idle(register_);
     released_ = true;
+    writes_.WaitForNone();
+    Store(Idle(register_));
   }
 
+  // Under the lock, so that no tick's change falls between the register
+  // read and the lines.
   void Resume() override {
+    SharedGuard guard;
     if (!released_)
       return;
     released_ = false;
@@ -84,10 +88,15 @@ class MemoryPortDevice : public PortDevice {
   std::string Error() const override { return error_; }
 
  private:
+  uint8_t Idle(uint8_t value) const {
+    return static_cast<uint8_t>(parallel_ ? value | kParallelIdleBits
+                                          : value & ~0x03);
+  }
+
   // Writes the new value, one trace line per bit whose value changed.
   void Store(int value) {
-    uint8_t changed = static_cast<uint8_t>(register_ ^ value);
-    register_ = static_cast<uint8_t>(value);
+    uint8_t old = register_.exchange(static_cast<uint8_t>(value));
+    uint8_t changed = static_cast<uint8_t>(old ^ value);
     if (changed != 0)
       Record(changed, value);
     if (trace_fd_ < 0 || changed == 0)
@@ -126,10 +135,13 @@ class MemoryPortDevice : public PortDevice {
 
   bool parallel_;
   int trace_fd_;
-  bool used_ = false;
-  uint8_t register_;  // the lines as the trace shows them
-  volatile bool released_ = false;
-  uint8_t remembered_ = 0;  // the register while released
+  // Atomic: the release in a signal handler reads and writes them while
+  // the tick may be changing a bit.
+  std::atomic<bool> used_{false};
+  std::atomic<uint8_t> register_;  // the lines as the trace shows them
+  std::atomic<bool> released_{false};
+  std::atomic<uint8_t> remembered_{0};  // the register while released
+  WritesUnderWay writes_;
   char name_[8] = {};
   std::string error_;
 };

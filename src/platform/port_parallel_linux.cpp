@@ -30,6 +30,7 @@ class ParallelPortDevice : public PortDevice {
   }
 
   int WriteBit(int bit, bool set) override {
+    WritesUnderWay::Scope scope(&writes_);
     if (!used_) {
       // Whatever the register held, the first use starts from idle: the
       // power-on value 0x0C has bit 1 clear, which is PTT on.
@@ -62,9 +63,12 @@ class ParallelPortDevice : public PortDevice {
   uint8_t Register() const override { return register_; }
 
   // ppdev leaves the register as it is at close and at a crash: write idle
-  // and let go of the port. Only ioctls, safe in a signal handler.
+  // and let go of the port. Only ioctls, safe in a signal handler; a
+  // write the tick has under way goes first, so that its key-down cannot
+  // follow the idle one.
   void Release() override {
     released_ = true;
+    writes_.WaitForNone();
     int fd = fd_;
     if (fd < 0 || !claimed_)
       return;
@@ -167,6 +171,7 @@ class ParallelPortDevice : public PortDevice {
   std::atomic<bool> used_{false};
   std::atomic<int> last_errno_{0};
   int64_t next_try_us_ = 0;
+  WritesUnderWay writes_;
   PortGuardKeeper guard_;
 };
 

@@ -37,8 +37,12 @@ class SerialPortDevice : public PortDevice {
 
   int WriteBit(int bit, bool set) override {
     uint8_t mask = static_cast<uint8_t>(1u << bit);
-    uint8_t reg = register_;
-    register_ = static_cast<uint8_t>(set ? reg | mask : reg & ~mask);
+    // One atomic change: the release in a signal handler clears bits of
+    // the same register without the lock.
+    if (set)
+      register_.fetch_or(mask);
+    else
+      register_.fetch_and(static_cast<uint8_t>(~mask));
     used_ = true;
     pending_.fetch_add(1);
     return last_errno_;
@@ -50,20 +54,15 @@ class SerialPortDevice : public PortDevice {
   // flush under way on the tick thread could raise a line again after the
   // first clear, so it is waited for (briefly) and the lines cleared again.
   void Release() override {
-    register_ = static_cast<uint8_t>(register_ & ~0x03);
+    register_.fetch_and(static_cast<uint8_t>(~0x03));
     released_ = true;
     int fd = fd_;
     if (fd < 0)
       return;
     int bits = kLines;
     io_->Ioctl(fd, TIOCMBIC, &bits);
-    if (flushing_) {
-      for (int i = 0; i < 200 && flushing_; ++i) {
-        timespec pause = {0, 100000};  // 20 ms at most
-        nanosleep(&pause, nullptr);
-      }
+    if (flushing_.WaitForNone())
       io_->Ioctl(fd, TIOCMBIC, &bits);
-    }
     lines_ = 0;
     PutBackFlags(fd);
   }
@@ -91,14 +90,13 @@ class SerialPortDevice : public PortDevice {
       std::unique_lock<std::mutex> lock(flush_mutex_, std::try_to_lock);
       if (!lock.owns_lock())
         return;  // the holder looks at pending_ again after unlocking
-      flushing_ = true;
+      WritesUnderWay::Scope flushing(&flushing_);
       uint64_t target = pending_.load();
       if (fd_ < 0 && !OnTickThread())
         TryOpen();
       if (fd_ >= 0 && !released_)
         SyncLines();
       applied_.store(target);
-      flushing_ = false;
     }
   }
 
@@ -260,15 +258,16 @@ class SerialPortDevice : public PortDevice {
   std::atomic<uint8_t> register_{0};
   std::atomic<bool> used_{false};
   std::atomic<bool> released_{false};
-  std::atomic<bool> flushing_{false};
   std::atomic<int> last_errno_{0};
   std::atomic<bool> crtscts_{false};
   std::atomic<uint64_t> pending_{0};
   std::atomic<uint64_t> applied_{0};
   std::mutex flush_mutex_;
-  // Under flush_mutex_ (Release reads them last, from the exit path).
-  int lines_ = 0;  // TIOCM_DTR and TIOCM_RTS as last set
-  int64_t next_open_us_ = 0;
+  WritesUnderWay flushing_;  // a Flush under way
+  // TIOCM_DTR and TIOCM_RTS as last set: under flush_mutex_, but also
+  // zeroed by Release in a signal handler once no flush is under way.
+  std::atomic<int> lines_{0};
+  int64_t next_open_us_ = 0;  // under flush_mutex_
   // CLOCAL and HUPCL where opening set them; given back by Release.
   std::atomic<tcflag_t> added_flags_{0};
   // Shares the open device, and clears the lines if the program is killed.

@@ -54,6 +54,7 @@ struct PortsState {
   DeviceIo* io = nullptr;
   std::atomic<bool> dirty{false};      // a register changed since the flush
   std::atomic<int> flushing{0};        // threads inside FlushAllPorts
+  void (*before_resume)() = nullptr;   // main thread only
 };
 PortsState Devices;
 
@@ -471,7 +472,13 @@ void PollPorts() {
   }
 }
 
+void SetBeforeResumeHook(void (*hook)()) {
+  Devices.before_resume = hook;
+}
+
 void ResumeAllPorts() {
+  if (Devices.before_resume)
+    Devices.before_resume();
   for (auto& slot : Devices.com) {
     if (PortDevice* device = slot.load())
       device->Resume();

@@ -91,6 +91,10 @@ void ReleaseAllPorts();
 // job again: the lines follow the registers again (until then a change is
 // only remembered). Main thread.
 void ResumeAllPorts();
+// What ResumeAllPorts runs first, so that the program driving the lines
+// can bring the registers to what may go on the air again before they do
+// (the keyer cuts short the sending a stop interrupted). Null for none.
+void SetBeforeResumeHook(void (*hook)());
 
 // The serial and parallel devices among the names of /dev, in port order:
 // ttyS* that has_uart accepts, by number, then ttyUSB* and ttyACM*, each
