@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <sys/eventfd.h>
 #include <sys/ioctl.h>
+#include <sys/mman.h>
 #include <termios.h>
 #include <time.h>
 #include <unistd.h>
@@ -48,6 +49,10 @@ struct LinuxTerminalGlobals {
   char exit_text[2][kExitTextMax];
   int exit_length[2] = {0, 0};
   std::atomic<int> exit_current{0};
+  // While a screen update is gathered, descriptor 1 is a memory file and
+  // the terminal is here; -1 when updates go straight to the terminal.
+  int terminal_copy = -1;
+  int gather_file = -1;
 };
 LinuxTerminalGlobals Tty;
 
@@ -72,6 +77,79 @@ void WriteAll(int fd, const char* data, size_t length) {
     length -= static_cast<size_t>(n);
   }
 }
+
+// ncurses writes its buffer out after every cursor move: some thirty
+// writes of a dozen bytes for one QSO on the screen. An update is gathered
+// in a memory file standing in for descriptor 1 and leaves in one write.
+// Signals wait meanwhile, so a handler writing to descriptor 1 finds the
+// terminal; a crash puts the terminal back first (TerminalBackOnFd1).
+void OpenGathering() {
+  if (Tty.gather_file >= 0)
+    return;
+  int memory = memfd_create("screen-update", MFD_CLOEXEC);
+  int terminal = memory >= 0 ? fcntl(1, F_DUPFD_CLOEXEC, 3) : -1;
+  if (terminal < 0) {
+    if (memory >= 0)
+      close(memory);
+    return;  // straight to the terminal, in many writes
+  }
+  Tty.gather_file = memory;
+  Tty.terminal_copy = terminal;
+}
+
+void CloseGathering() {
+  for (int* fd : {&Tty.gather_file, &Tty.terminal_copy}) {
+    if (*fd >= 0)
+      close(*fd);
+    *fd = -1;
+  }
+}
+
+// Async-signal-safe.
+void TerminalBackOnFd1() {
+  if (Tty.terminal_copy >= 0)
+    dup2(Tty.terminal_copy, 1);
+}
+
+class GatheredUpdate {
+ public:
+  GatheredUpdate() {
+    if (Tty.gather_file < 0)
+      return;
+    sigset_t all;
+    sigfillset(&all);
+    for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS})
+      sigdelset(&all, sig);
+    pthread_sigmask(SIG_BLOCK, &all, &before_);
+    if (lseek(Tty.gather_file, 0, SEEK_SET) != 0 ||
+        dup2(Tty.gather_file, 1) < 0) {
+      pthread_sigmask(SIG_SETMASK, &before_, nullptr);
+      return;
+    }
+    active_ = true;
+  }
+  ~GatheredUpdate() {
+    if (!active_)
+      return;
+    std::fflush(stdout);
+    off_t length = lseek(Tty.gather_file, 0, SEEK_CUR);
+    TerminalBackOnFd1();
+    pthread_sigmask(SIG_SETMASK, &before_, nullptr);
+    if (length <= 0)
+      return;
+    text_.resize(static_cast<size_t>(length));
+    ssize_t got = pread(Tty.gather_file, text_.data(), text_.size(), 0);
+    if (got > 0)
+      WriteAll(1, text_.data(), static_cast<size_t>(got));
+  }
+  GatheredUpdate(const GatheredUpdate&) = delete;
+  GatheredUpdate& operator=(const GatheredUpdate&) = delete;
+
+ private:
+  bool active_ = false;
+  sigset_t before_;
+  static inline std::string text_;
+};
 
 void OnWinch(int) {
   int saved = errno;
@@ -169,6 +247,7 @@ int LinuxTerminal::Open(std::string* err) {
                   std::getenv("TERM"));
     return kTerminalUnknownType;
   }
+  OpenGathering();
   colors_ = SetUpCursesColors();
   shapes_ = CursorShapeTextsOfTerminal();
   // Keypad digits and cursor keys in their normal forms, then the modes
@@ -242,6 +321,7 @@ void LinuxTerminal::RestoreFromExitPath() {
   if (!Tty.held.exchange(false))
     return;
   int current = Tty.exit_current;
+  TerminalBackOnFd1();
   WriteAll(1, Tty.exit_text[current], Tty.exit_length[current]);
   tcsetattr(0, TCSANOW, &Tty.saved_termios);
 }
@@ -250,6 +330,7 @@ void LinuxTerminal::GiveBackForStop() {
   if (!Tty.armed || !Tty.held.exchange(false))
     return;
   int current = Tty.exit_current;
+  TerminalBackOnFd1();
   WriteAll(1, Tty.exit_text[current], Tty.exit_length[current]);
   tcsetattr(0, TCSANOW, &Tty.saved_termios);
 }
@@ -286,6 +367,7 @@ void LinuxTerminal::Restore() {
     std::fflush(stdout);
     tcsetattr(0, TCSANOW, &Tty.saved_termios);
   }
+  CloseGathering();
   delscreen(static_cast<SCREEN*>(screen_));
   screen_ = nullptr;
   sigaction(SIGWINCH, &Tty.saved_winch, nullptr);
@@ -365,6 +447,7 @@ void LinuxTerminal::Refresh() {
   DrawCells();
   bool shape_changed = false;
   PlaceCursor(&shape_changed);
+  GatheredUpdate one_write;
   refresh();
   // The shape goes out after ncurses' own output, which may have reset it.
   if (shape_changed && cursor_shape_ != kCursorHidden) {
