@@ -11,6 +11,7 @@
 #include <fstream>
 #include <string>
 
+#include "app/database_view.h"
 #include "contest/log_table.h"
 #include "platform/console_memory.h"
 #include "platform/files.h"

@@ -2,6 +2,7 @@
 // and the Alt-D search lists the file page by page until Esc.
 #include <string>
 
+#include "app/database_view.h"
 #include "contest/band_mode.h"
 #include "contest/log_table.h"
 #include "fuzz/fuzz_support.h"

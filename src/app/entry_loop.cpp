@@ -18,6 +18,7 @@
 #include "contest/frequency_log.h"
 #include "contest/log_table.h"
 #include "app/clock_dialog.h"
+#include "app/database_view.h"
 #include "cw/cw_messages.h"
 #include "cw/morse_sender.h"
 #include "platform/program_clock.h"

@@ -25,6 +25,7 @@
 #include "rules/scoring.h"
 #include "ui/screen_toolkit.h"
 #include "app/help_pages.h"
+#include "app/database_view.h"
 
 FieldEditorState Editors;
 

@@ -6,7 +6,6 @@
 #include "platform/exit_path.h"
 #include "platform/files.h"
 #include "platform/files_memory.h"
-#include "platform/text_screen.h"
 #include "testing/test_util.h"
 
 namespace {

@@ -10,9 +10,7 @@
 #include "platform/ascii_text.h"
 #include "platform/exit_path.h"
 #include "platform/files.h"
-#include "platform/text_screen.h"
 #include "rules/contest_rules.h"
-#include "ui/screen_toolkit.h"
 
 CallDatabaseState CallDatabase;
 
@@ -23,7 +21,6 @@ void CallDatabaseReset() {
 namespace {
 
 constexpr int kMaxCallLength = 14;
-constexpr char kNoEntry[] = "  Brak zapisu...";
 // Three million lines of at most 22 bytes: far beyond any real database.
 // The whole file is held in memory with its index, so a bigger (or a
 // sparse, hostile) file would take its size and more; it is refused from
@@ -151,29 +148,20 @@ int CallDatabaseLineCount() {
   return CallDatabase.line_count;
 }
 
-bool LookupCall(const std::string& call, bool vhf, QsoRecord* qso,
-                bool new_qso) {
+std::vector<std::string> LookupValues(const std::string& call, bool vhf) {
   UseFile(vhf);
   const DatabaseCopy& copy = CurrentFile(vhf)->copy;
   std::vector<uint32_t> hits;
   FindInDatabaseCopy(copy, DatabaseKey(call), &hits);
   CallDatabase.line_count = DatabaseCopyLines(copy);
   int value_length = vhf ? kDatabaseValueLength : Rules.multiplier_length;
-  WindowState saved = SaveWindowState();
-  int cursor_start = Screen.cursor_start, cursor_end = Screen.cursor_end;
-  CursorHidden();
-  TextBackground(4);
-  SetWindow(1, 20, 56, 25);
+  std::vector<std::string> values;
+  values.reserve(hits.size());
   for (uint32_t line : hits) {
-    std::string value = DatabaseValue(
-        DatabaseCopyLine(copy, line, kLookupLineLength), call, value_length);
-    WriteText(" " + value + " ");
-    if (new_qso && qso != nullptr)
-      qso->exchange.Set(value);
+    values.push_back(DatabaseValue(
+        DatabaseCopyLine(copy, line, kLookupLineLength), call, value_length));
   }
-  RestoreWindowState(saved);
-  SetCursorShape(cursor_start, cursor_end);
-  return !hits.empty();
+  return values;
 }
 
 void AppendToDatabase(const std::string& call, const std::string& text,
@@ -211,52 +199,14 @@ void AppendToDatabase(const std::string& call, const std::string& text,
     file->read = false;
 }
 
-namespace {
-
-// The operator's text, upper-cased; "" when nothing was typed.
-std::string AskSearchText() {
-  BoxHandle box;
-  OpenBox(50, 2, 75, 4, " SZUKAJ w DB ", DoubleFrame, &box);
-  ClearWindow();
-  MoveCursor(3, 1);
-  std::string text = UpperCase(ReadLine(kSearchTextLength));
-  CloseBox(&box);
-  return text;
-}
-
-// Lists the matching lines, numbered; Esc at a page's wait ends the list.
-void ListMatches(const DatabaseCopy& copy, const std::string& text) {
-  int hits = 0;
-  for (int i = 0; i < DatabaseCopyLines(copy) && !text.empty(); ++i) {
-    std::string_view line = DatabaseCopyLine(copy, i, kSearchLineLength);
-    if (line.find(text) == std::string_view::npos)
-      continue;
-    ++hits;
-    char number[16];
-    std::snprintf(number, sizeof number, "%5d ", hits);
-    WriteText(number + Printable(line));
-    // At the end of a full page the list waits; the line end that follows
-    // scrolls the next page in below it.
-    if (hits % kSearchPageLines == 0 && ReadKeyCode() == 27)
-      return;
-    WriteLine();
-  }
-  if (hits == 0)
-    WriteText(kNoEntry);
-}
-
-}  // namespace
-
-void SearchDatabase() {
-  TextBackground(1);
-  std::string text = AskSearchText();
+std::vector<std::string> SearchLines(const std::string& text) {
+  std::vector<std::string> lines;
   const DatabaseCopy& copy =
       CurrentFile(CallDatabase.file_name == kVhfDatabaseFile)->copy;
-  BoxHandle box;
-  OpenBox(46, 2, 76, 25, " ZNALAZLEM w DB ", DoubleFrame, &box);
-  ClearWindow();
-  ListMatches(copy, text);
-  ReadKeyCode();
-  CloseBox(&box);
-  TextBackground(2);
+  for (int i = 0; i < DatabaseCopyLines(copy) && !text.empty(); ++i) {
+    std::string_view line = DatabaseCopyLine(copy, i, kSearchLineLength);
+    if (line.find(text) != std::string_view::npos)
+      lines.push_back(Printable(line));
+  }
+  return lines;
 }

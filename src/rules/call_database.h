@@ -20,8 +20,6 @@ constexpr char kVhfDatabaseFile[] = "VHF.DAT";
 constexpr int kDatabaseValueLength = 6;
 // How much of a line the search looks at.
 constexpr int kSearchLineLength = 20;
-constexpr int kSearchTextLength = 20;
-constexpr int kSearchPageLines = 22;
 
 // What the program holds of one database file: its text, and the file's
 // status when that text was read or last appended, which tells whether
@@ -70,15 +68,11 @@ int CallDatabaseLineCount();
 
 // Looks the call up in the file of its kind (vhf: VHF.DAT and the whole
 // locator; otherwise HF.DAT and multiplier_length characters), as it is
-// now: a file another program changed is read again and recounted. Every
-// line whose first 21 characters contain the key is shown as " value "
-// over the top of the lower area (red, columns 1-56, rows 20-25); on the
-// new QSO (new_qso) the exchange becomes the value of the last of them.
-// Returns
-// whether any line matched. The window, colours and cursor are restored.
-// A missing file has no entries; a read error ends the program.
-bool LookupCall(const std::string& call, bool vhf, QsoRecord* qso,
-                bool new_qso);
+// now: a file another program changed is read again and recounted; that
+// file becomes the one in use. Returns the value of every line whose first
+// 21 characters contain the key, in file order. A missing file has no
+// entries; a read error ends the program.
+std::vector<std::string> LookupValues(const std::string& call, bool vhf);
 // Appends DatabaseLine(call, text) with CR LF to the file of the band's kind
 // and raises the line count; the file is not read for it. A file whose last
 // line has no end gets one first; one holding a Ctrl-Z is rewritten as the
@@ -86,6 +80,7 @@ bool LookupCall(const std::string& call, bool vhf, QsoRecord* qso,
 // behind it. A write error ends the program.
 void AppendToDatabase(const std::string& call, const std::string& text,
                       int band);
-// Alt-D: asks for a text and lists, numbered and 22 to a page, the lines of
-// the file in use that contain it; Esc at a page's wait ends the list.
-void SearchDatabase();
+// The lines of the file in use (as it is now) whose first 20 characters
+// contain the text, cut to those 20 with control characters as blanks, in
+// file order; none for an empty text.
+std::vector<std::string> SearchLines(const std::string& text);

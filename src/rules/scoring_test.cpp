@@ -5,7 +5,6 @@
 
 #include "contest/band_mode.h"
 #include "contest/log_table.h"
-#include "platform/text_screen.h"
 #include "rules/contest_rules.h"
 #include "rules/locator.h"
 #include "rules/multipliers.h"

@@ -1,4 +1,4 @@
-#include "rules/call_database.h"
+#include "app/database_view.h"
 
 #include <sys/stat.h>
 
@@ -14,6 +14,7 @@
 #include "platform/files_memory.h"
 #include "platform/keys.h"
 #include "platform/text_screen.h"
+#include "rules/call_database.h"
 #include "rules/contest_rules.h"
 #include "testing/test_util.h"
 
