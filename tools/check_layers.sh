@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Checks that every include of src/ runs down the layers and that no two
-# modules (a .h/.cpp pair) include each other, directly or round a cycle.
+# modules (a .h/.cpp pair) include each other, directly or round a cycle;
+# that contest/ and rules/, tests included, include nothing of the screen
+# or the keyboard, so that they compute and draw nothing; and that no code
+# of contest/, rules/ or cw/ reads a key.
 # Usage: tools/check_layers.sh [SRC_DIR]; prints each fault, exits 1 on any.
 set -u
 src="${1:-$(cd "$(dirname "$0")/.." && pwd)/src}"
@@ -12,13 +15,25 @@ allowed() {
     platform) echo "platform" ;;
     ui) echo "ui platform" ;;
     contest) echo "contest platform" ;;
-    rules) echo "rules contest ui platform" ;;
+    rules) echo "rules contest platform" ;;
     cw) echo "cw contest ui platform" ;;
     export) echo "export rules contest ui platform" ;;
     app) echo "app export rules cw contest ui platform" ;;
     *) echo "" ;;
   esac
 }
+
+# What of platform/ is the screen and the keyboard.
+screen_header() {
+  case "$1" in
+    platform/text_screen.h | platform/console_*.h | platform/curses_screen.h | \
+      platform/terminal*.h | platform/keys.h | platform/key_decoder.h | \
+      platform/caps_lock*.h) return 0 ;;
+  esac
+  return 1
+}
+# The calls that wait for or take a key.
+key_reading='\b(ReadKeyCode|ReadKeyChar|KeyWaiting|ReadLine|ReadLineUnlessEsc|WaitForKey|SimpleLineEditor|EditKey)[[:space:]]*\('
 
 faults=0
 edges=""
@@ -38,6 +53,11 @@ while IFS= read -r file; do
     if [ "$target_layer" = "testing" ] && [[ "$file" == *_test.cpp ]]; then
       continue
     fi
+    if { [ "$layer" = rules ] || [ "$layer" = contest ]; } &&
+      screen_header "$inc"; then
+      echo "$file: includes $inc: $layer computes and draws nothing"
+      faults=1
+    fi
     case "$ok" in
       *" $target_layer "*) ;;
       *)
@@ -50,6 +70,13 @@ while IFS= read -r file; do
       edges+="$module $target"$'\n'
   done < <(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*/\1/p' "$file")
 done < <(find . -name '*.h' -o -name '*.cpp' | sed 's#^\./##' | sort)
+
+while IFS= read -r hit; do
+  echo "$hit: reads a key; only app/ and ui/ read keys"
+  faults=1
+done < <(find contest rules cw \( -name '*.h' -o -name '*.cpp' \) \
+  ! -name '*_test.cpp' -print0 2>/dev/null | sort -z |
+  xargs -0 grep -nE "$key_reading" /dev/null 2>/dev/null | cut -d: -f1,2)
 
 # A depth-first search over the module graph finds every cycle's back edge.
 cycles=$(printf '%s' "$edges" | sort -u | awk '
