@@ -1,22 +1,29 @@
 // Completing a QSO on a log of 999 QSOs, from the Enter keys of the entry
 // line to the record flushed into the .LOG file, with the call database off
 // and on (an HF.DAT of 100,000 lines that knows none of the calls, so each
-// QSO looks its call up and appends it). The flushes dominate the wall
-// time, so the figure to read is the CPU time per QSO.
+// QSO looks its call up and appends it), and with rig control on. The
+// flushes dominate the wall time, so the figure to read is the CPU time
+// per QSO.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include "app/entry_loop.h"
+#include "app/rig_follow.h"
 #include "app/log_window.h"
+#include "contest/frequency_log.h"
 #include "contest/log_table.h"
 #include "contest/settings.h"
 #include "platform/console_memory.h"
 #include "platform/files_linux.h"
 #include "platform/program_clock.h"
+#include "platform/rig.h"
+#include "platform/rig_thread.h"
 #include "platform/sound.h"
 #include "platform/text_screen.h"
 #include "rules/call_database.h"
@@ -137,6 +144,36 @@ void BM_CompleteNewQsoWithDatabase(benchmark::State& state) {
     state.SkipWithError("not every station was appended");
 }
 BENCHMARK(BM_CompleteNewQsoWithDatabase)->Unit(benchmark::kMicrosecond);
+
+// The same with rig control on: the band and mode taken from the radio at
+// the start of the line, its frequency appended to BENCH.FRQ (one flush
+// more), the rig thread polling a radio in memory meanwhile.
+void BM_CompleteNewQsoWithRig(benchmark::State& state) {
+  BenchContest contest(kFullLog - 1);
+  MemoryRig radio;
+  RigConfig config;
+  config.model = 1;
+  if (StartRigControl(&radio, config) != 0) {
+    state.SkipWithError("no rig thread");
+    return;
+  }
+  while (!RigStatusCopy().connected)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  OpenFrequencyLog("BENCH.FRQ", kFullLog - 1);
+  for (auto _ : state) {
+    state.PauseTiming();
+    Log.next_qso = kFullLog;
+    contest.StartAt(kFullLog);
+    state.ResumeTiming();
+    RunEntryLine();
+  }
+  StopRigThread();
+  if (Log.next_qso != kFullLog + 1)
+    state.SkipWithError("QSO not logged");
+  if (QsoFrequency(kFullLog) != radio.Reading().hz)
+    state.SkipWithError("no frequency for the QSO");
+}
+BENCHMARK(BM_CompleteNewQsoWithRig)->Unit(benchmark::kMicrosecond);
 
 // Correcting the last QSO of the full log: rewritten in place, and the whole
 // log scored again.

@@ -10,6 +10,7 @@
 #include "cw/morse_sender.h"
 #include "cw/tick_engine.h"
 #include "platform/exit_path.h"
+#include "platform/rig_thread.h"
 #include "platform/text_screen.h"
 #include "ui/screen_toolkit.h"
 
@@ -26,6 +27,9 @@ void ConfirmExit() {
   if (key == 'T' || key == 't' || key == '\r') {
     StopSending();
     ReleaseKeyLine();
+    // The radio is let go before the files are written and the process
+    // ends under the rig thread.
+    StopRigThread();
     RestoreTimer();
     TextColor(7);
     NormalVideo();
