@@ -188,6 +188,14 @@ int QrqWord(const std::string& text) {
   return kCommandDone;
 }
 
+// Standard (PARIS) or classic keying timing, a station setting.
+int TimingWord(const std::string&) {
+  bool standard = !StandardTiming();
+  SetStandardTiming(standard);
+  WriteStatusValue(kPanelTimingX, kPanelTimingY, TimingText(standard));
+  return kCommandDone;
+}
+
 int FixedPrefixWord(const std::string&) {
   FixedPrefixOn = !FixedPrefixOn;
   for (int n = Log.next_qso; n <= Log.capacity; ++n)
@@ -257,6 +265,7 @@ const CommandWord kCommandWords[] = {
     {"DRUKUJLOG", false, PrintLogWord}, {"CQCQ", true, CqRepeatWord},
     {"LOG2LVG", false, LvgWord},       {"PAM", false, MemoryWord},
     {"CABRILLO", false, Cabrillo3Word},
+    {"PARIS", false, TimingWord},
 };
 
 bool Matches(const CommandWord& w, const std::string& text) {

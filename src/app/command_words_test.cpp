@@ -76,6 +76,9 @@ TEST_F(CommandWordsTest, WordsSwitchTheirSettingAndShowItOnThePanel) {
       {"COM1", kCommandDone, 19, 7, "COM1"},
       {"LPT1", kCommandDone, 19, 7, "LPT1"},
       {"COM2", kCommandDone, 19, 7, "COM2"},
+      {"PARIS", kCommandDone, 53, 6, "PARIS"},
+      {"PARIS", kCommandDone, 53, 6, "     "},
+      {"PARIS", kCommandDone, 53, 6, "PARIS"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(DispatchCommandWord(c.word), c.result) << c.word;
@@ -93,6 +96,7 @@ TEST_F(CommandWordsTest, WordsSwitchTheirSettingAndShowItOnThePanel) {
   EXPECT_EQ(CqRepeatCopy().delay, 180);
   EXPECT_EQ(Key.name, "COM2");
   EXPECT_EQ(Params.key_port, Ports.com_base[2] + 4);
+  EXPECT_TRUE(StandardTiming());
 }
 
 TEST_F(CommandWordsTest, SidetoneTakesThreeDigitsAndNeverZeroHertz) {

@@ -42,6 +42,10 @@ std::string CutNumbersText(bool on) {
   return on ? "WLACZ. " : "WYLACZ.";
 }
 
+std::string TimingText(bool standard) {
+  return standard ? "PARIS" : "     ";
+}
+
 std::string CqRepeatText(bool on, int delay_ticks) {
   if (!on) return "WYLACZ      ";
   // Rounded to the nearest second, halves up, as the delay is never
@@ -71,6 +75,7 @@ void DrawStatusPanel(const std::string& port_name,
                      Number(Rules.ssb_points));
   WriteAt(33, 5, "TON CW     : " + Number(SidetoneHz) + " Hz");
   WriteAt(33, 6, "SZYBK.CW   : " + Number(CwSpeed()) + " WPM");
+  WriteAt(kPanelTimingX, kPanelTimingY, TimingText(StandardTiming()));
   WriteAt(33, 7, "SKROTY CW  : " + CutNumbersText(CutNumbers));
   CqRepeatState cq = CqRepeatCopy();
   WriteAt(33, 8, "PETLA F1   : " + CqRepeatText(cq.on, cq.delay));

@@ -8,6 +8,9 @@
 constexpr int kPanelX1 = 2, kPanelY1 = 1, kPanelX2 = 60, kPanelY2 = 8;
 // Panel columns of the values of the left and the right half.
 constexpr int kPanelLeftValue = 19, kPanelRightValue = 46;
+// Where the panel shows which keying timing is on: after the speed, on its
+// row.
+constexpr int kPanelTimingX = 53, kPanelTimingY = 6;
 
 // Draws the clock label, the help hint and the status panel with every
 // value; port_name is the key line's ("COM2", "LPT1" or ""), base_name the
@@ -21,6 +24,8 @@ void WriteStatusValue(int x, int y, const std::string& text);
 // The values as the panel writes them.
 // "WLACZ. " or "WYLACZ.".
 std::string CutNumbersText(bool on);
+// "PARIS" for standard timing, blanks as wide for the classic one.
+std::string TimingText(bool standard);
 // "WLACZ/" + the delay in whole seconds (user ticks / 18, rounded) + "s",
 // or "WYLACZ      " when off.
 std::string CqRepeatText(bool on, int delay_ticks);
