@@ -1,12 +1,16 @@
 // Keying accuracy under load: the real tick thread sends text at 32 WPM
 // through the simulated ports with a key trace, while the main thread
 // redraws the whole screen on a real terminal as fast as it can, on two
-// cores with the other one kept busy. Every key-line change in the trace is
-// compared with the moment the ideal 200.30 Hz schedule gives it (the same
-// text stepped by hand first, tick by tick). Run with real-time scheduling
-// where the system grants it, and without.
+// cores with the other one kept busy. In classic timing every key-line
+// change in the trace is compared with the moment the ideal 200.30 Hz
+// schedule gives it (the same text stepped by hand first, tick by tick);
+// in standard timing each key-down and key-up is compared with the ideal
+// PARIS schedule (a dot of 37.5 ms, 50 dots a word, from the tick that
+// started the text), with "PARIS " queued again as the buffer runs low, so
+// the run may be as long as asked. Run with real-time scheduling where the
+// system grants it, and without.
 //
-//   keying_bench [SECONDS]     (60 by default)
+//   keying_bench [SECONDS [STANDARD_SECONDS]]   (60 and 60 by default)
 #include <fcntl.h>
 #include <sched.h>
 #include <sys/utsname.h>
@@ -206,6 +210,90 @@ void RunOnce(bool realtime, const std::string& text, int64_t ticks,
   }
 }
 
+// The ideal moments of the key-downs and key-ups of "PARIS " sent without
+// end, in nanoseconds from the first key-down: a dot of dot_ns, dashes of
+// 3 dots, 1 dot inside a letter, 3 between letters, 7 between words.
+std::vector<int64_t> IdealParisEdges(size_t count, int64_t dot_ns) {
+  // P .--.  A .-  R .-.  I ..  S ...  in dots from the word's start.
+  static const int kWord[] = {0,  1,  2,  5,  6,  9,  10, 11, 14, 15, 16, 19,
+                              22, 23, 24, 27, 28, 29, 32, 33, 34, 35, 38, 39,
+                              40, 41, 42, 43};
+  std::vector<int64_t> edges;
+  for (size_t i = 0; edges.size() < count; ++i) {
+    int64_t word = static_cast<int64_t>(i / 28) * 50;
+    edges.push_back((word + kWord[i % 28]) * dot_ns);
+  }
+  return edges;
+}
+
+void RunStandard(bool realtime, double seconds, const std::string& trace) {
+  SetUp(trace);
+  SetStandardTiming(true);
+  const std::string words = "PARIS PARIS PARIS PARIS PARIS PARIS PARIS ";
+  ReplaceSendBuffer(words + words);
+  int64_t ticks = static_cast<int64_t>(seconds * kTicksPerSecond);
+  lateness.assign(static_cast<size_t>(ticks + 50), 0);
+  ticks_run = 0;
+  long frames = 0;
+  if (StartTickThread(BenchTick, realtime,
+                      [](int64_t grid_ns) { return RunKeyChanges(grid_ns); }) !=
+      0) {
+    dprintf(out_fd, "the tick thread did not start\n");
+    return;
+  }
+  bool granted = TickThreadRealtime();
+  char c = 'A';
+  while (ticks_run.load() < ticks) {
+    if (SendBufferCopy().size() < 100)
+      AppendToSendBuffer(words);
+    FullScreenWindow();
+    for (int y = 1; y <= kScreenRows; ++y)
+      WriteStringAt(1, y, std::string(kScreenColumns, c), 0x1F + (y & 7));
+    terminal->Refresh();
+    c = c == 'Z' ? 'A' : static_cast<char>(c + 1);
+    ++frames;
+  }
+  StopSending();
+  StopTickThread();
+  TickStats stats = TickThreadStats();
+  std::vector<int64_t> traced;  // key line only, microseconds
+  for (const auto& [micros, change] : ReadTrace(trace)) {
+    if (change.bit == 0)
+      traced.push_back(micros);
+  }
+  // The last change is the release of StopSending: not part of the text.
+  if (traced.size() % 2 == 1)
+    traced.pop_back();
+  constexpr int64_t kDotNs = 37500000;  // 1200 / 32 ms
+  std::vector<int64_t> ideal = IdealParisEdges(traced.size(), kDotNs);
+  int64_t start = stats.t0_ns + TickDeadline(0, 1);
+  std::vector<double> errors;
+  for (size_t i = 0; i < traced.size(); ++i)
+    errors.push_back((traced[i] * 1000 - (start + ideal[i])) / 1e6);
+  dprintf(out_fd, "\nstandard timing, %s (asked: %s)\n",
+          granted ? "SCHED_FIFO" : "normal scheduling",
+          realtime ? (granted ? "granted" : "refused") : "not asked");
+  dprintf(out_fd, "  %.1f s, %lld ticks, %ld screen redraws, %zu key-line "
+          "changes, %zu words\n", ticks / kTicksPerSecond,
+          static_cast<long long>(stats.ticks), frames, traced.size(),
+          traced.size() / 28);
+  if (errors.size() < 56)
+    return;
+  size_t tenth = errors.size() / 10;
+  double first = 0, last = 0;
+  for (size_t i = 0; i < tenth; ++i) {
+    first += errors[i] / tenth;
+    last += errors[errors.size() - 1 - i] / tenth;
+  }
+  // Trace stamps are whole microseconds, rounded down.
+  dprintf(out_fd,
+          "  error against the ideal PARIS schedule, ms: median %.3f  p99 "
+          "%.3f  max %.3f  min %.3f\n  drift (mean error of the last tenth "
+          "minus the first): %.3f ms\n",
+          Percentile(errors, 0.5), Percentile(errors, 0.99),
+          Percentile(errors, 1), Percentile(errors, 0), last - first);
+}
+
 // Keeps the process on two cores: the first two it may use.
 void PinToTwoCores() {
   cpu_set_t allowed, two;
@@ -228,6 +316,9 @@ int main(int argc, char** argv) {
   double seconds = argc > 1 ? std::atof(argv[1]) : 60;
   if (seconds <= 0)
     seconds = 60;
+  double standard_seconds = argc > 2 ? std::atof(argv[2]) : 60;
+  if (standard_seconds <= 0)
+    standard_seconds = 60;
   out_fd = dup(1);
   PinToTwoCores();
 
@@ -278,13 +369,20 @@ int main(int argc, char** argv) {
     close(fd);
   utsname u;
   uname(&u);
-  dprintf(out_fd, "machine: %s %s, %u cores, run on 2 with one kept busy\n",
-          u.machine, u.release, std::thread::hardware_concurrency());
+  double load[1] = {0};
+  getloadavg(load, 1);
+  dprintf(out_fd,
+          "machine: %s %s, %u cores, run on 2 with one kept busy; load "
+          "average %.1f\n",
+          u.machine, u.release, std::thread::hardware_concurrency(), load[0]);
   dprintf(out_fd, "text: %zu characters (\"PARIS \" x %zu), %lld ticks = %.1f s\n",
           text.size(), text.size() / 6, static_cast<long long>(ticks),
           ticks / kTicksPerSecond);
+  dprintf(out_fd, "\nclassic timing, against the tick grid\n");
   RunOnce(true, text, ticks, expected, trace);
   RunOnce(false, text, ticks, expected, trace);
+  RunStandard(true, standard_seconds, trace);
+  RunStandard(false, standard_seconds, trace);
   unlink(trace);
   busy_stop = true;
   busy.join();

@@ -2,6 +2,7 @@
 
 #include <pthread.h>
 #include <sched.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 
 #include <atomic>
@@ -105,6 +106,9 @@ void RunChangesBefore(int64_t t0, int64_t change, int64_t before) {
 
 void* RunTicks(void*) {
   on_tick_thread = true;
+  // A normal thread's sleeps end up to 50 us late by default, so that the
+  // kernel can merge wake-ups; the key-line changes want their moment.
+  prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
   int64_t t0 = Ticker.t0_ns.load();
   int64_t n = 1;
   while (!Ticker.stop.load(std::memory_order_acquire)) {
