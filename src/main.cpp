@@ -7,11 +7,13 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "app/command_words.h"
 #include "app/net_station.h"
 #include "app/port_notice.h"
 #include "app/rig_follow.h"
 #include "app/startup.h"
 #include "contest/net_settings.h"
+#include "cw/keyer_timing.h"
 #include "cw/tick_engine.h"
 #include "platform/console_linux.h"
 #include "platform/exit_path.h"
@@ -77,6 +79,8 @@ int main(int argc, char** argv) {
   for (const StationSetting& s : cmd.station.values)
     SetStationValue(&station, s.key, s.value);
   cmd.station = station;
+  SetStandardTiming(StationValue(cmd.station, "standard-timing") == "on");
+  SetStationSettingsFile(StationSettingsPath());
   RigConfig rig_config;
   if (!RigConfigOf(cmd.station, "", &rig_config, &err)) {
     std::fprintf(stderr, "zelmont: %s\n", err.c_str());

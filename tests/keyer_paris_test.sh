@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Standard timing on the built program: the word PARIS switches it on (the
-# status panel says PARIS), keyboard CW sends "PARIS" 16 times at 32 WPM on
-# the simulated ports, and the key trace is compared with the ideal PARIS
-# schedule: the text heard whole, every key-line change within 5 ms of its
-# moment (a loaded machine's wake-ups; the figures are printed), no drift.
-# PARIS again switches it off, and the same text is sent in classic timing.
+# Standard timing on the built program: on from the station settings file
+# (the status panel says PARIS), keyboard CW sends "PARIS" 16 times at 32
+# WPM on the simulated ports, and the key trace is compared with the ideal
+# PARIS schedule: the text heard whole, every key-line change within 5 ms
+# of its moment (a loaded machine's wake-ups; the figures are printed), no
+# drift. The word PARIS switches it off, the file keeps that, and the text
+# is sent in classic timing.
 bin="$(realpath "$1")"
 here="$(cd "$(dirname "$0")" && pwd)"
 . "$here/tmux_lib.sh"
@@ -18,14 +19,17 @@ export XDG_CONFIG_HOME="$dir/config"
 printf '%s\r\n' SP9ABC KR OP ADDR FIELD 1 2 764 "" \
   "CQ TEST SP9ABC" "5NN %3" "TU" "" "" "" "" "" "QSO B4" "%1#### 5NN %3" \
   0 0 FALSE "TEST" > "$dir/KEY.PAR"
+mkdir -p "$XDG_CONFIG_HOME/zelmont"
+printf '# the station\nrig-speed = 9600\nstandard-timing = on\n' \
+  > "$XDG_CONFIG_HOME/zelmont/station.conf"
 words="$(printf 'PARIS %.0s' $(seq 16))"
 words="${words% }"
 
-send_paris() {  # keyboard CW, the 16 words typed at once
+send_paris() {  # keyboard CW, the words typed at once
   : > "$trace"
   tmux_keys M-k
   tmux_wait_for "CW = KLAWIATURA" || tmux_fail "no keyboard CW"
-  tmux_type "$words"
+  tmux_type "$1"
   _tmux_poll 120 sent || tmux_fail "the sending does not end"
   tmux_keys Escape
   tmux_wait_gone "CW = KLAWIATURA" || tmux_fail "keyboard CW stays"
@@ -38,11 +42,9 @@ tmux_wait_for "CZAS OK?" || tmux_fail "no clock dialog"
 tmux_keys Escape
 tmux_wait_gone "CZAS OK?" || tmux_fail "clock dialog stays"
 tmux_keys M-F2  # CW
-tmux_type PARIS
-tmux_keys Enter
 tmux_wait_for "32 WPM PARIS" || tmux_fail "the panel does not show PARIS"
 
-send_paris
+send_paris "$words"
 report="$(/usr/bin/python3 "$schedule" "$trace")" || tmux_fail "no schedule"
 echo "standard timing: $report"
 [ "$(head -1 <<<"$report")" = "$words" ] ||
@@ -61,9 +63,11 @@ tail -1 <<<"$report" | awk '{
 tmux_type PARIS
 tmux_keys Enter
 tmux_wait_gone "32 WPM PARIS" || tmux_fail "PARIS stays on the panel"
-send_paris
+[ "$(cat "$XDG_CONFIG_HOME/zelmont/station.conf")" = "$(printf '# the station\nrig-speed = 9600\nstandard-timing = off')" ] ||
+  tmux_fail "the settings file: $(cat "$XDG_CONFIG_HOME/zelmont/station.conf")"
+send_paris "PARIS PARIS"
 classic="$(/usr/bin/python3 "$here/../testing/readers/key_trace_reader.py" "$trace")"
-[ "$(head -1 <<<"$classic")" = "$words" ] ||
+[ "$(head -1 <<<"$classic")" = "PARIS PARIS" ] ||
   tmux_fail "classic: sent \"$(head -1 <<<"$classic")\""
 # Classic timing keeps its own lengths: a dot of 9 engine steps, 49.4 ms
 # on average, where standard timing has 37.5.

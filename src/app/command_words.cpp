@@ -14,6 +14,7 @@
 #include "contest/log_table.h"
 #include "contest/settings.h"
 #include "app/clock_dialog.h"
+#include "contest/station_settings.h"
 #include "cw/cw_messages.h"
 #include "cw/key_line.h"
 #include "cw/keyer_timing.h"
@@ -36,6 +37,10 @@ CommandWordsState CommandWords;
 
 void CommandWordsReset() {
   CommandWords = CommandWordsState{};
+}
+
+void SetStationSettingsFile(const std::string& path) {
+  CommandWords.station_file = path;
 }
 
 void CommandWordsInit(const std::string& base_name) {
@@ -193,6 +198,14 @@ int TimingWord(const std::string&) {
   bool standard = !StandardTiming();
   SetStandardTiming(standard);
   WriteStatusValue(kPanelTimingX, kPanelTimingY, TimingText(standard));
+  // The station keeps its choice for the next start; a file that cannot
+  // be written costs only that.
+  std::string err;
+  if (!CommandWords.station_file.empty() &&
+      SaveStationValue(CommandWords.station_file, "standard-timing",
+                       standard ? "on" : "off", &err) != kStationOk) {
+    ShowMessageLine("  Nie zapisano: " + err);
+  }
   return kCommandDone;
 }
 

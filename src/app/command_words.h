@@ -15,12 +15,16 @@ enum CommandResult {
 // at most 8 characters) for the export notices.
 struct CommandWordsState {
   std::string base_name;
+  std::string station_file;  // see SetStationSettingsFile
 };
 extern CommandWordsState CommandWords;
 
 void CommandWordsReset();
 // Gives the words the contest's base name.
 void CommandWordsInit(const std::string& base_name);
+// The station settings file the PARIS word keeps its choice in; "" (the
+// start-up value) keeps it for the run only.
+void SetStationSettingsFile(const std::string& path);
 
 // Carries out the word if text (the call field, at most 14 characters) is
 // one, and returns a CommandResult. Words are compared as typed, in

@@ -99,6 +99,17 @@ TEST_F(CommandWordsTest, WordsSwitchTheirSettingAndShowItOnThePanel) {
   EXPECT_TRUE(StandardTiming());
 }
 
+TEST_F(CommandWordsTest, ParisKeepsItsChoiceInTheStationFile) {
+  EXPECT_EQ(DispatchCommandWord("PARIS"), kCommandDone);  // no file: kept
+  SetStationSettingsFile(Path("cfg/zelmont/station.conf"));
+  EXPECT_EQ(DispatchCommandWord("PARIS"), kCommandDone);
+  EXPECT_FALSE(StandardTiming());
+  EXPECT_EQ(ReadFile("cfg/zelmont/station.conf"), "standard-timing = off\n");
+  EXPECT_EQ(DispatchCommandWord("PARIS"), kCommandDone);
+  EXPECT_TRUE(StandardTiming());
+  EXPECT_EQ(ReadFile("cfg/zelmont/station.conf"), "standard-timing = on\n");
+}
+
 TEST_F(CommandWordsTest, SidetoneTakesThreeDigitsAndNeverZeroHertz) {
   EXPECT_EQ(DispatchCommandWord("DZW1200"), kCommandDone);
   EXPECT_FALSE(SidetoneOn);

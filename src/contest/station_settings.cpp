@@ -1,6 +1,8 @@
 #include "contest/station_settings.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -23,6 +25,8 @@ const StationKey kStationKeys[] = {
      "nazwa stanowiska w sieci, 1 do 8 liter lub cyfr, rozna na kazdym"},
     {"net-password-file", kStationText, "PLIK",
      "haslo do brokera w pierwszym wierszu PLIK (tylko dla wlasciciela)"},
+    {"standard-timing", kStationSwitch, "on|off",
+     "kluczowanie w standardowych WPM (PARIS); slowo PARIS przelacza"},
     {nullptr, kStationText, nullptr, nullptr},
 };
 
@@ -52,6 +56,10 @@ bool CheckStationValue(const StationKey& key, const std::string& value,
                        std::string* err) {
   if (value.empty()) {
     *err = std::string(key.key) + ": brak wartosci";
+    return false;
+  }
+  if (key.kind == kStationSwitch && value != "on" && value != "off") {
+    *err = std::string(key.key) + ": '" + value + "' to nie on ani off";
     return false;
   }
   if (key.kind == kStationNumber) {
@@ -192,6 +200,86 @@ std::string StationValue(const StationSettings& settings,
       return s.value;
   }
   return "";
+}
+
+namespace {
+
+// The folders of path up to its file, made where missing.
+bool MakeFolders(const std::string& path) {
+  for (size_t slash = path.find('/', 1); slash != std::string::npos;
+       slash = path.find('/', slash + 1)) {
+    std::string folder = path.substr(0, slash);
+    if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+      return false;
+  }
+  return true;
+}
+
+bool WriteWhole(const std::string& path, const std::string& text) {
+  std::string temp = path + ".new";
+  int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0)
+    return false;
+  size_t done = 0;
+  while (done < text.size()) {
+    ssize_t n = write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n <= 0) {
+      close(fd);
+      unlink(temp.c_str());
+      return false;
+    }
+    done += static_cast<size_t>(n);
+  }
+  bool ok = fsync(fd) == 0;
+  ok = close(fd) == 0 && ok;
+  if (ok && rename(temp.c_str(), path.c_str()) == 0)
+    return true;
+  int saved = errno;
+  unlink(temp.c_str());
+  errno = saved;
+  return false;
+}
+
+}  // namespace
+
+int SaveStationValue(const std::string& path, const std::string& key,
+                     const std::string& value, std::string* err) {
+  if (path.empty()) {
+    *err = "brak miejsca na plik ustawien (HOME?)";
+    return kStationWriteFailed;
+  }
+  std::string old;
+  {
+    std::ifstream in(path, std::ios::binary);
+    std::string line;
+    while (in && std::getline(in, line))
+      old += line + "\n";
+  }
+  std::string text;
+  bool replaced = false;
+  size_t start = 0;
+  while (start < old.size()) {
+    size_t end = old.find('\n', start);
+    std::string line = old.substr(start, end - start);
+    start = end + 1;
+    size_t eq = line.find('=');
+    bool ours = eq != std::string::npos && Trimmed(line).rfind('#', 0) != 0 &&
+                Trimmed(std::string_view(line).substr(0, eq)) == key;
+    if (ours && replaced)
+      continue;  // a later line of the same key would win over ours
+    text += ours ? key + " = " + value : line;
+    text += "\n";
+    replaced = replaced || ours;
+  }
+  if (!replaced)
+    text += key + " = " + value + "\n";
+  if (!MakeFolders(path) || !WriteWhole(path, text)) {
+    *err = path + ": " + std::strerror(errno);
+    return kStationWriteFailed;
+  }
+  return kStationOk;
 }
 
 long StationNumber(const StationSettings& settings, std::string_view key) {

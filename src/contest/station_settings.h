@@ -13,6 +13,7 @@ enum StationValueKind {
   kStationNumber = 1,  // a whole number above 0
   kStationNetAddress = 2,  // mqtt://HOST[:PORT] or mqtts://HOST[:PORT]
   kStationName = 3,        // a position's name on the network
+  kStationSwitch = 4,      // "on" or "off"
 };
 
 struct StationKey {
@@ -33,7 +34,11 @@ struct StationSettings {
   std::vector<StationSetting> values;  // known keys only, last one wins
 };
 
-enum StationResult { kStationOk = 0, kStationDamaged = 2 };
+enum StationResult {
+  kStationOk = 0,
+  kStationDamaged = 2,
+  kStationWriteFailed = 3,
+};
 
 // Whether value suits the key's kind; the reason in *err otherwise.
 bool CheckStationValue(const StationKey& key, const std::string& value,
@@ -58,5 +63,13 @@ void SetStationValue(StationSettings* settings, const std::string& key,
                      const std::string& value);
 // The value of key, or "" when it is not set.
 std::string StationValue(const StationSettings& settings, std::string_view key);
+// Writes key = value into the file at path as the program changes it (the
+// PARIS word): the key's line is replaced, or added at the end, and every
+// other line stays as the operator wrote it; the folder is made when
+// missing. The new file replaces the old one whole (written beside it,
+// flushed, renamed), so a crash leaves one or the other. Returns kStationOk,
+// or kStationWriteFailed with the path and the reason in *err.
+int SaveStationValue(const std::string& path, const std::string& key,
+                     const std::string& value, std::string* err);
 // The value of a number key, or 0 when it is not set.
 long StationNumber(const StationSettings& settings, std::string_view key);

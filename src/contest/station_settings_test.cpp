@@ -116,3 +116,33 @@ TEST_F(StationFileTest, MissingIsNothingDamagedIsNamed) {
             kStationDamaged);
   EXPECT_NE(err.find("za duzy"), std::string::npos) << err;
 }
+
+TEST_F(StationFileTest, SavedValueReplacesItsLineAndKeepsTheRest) {
+  std::string path = dir_ + "/config/zelmont/station.conf";
+  std::string err;
+  // No folder yet: made.
+  ASSERT_EQ(SaveStationValue(path, "standard-timing", "on", &err), kStationOk)
+      << err;
+  EXPECT_EQ(ReadFile("config/zelmont/station.conf"), "standard-timing = on\n");
+  WriteFile("config/zelmont/station.conf",
+            "# mine\nrig-model = 1\n standard-timing=on\nfoo = bar\n"
+            "standard-timing = on");
+  ASSERT_EQ(SaveStationValue(path, "standard-timing", "off", &err),
+            kStationOk);
+  EXPECT_EQ(ReadFile("config/zelmont/station.conf"),
+            "# mine\nrig-model = 1\nstandard-timing = off\nfoo = bar\n");
+  StationSettings s;
+  std::vector<std::string> warnings;
+  ASSERT_EQ(LoadStationSettings(path, &s, &warnings, &err), kStationOk);
+  EXPECT_EQ(StationValue(s, "standard-timing"), "off");
+  EXPECT_EQ(StationNumber(s, "rig-model"), 1);
+  // Only on and off.
+  EXPECT_EQ(ParseStationSettings("standard-timing = yes", &s, &warnings, &err),
+            kStationDamaged);
+  // A folder that cannot be made: the path and the reason.
+  WriteFile("plain", "x");
+  EXPECT_EQ(SaveStationValue(dir_ + "/plain/zelmont/station.conf",
+                             "standard-timing", "on", &err),
+            kStationWriteFailed);
+  EXPECT_NE(err.find("/plain/zelmont/station.conf: "), std::string::npos);
+}
