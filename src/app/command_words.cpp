@@ -171,15 +171,28 @@ int CutNumbersWord(const std::string&) {
   return kCommandDone;
 }
 
+// The station keeps the choice for the next start; a file that cannot be
+// written costs only that.
+void KeepStationValue(const char* key, const std::string& value) {
+  std::string err;
+  if (!CommandWords.station_file.empty() &&
+      SaveStationValue(CommandWords.station_file, key, value, &err) !=
+          kStationOk) {
+    ShowMessageLine("  Nie zapisano: " + err);
+  }
+}
+
 int SidetoneWord(const std::string& text) {
   int hz = 0;
   bool has_pitch = ParseNumber(Part(text, 3, kMaxSidetoneDigits), &hz);
   SidetoneOn = !SidetoneOn;
   // A pitch of 0 Hz is no tone; the old pitch stays.
   if (has_pitch && hz > 0) SidetoneHz = hz;
-  WriteStatusValue(kPanelRightValue, 5,
-                   SidetoneOn ? std::to_string(SidetoneHz) + " Hz  "
-                              : std::string("WYL   "));
+  WriteStatusValue(kPanelRightValue, 5, SidetoneText());
+  // The sidetone has no line in the .PAR: the station keeps it, so a crash
+  // or the next start does not bring back the old tone.
+  KeepStationValue("sidetone", SidetoneOn ? "on" : "off");
+  KeepStationValue("sidetone-hz", std::to_string(SidetoneHz));
   return kCommandDone;
 }
 
@@ -198,14 +211,7 @@ int TimingWord(const std::string&) {
   bool standard = !StandardTiming();
   SetStandardTiming(standard);
   WriteStatusValue(kPanelTimingX, kPanelTimingY, TimingText(standard));
-  // The station keeps its choice for the next start; a file that cannot
-  // be written costs only that.
-  std::string err;
-  if (!CommandWords.station_file.empty() &&
-      SaveStationValue(CommandWords.station_file, "standard-timing",
-                       standard ? "on" : "off", &err) != kStationOk) {
-    ShowMessageLine("  Nie zapisano: " + err);
-  }
+  KeepStationValue("standard-timing", standard ? "on" : "off");
   return kCommandDone;
 }
 

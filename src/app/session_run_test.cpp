@@ -1,8 +1,12 @@
 // Whole sessions in process: the files a session starts on, what it writes
 // while the operator types and keys, and what the next session finds.
 #include <string>
+#include <vector>
 
+#include "app/command_words.h"
 #include "contest/band_mode.h"
+#include "contest/settings.h"
+#include "contest/station_settings.h"
 #include "contest/log_table.h"
 #include "platform/keys.h"
 #include "platform/ports.h"
@@ -45,6 +49,31 @@ TEST_F(SessionRunTest, AQsoAddedToALogIsOnDiskKeyedAndBackNextSession) {
   EXPECT_EQ(Log.next_qso, 5);
   EXPECT_EQ(Slot(4).call.Get(), "SP9XYZ");
   EXPECT_TRUE(ShownOnScreen(" SP9XYZ "));
+}
+
+TEST_F(SessionRunTest, TheSidetoneAsLastSetComesBackAtTheNextStart) {
+  Start(TestPar());
+  EXPECT_TRUE(ShownOnScreen("TON CW     : 500 Hz"));
+  SetStationSettingsFile(Path("station.conf"));
+  Type("DZW700\r");  // off, pitch 700
+  EXPECT_EQ(ReadFile("station.conf"), "sidetone = off\nsidetone-hz = 700\n");
+
+  // As a crash leaves it: no exit, the next start reads the station file.
+  StationSettings station;
+  std::string err;
+  std::vector<std::string> warnings;
+  ASSERT_EQ(ParseStationSettings(ReadFile("station.conf"), &station, &warnings,
+                                 &err),
+            kStationOk)
+      << err;
+  cmd_.station = station;
+  Start();
+  EXPECT_FALSE(SidetoneOn);
+  EXPECT_EQ(SidetoneHz, 700);
+  EXPECT_TRUE(ShownOnScreen("TON CW     : WYL"));
+  Type("DZW\r");
+  EXPECT_TRUE(SidetoneOn);
+  EXPECT_TRUE(ShownOnScreen("TON CW     : 700 Hz"));
 }
 
 }  // namespace

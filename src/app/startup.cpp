@@ -9,6 +9,7 @@
 #include "app/statistics_panel.h"
 #include "contest/contest_params.h"
 #include "contest/settings.h"
+#include "contest/station_settings.h"
 #include "app/entry_loop.h"
 #include "app/command_words.h"
 #include "app/log_window.h"
@@ -41,6 +42,9 @@
 Contest ContestFiles;
 
 namespace {
+
+// DZW takes at most three digits of pitch.
+constexpr long kMaxSidetoneHz = 999;
 
 // Which of the key waits does the work of every other one.
 struct KeyWaitState {
@@ -296,13 +300,16 @@ void StartUp(const CommandLine& cmd, const TickSource& ticks) {
   // 12-18: database, key line, panels, help, worked-before window.
   OpenCallDatabase();
   SetKeyerMode(Current.current_mode);
+  // The sidetone as the station last set it, on at 500 Hz by default.
+  SidetoneOn = StationValue(cmd.station, "sidetone") != "off";
+  long hz = StationNumber(cmd.station, "sidetone-hz");
+  if (hz > 0 && hz <= kMaxSidetoneHz) SidetoneHz = static_cast<int>(hz);
   std::string port_name = SwitchKeyLine(Params.key_port);
   ShowPortNotice(port_name, Params.key_port);
   DrawStatusPanel(port_name, ContestFiles.base_name);
   StartRigFromSettings(cmd.station, PortDevicePath(Params.key_port));
   StartNetFromSettings(cmd.station, ContestFiles.base_name);
   ShowRecountedStatistics();
-  SidetoneOn = true;
   CommandWordsInit(ContestFiles.base_name);
   DispatchCommandWord("POMOC");
   CheckDuplicate("SP", "", "");

@@ -38,6 +38,10 @@ std::string Number(long value) {
 
 }  // namespace
 
+std::string SidetoneText() {
+  return SidetoneOn ? std::to_string(SidetoneHz) + " Hz  " : "WYL   ";
+}
+
 std::string CutNumbersText(bool on) {
   return on ? "WLACZ. " : "WYLACZ.";
 }
@@ -73,7 +77,7 @@ void DrawStatusPanel(const std::string& port_name,
   WriteAt(5, 8, "CW AKCEL.  :  " + Number(QrqIncrement) + " WPM");
   WriteAt(33, 4, "PUNK.CW/SSB: " + Number(Rules.cw_points) + "/" +
                      Number(Rules.ssb_points));
-  WriteAt(33, 5, "TON CW     : " + Number(SidetoneHz) + " Hz");
+  WriteAt(33, 5, "TON CW     : " + SidetoneText());
   WriteAt(33, 6, "SZYBK.CW   : " + Number(CwSpeed()) + " WPM");
   WriteAt(kPanelTimingX, kPanelTimingY, TimingText(StandardTiming()));
   WriteAt(33, 7, "SKROTY CW  : " + CutNumbersText(CutNumbers));

@@ -24,6 +24,8 @@ void WriteStatusValue(int x, int y, const std::string& text);
 // The values as the panel writes them.
 // "WLACZ. " or "WYLACZ.".
 std::string CutNumbersText(bool on);
+// The sidetone as the panel shows it: "500 Hz  " or "WYL   " when off.
+std::string SidetoneText();
 // "PARIS" for standard timing, blanks as wide for the classic one.
 std::string TimingText(bool standard);
 // "WLACZ/" + the delay in whole seconds (user ticks / 18, rounded) + "s",

@@ -19,6 +19,7 @@ class StatusPanelTest : public LogWindowTest {
     Rules.cw_points = 3;
     Rules.ssb_points = 1;
     QrqIncrement = 6;
+    SidetoneOn = true;  // as start-up sets it
     SidetoneHz = 700;
   }
 };

@@ -27,6 +27,10 @@ const StationKey kStationKeys[] = {
      "haslo do brokera w pierwszym wierszu PLIK (tylko dla wlasciciela)"},
     {"standard-timing", kStationSwitch, "on|off",
      "kluczowanie w standardowych WPM (PARIS); slowo PARIS przelacza"},
+    {"sidetone", kStationSwitch, "on|off",
+     "ton podsluchu CW; slowo DZW przelacza i zapisuje"},
+    {"sidetone-hz", kStationNumber, "HZ",
+     "wysokosc tonu podsluchu; slowo DZWnnn ustawia i zapisuje"},
     {nullptr, kStationText, nullptr, nullptr},
 };
 
