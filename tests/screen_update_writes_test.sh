@@ -12,7 +12,8 @@ command -v strace >/dev/null || { echo "strace is needed; skipped"; exit 0; }
 strace -o /dev/null true 2>/dev/null || { echo "strace cannot trace here; skipped"; exit 0; }
 
 write_par "$dir/ONE.PAR" SP9ABC
-tmux_start "$dir" "strace -y -o '$dir/trace' -e trace=write,poll '$bin' one --sim-ports --no-sound"
+# The leak checker of a sanitized build cannot run under ptrace.
+tmux_start "$dir" "ASAN_OPTIONS=detect_leaks=0 strace -y -o '$dir/trace' -e trace=write,poll '$bin' one --sim-ports --no-sound"
 to_entry_line
 for i in 1 2; do
   tmux_type "sp${i}abc"; tmux_keys Enter Enter Enter

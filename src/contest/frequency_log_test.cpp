@@ -43,8 +43,8 @@ TEST_F(FrequencyLogTest, MissingOrUnreadableCostsOnlyFrequencies) {
   WriteFile("TEST.FRQ", std::string(5 * 1024 * 1024, '1'));  // too big
   OpenFrequencyLog("TEST.FRQ", 3);
   EXPECT_EQ(QsoFrequency(1), 0);
-  WriteFile("TEST.FRQ",
-            std::string("1 3525000\r\n\0\xff\xfe\r\n2 7000000\r\n", 30));
+  const char kDamaged[] = "1 3525000\r\n\0\xff\xfe\r\n2 7000000\r\n";
+  WriteFile("TEST.FRQ", std::string(kDamaged, sizeof kDamaged - 1));
   OpenFrequencyLog("TEST.FRQ", 3);
   EXPECT_EQ(QsoFrequency(1), 3525000);
   EXPECT_EQ(QsoFrequency(2), 7000000);
