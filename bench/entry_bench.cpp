@@ -14,8 +14,8 @@
 #include <thread>
 
 #include "app/entry_loop.h"
-#include "app/rig_follow.h"
 #include "app/log_window.h"
+#include "app/rig_follow.h"
 #include "contest/frequency_log.h"
 #include "contest/log_table.h"
 #include "contest/settings.h"

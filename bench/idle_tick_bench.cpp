@@ -2,9 +2,9 @@
 // CQ repeat and PTT off, once waking on every tick of the 200.30 Hz grid
 // (as the tick did before it could sleep) and then only when the engine
 // asks: in CW about twice a second for the on-screen clock, in SSB on each
-// user tick (18.21 a second), where Caps Lock is sampled for PTT. Prints the wake-ups
-// a second and the CPU time the process used, and checks that the counters
-// (user ticks, operating time) came out the same as on every tick.
+// user tick (18.21 a second), where Caps Lock is sampled for PTT. Prints the
+// wake-ups a second and the CPU time the process used, and checks that the
+// counters (user ticks, operating time) came out the same as on every tick.
 //
 //   idle_tick_bench [SECONDS]     (10 by default, each run)
 #include <sys/resource.h>
@@ -33,7 +33,9 @@ int64_t EveryTick(int64_t tick) {
   return tick + 1;
 }
 
-int64_t NeededTicks(int64_t tick) { return RunTimerTick(tick); }
+int64_t NeededTicks(int64_t tick) {
+  return RunTimerTick(tick);
+}
 
 double CpuSeconds() {
   rusage usage;
@@ -43,9 +45,9 @@ double CpuSeconds() {
 }
 
 void Pause(double seconds) {
-  timespec ts = {static_cast<time_t>(seconds),
-                 static_cast<long>((seconds - static_cast<time_t>(seconds)) *
-                                   1e9)};
+  timespec ts = {
+      static_cast<time_t>(seconds),
+      static_cast<long>((seconds - static_cast<time_t>(seconds)) * 1e9)};
   while (nanosleep(&ts, &ts) != 0) {
   }
 }
@@ -110,8 +112,7 @@ int main(int argc, char** argv) {
     std::printf(
         "%-22s %8.2f wake-ups/s  CPU %6.3f %%  ticks %lld  user ticks %llu"
         "  working time %d  %s\n",
-        pass.name,
-        run.wakeups_per_second, run.cpu_percent,
+        pass.name, run.wakeups_per_second, run.cpu_percent,
         static_cast<long long>(run.last_tick),
         static_cast<unsigned long long>(run.user_ticks), run.working_time,
         exact ? "counters exact" : "COUNTERS WRONG");

@@ -186,10 +186,11 @@ void RunOnce(bool realtime, const std::string& text, int64_t ticks,
     const Change& want = expected[i];
     const Change& got = events[i].second;
     if (got.bit != want.bit || got.level != want.level) {
-      dprintf(out_fd, "  first difference at change %zu: tick %lld bit %d to %d "
-              "expected, bit %d to %d traced\n", i,
-              static_cast<long long>(want.tick), want.bit, want.level, got.bit,
-              got.level);
+      dprintf(out_fd,
+              "  first difference at change %zu: tick %lld bit %d to %d "
+              "expected, bit %d to %d traced\n",
+              i, static_cast<long long>(want.tick), want.bit, want.level,
+              got.bit, got.level);
       break;
     }
     ++same;
@@ -215,9 +216,9 @@ void RunOnce(bool realtime, const std::string& text, int64_t ticks,
 // 3 dots, 1 dot inside a letter, 3 between letters, 7 between words.
 std::vector<int64_t> IdealParisEdges(size_t count, int64_t dot_ns) {
   // P .--.  A .-  R .-.  I ..  S ...  in dots from the word's start.
-  static const int kWord[] = {0,  1,  2,  5,  6,  9,  10, 11, 14, 15, 16, 19,
-                              22, 23, 24, 27, 28, 29, 32, 33, 34, 35, 38, 39,
-                              40, 41, 42, 43};
+  static const int kWord[] = {0,  1,  2,  5,  6,  9,  10, 11, 14, 15,
+                              16, 19, 22, 23, 24, 27, 28, 29, 32, 33,
+                              34, 35, 38, 39, 40, 41, 42, 43};
   std::vector<int64_t> edges;
   for (size_t i = 0; edges.size() < count; ++i) {
     int64_t word = static_cast<int64_t>(i / 28) * 50;
@@ -235,9 +236,9 @@ void RunStandard(bool realtime, double seconds, const std::string& trace) {
   lateness.assign(static_cast<size_t>(ticks + 50), 0);
   ticks_run = 0;
   long frames = 0;
-  if (StartTickThread(BenchTick, realtime,
-                      [](int64_t grid_ns) { return RunKeyChanges(grid_ns); }) !=
-      0) {
+  if (StartTickThread(BenchTick, realtime, [](int64_t grid_ns) {
+        return RunKeyChanges(grid_ns);
+      }) != 0) {
     dprintf(out_fd, "the tick thread did not start\n");
     return;
   }
@@ -273,10 +274,11 @@ void RunStandard(bool realtime, double seconds, const std::string& trace) {
   dprintf(out_fd, "\nstandard timing, %s (asked: %s)\n",
           granted ? "SCHED_FIFO" : "normal scheduling",
           realtime ? (granted ? "granted" : "refused") : "not asked");
-  dprintf(out_fd, "  %.1f s, %lld ticks, %ld screen redraws, %zu key-line "
-          "changes, %zu words\n", ticks / kTicksPerSecond,
-          static_cast<long long>(stats.ticks), frames, traced.size(),
-          traced.size() / 28);
+  dprintf(out_fd,
+          "  %.1f s, %lld ticks, %ld screen redraws, %zu key-line "
+          "changes, %zu words\n",
+          ticks / kTicksPerSecond, static_cast<long long>(stats.ticks), frames,
+          traced.size(), traced.size() / 28);
   if (errors.size() < 56)
     return;
   size_t tenth = errors.size() / 10;
@@ -375,7 +377,8 @@ int main(int argc, char** argv) {
           "machine: %s %s, %u cores, run on 2 with one kept busy; load "
           "average %.1f\n",
           u.machine, u.release, std::thread::hardware_concurrency(), load[0]);
-  dprintf(out_fd, "text: %zu characters (\"PARIS \" x %zu), %lld ticks = %.1f s\n",
+  dprintf(out_fd,
+          "text: %zu characters (\"PARIS \" x %zu), %lld ticks = %.1f s\n",
           text.size(), text.size() / 6, static_cast<long long>(ticks),
           ticks / kTicksPerSecond);
   dprintf(out_fd, "\nclassic timing, against the tick grid\n");

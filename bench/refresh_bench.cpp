@@ -31,7 +31,8 @@ void DrawLoggerScreen() {
   FullScreenWindow();
   TextBackground(4);
   TextColor(15);
-  for (int y = 1; y <= 8; ++y) WriteStringAt(2, y, std::string(59, ' '), 0x4F);
+  for (int y = 1; y <= 8; ++y)
+    WriteStringAt(2, y, std::string(59, ' '), 0x4F);
   WriteStringAt(5, 2, "Z A W O D Y   Z E L M O N T   ver 2.52", 0x4F);
   DrawLogFrame();
   SelectLogWindow();
@@ -69,7 +70,8 @@ int main() {
   constexpr int kKeys = 20000;
   t0 = CpuSeconds();
   for (int i = 0; i < kKeys; ++i) {
-    if (i % 14 == 0) MoveCursor(13, 9);
+    if (i % 14 == 0)
+      MoveCursor(13, 9);
     WriteChar(static_cast<char>('A' + i % 26));
     terminal.Refresh();
   }

@@ -94,8 +94,7 @@ void BM_MovePublished(benchmark::State& state) {
       int64_t hz = kBands[i % 3] + i;
       mover.SetFrequency(hz, &err);
       int64_t t0 = MonotonicNanos();
-      while (RigStatusCopy().hz != hz &&
-             MonotonicNanos() - t0 < 2000000000LL)
+      while (RigStatusCopy().hz != hz && MonotonicNanos() - t0 < 2000000000LL)
         SleepMs(1);
       ms.push_back((MonotonicNanos() - t0) / 1e6);
       SleepMs(37 * (i % 7));  // moves at any moment of the poll

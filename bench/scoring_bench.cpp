@@ -46,7 +46,8 @@ void FullRules(MultiplierField field) {
   Rules.multiplier_field = field;
   for (int i = 0; i < kMaxSpecialStations; ++i)
     Rules.special_stations.push_back({"SP*Z" + std::to_string(i), 5, 10});
-  if (field != kMultDxcc) return;
+  if (field != kMultDxcc)
+    return;
   for (int i = 0; i < kMaxDxccEntries; ++i) {
     std::string prefix = std::string(1, 'A' + i % 26) +
                          std::to_string(i / 26 % 10) +

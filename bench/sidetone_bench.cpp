@@ -69,9 +69,9 @@ int main(int argc, char** argv) {
     std::printf("no tone was queued\n");
     return 0;
   }
-  std::printf("key-down to sound, %zu tones: median %.1f ms  p99 %.1f ms  "
-              "max %.1f ms\n",
-              ms.size(), Percentile(ms, 0.5), Percentile(ms, 0.99),
-              Percentile(ms, 1));
+  std::printf(
+      "key-down to sound, %zu tones: median %.1f ms  p99 %.1f ms  "
+      "max %.1f ms\n",
+      ms.size(), Percentile(ms, 0.5), Percentile(ms, 0.99), Percentile(ms, 1));
   return 0;
 }

@@ -65,8 +65,8 @@ void FuzzSmallLog() {
   static const struct {
     const char *call, *band, *mode, *exchange;
   } kQsos[] = {
-      {"SP9ABC", "3.5", "S", "KR"},   {"SP9ABC", "3.5", "C", "KR"},
-      {"SP9ABC", "3.5", "S", "KR"},   {"DL1AA/P", "14 ", "C", "15"},
+      {"SP9ABC", "3.5", "S", "KR"},     {"SP9ABC", "3.5", "C", "KR"},
+      {"SP9ABC", "3.5", "S", "KR"},     {"DL1AA/P", "14 ", "C", "15"},
       {"SQ5XYZ", "144", "F", "JO91CC"}, {"9A2B", "7.0", "S", "AG"},
       {"SP5ZZZ", "432", "C", "KO02MD"}, {"", "28 ", "X", "??"},
   };

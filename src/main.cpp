@@ -33,10 +33,13 @@ namespace {
 // it: each missing one is taken by /dev/null first.
 void OpenMissingStandardDescriptors() {
   for (int fd = 0; fd <= 2; ++fd) {
-    if (fcntl(fd, F_GETFD) != -1) continue;
+    if (fcntl(fd, F_GETFD) != -1)
+      continue;
     int null_fd = open("/dev/null", O_RDWR);
-    if (null_fd < 0) _exit(1);  // nowhere to say it, and nothing done yet
-    if (null_fd != fd) close(null_fd);  // fd itself was taken meanwhile
+    if (null_fd < 0)
+      _exit(1);  // nowhere to say it, and nothing done yet
+    if (null_fd != fd)
+      close(null_fd);  // fd itself was taken meanwhile
   }
 }
 
@@ -104,7 +107,8 @@ int main(int argc, char** argv) {
   // What can be refused is refused while the terminal is still the
   // shell's, so the message stays readable and nothing waits on a file.
   CheckTraceFile(cmd.ports.trace_path);
-  if (cmd.has_contest) OpenContest(cmd.contest);
+  if (cmd.has_contest)
+    OpenContest(cmd.contest);
   SystemWallClock system_clock;
   ClockInit(&system_clock);
   // The sidetone stream opens at once, before the terminal is taken over:
@@ -117,7 +121,8 @@ int main(int argc, char** argv) {
     sound = &sidetone;
   }
   LinuxTerminal terminal;
-  if (terminal.Open(&err) != 0) Fatal(1, "zelmont: " + err);
+  if (terminal.Open(&err) != 0)
+    Fatal(1, "zelmont: " + err);
   ScreenInit(&terminal, sound);
   // Four times a second while waiting for a key: the radio's band, mode
   // and frequency followed; and twice a second an unplugged adapter stops

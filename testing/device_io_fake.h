@@ -19,15 +19,15 @@
 
 class FakeDeviceIo : public DeviceIo {
  public:
-  std::vector<std::string> calls;  // in order, e.g. "TIOCMBIS DTR"
-  int open_error = 0;              // an errno value Open answers
+  std::vector<std::string> calls;   // in order, e.g. "TIOCMBIS DTR"
+  int open_error = 0;               // an errno value Open answers
   std::map<std::string, int> fail;  // call name -> errno value, for ever
-  termios attr{};                  // the device's settings
-  int modem = 0;                   // the device's modem lines
-  int open_flags = 0;              // of the last Open
-  bool lock_held_in_call = false;  // a line changed under the shared lock
+  termios attr{};                   // the device's settings
+  int modem = 0;                    // the device's modem lines
+  int open_flags = 0;               // of the last Open
+  bool lock_held_in_call = false;   // a line changed under the shared lock
   int64_t now_us = 10000000;
-  bool guards = false;          // StartGuard starts (pretends to) guards
+  bool guards = false;  // StartGuard starts (pretends to) guards
   int next_guard_pid = 500;
   std::map<int, bool> guard_ended;  // pid -> has ended
 

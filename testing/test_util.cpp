@@ -16,15 +16,20 @@
 #include "platform/text_screen.h"
 #include "testing/module_resets.h"
 
-std::string RowText(int y) { return ScreenRowText(y); }
+std::string RowText(int y) {
+  return ScreenRowText(y);
+}
 
 std::string CellsText(int x, int y, int count) {
   std::string text;
-  for (int i = 0; i < count; ++i) text += ScreenChar(x + i, y);
+  for (int i = 0; i < count; ++i)
+    text += ScreenChar(x + i, y);
   return text;
 }
 
-uint8_t CellAttr(int x, int y) { return ScreenAttr(x, y); }
+uint8_t CellAttr(int x, int y) {
+  return ScreenAttr(x, y);
+}
 
 int64_t UtcMicros(int year, int month, int day, int hour, int minute,
                   int second) {
@@ -60,8 +65,8 @@ ProgramExit Ends(const std::function<void()>& body) {
 
 void ContestDirTest::SetUp() {
   const char* tmp = getenv("TMPDIR");
-  std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") +
-                        "/zelmont-test-XXXXXX";
+  std::string pattern =
+      std::string(tmp && *tmp ? tmp : "/tmp") + "/zelmont-test-XXXXXX";
   char* made = mkdtemp(pattern.data());
   ASSERT_NE(made, nullptr);
   dir_ = made;

@@ -19,9 +19,15 @@ constexpr int kKeyLeft = 0x4B * 256, kKeyRight = 0x4D * 256;
 
 // The tags the dialog asks, in its rows; band and mode come from the log.
 const char* const kAskedTags[] = {
-    "CONTEST",          "CATEGORY-OPERATOR",    "CATEGORY-ASSISTED",
-    "CATEGORY-POWER",   "CATEGORY-STATION",     "CATEGORY-TRANSMITTER",
-    "CLUB",             "EMAIL",                "OPERATORS",
+    "CONTEST",
+    "CATEGORY-OPERATOR",
+    "CATEGORY-ASSISTED",
+    "CATEGORY-POWER",
+    "CATEGORY-STATION",
+    "CATEGORY-TRANSMITTER",
+    "CLUB",
+    "EMAIL",
+    "OPERATORS",
     "SOAPBOX",
 };
 

@@ -60,8 +60,8 @@ TEST_F(CabrilloDialogTest, FirstExportAsksAndKeepsTheAnswers) {
   EXPECT_EQ(Lines("TEST.CBH"),
             (std::vector<std::string>{
                 "CONTEST: SP-DX", "CATEGORY-OPERATOR: SINGLE-OP",
-                "CATEGORY-ASSISTED: ASSISTED", "CATEGORY-BAND: ",
-                "CATEGORY-MODE: ", "CATEGORY-POWER: QRP",
+                "CATEGORY-ASSISTED: ASSISTED",
+                "CATEGORY-BAND: ", "CATEGORY-MODE: ", "CATEGORY-POWER: QRP",
                 "CATEGORY-STATION: MOBILE", "CATEGORY-TRANSMITTER: ONE",
                 "CLUB: SP9KDA", "LOCATION: ", "EMAIL: sp9abc@example.org",
                 "OPERATORS: SP9ABC", "SOAPBOX: "}));

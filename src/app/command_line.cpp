@@ -16,7 +16,8 @@ bool ParseMapping(const std::string& value, int max, int* n,
   }
   char* end = nullptr;
   long number = std::strtol(value.c_str(), &end, 10);
-  if (end != value.c_str() + eq || number < 1 || number > max) return false;
+  if (end != value.c_str() + eq || number < 1 || number > max)
+    return false;
   *n = static_cast<int>(number);
   *device = value.substr(eq + 1);
   return true;
@@ -93,7 +94,8 @@ int ParseCommandLine(const std::vector<std::string>& args, CommandLine* out,
     } else if (const StationKey* key = a.rfind("--", 0) == 0
                                            ? FindStationKey(a.substr(2))
                                            : nullptr) {
-      if (!value(&v)) return kParseBad;
+      if (!value(&v))
+        return kParseBad;
       std::string why;
       if (!CheckStationValue(*key, v, &why)) {
         *err = "opcja --" + why;
@@ -101,16 +103,18 @@ int ParseCommandLine(const std::vector<std::string>& args, CommandLine* out,
       }
       SetStationValue(&out->station, key->key, v);
     } else if (a == "--key-trace") {
-      if (!value(&out->ports.trace_path)) return kParseBad;
+      if (!value(&out->ports.trace_path))
+        return kParseBad;
     } else if (a == "--com" || a == "--lpt") {
-      if (!value(&v)) return kParseBad;
+      if (!value(&v))
+        return kParseBad;
       bool com = a == "--com";
       int n = 0;
       std::string device;
       if (!ParseMapping(v, com ? kMaxComPorts : kMaxLptPorts, &n, &device)) {
         *err = "opcja " + a + " przyjmuje N=URZADZENIE, N od 1 do " +
-               std::to_string(com ? kMaxComPorts : kMaxLptPorts) +
-               ", a nie '" + v + "'";
+               std::to_string(com ? kMaxComPorts : kMaxLptPorts) + ", a nie '" +
+               v + "'";
         return kParseBad;
       }
       (com ? out->ports.com : out->ports.lpt)[n] = device;
@@ -122,8 +126,8 @@ int ParseCommandLine(const std::vector<std::string>& args, CommandLine* out,
       // open another contest, other characters could leave the folder or
       // are no DOS name.
       if (!IsContestName(a)) {
-        *err = "'" + a + "' nie jest poprawna nazwa zawodow: " +
-               kContestNameRulePolish;
+        *err = "'" + a +
+               "' nie jest poprawna nazwa zawodow: " + kContestNameRulePolish;
         return kParseBad;
       }
       out->has_contest = true;

@@ -9,7 +9,7 @@ TEST(CommandLineTest, ContestNameIsUpperCasedAndChecked) {
     const char* contest;
   } cases[] = {
       {{"sp-dx"}, kParseOk, "SP-DX"},
-      {{"abcdefgh"}, kParseOk, "ABCDEFGH"},        // at the limit
+      {{"abcdefgh"}, kParseOk, "ABCDEFGH"},  // at the limit
       {{"a!#$%&'-"}, kParseOk, "A!#$%&'-"},
       {{"@^_`{}~9"}, kParseOk, "@^_`{}~9"},
       {{"spdx2026ssb"}, kParseBad, ""},  // would open SPDX2026
@@ -89,9 +89,9 @@ TEST(CommandLineTest, PortOptions) {
   EXPECT_TRUE(cmd.no_sound);
   EXPECT_EQ(cmd.contest, "TEST");
 
-  ASSERT_EQ(ParseCommandLine({"--sim-ports", "--key-trace", "k.txt"}, &cmd,
-                             &err),
-            kParseOk);
+  ASSERT_EQ(
+      ParseCommandLine({"--sim-ports", "--key-trace", "k.txt"}, &cmd, &err),
+      kParseOk);
   EXPECT_TRUE(cmd.ports.simulated);
   EXPECT_EQ(cmd.ports.trace_path, "k.txt");
   EXPECT_FALSE(cmd.has_contest);
@@ -109,10 +109,10 @@ TEST(CommandLineTest, PortOptions) {
 TEST(CommandLineTest, RigOptionsInHamlibTerms) {
   CommandLine cmd;
   std::string err;
-  ASSERT_EQ(ParseCommandLine({"--rig-model", "2", "--rig-port",
-                              "127.0.0.1:4532", "--rig-speed", "38400",
-                              "--rig-conf", "ptt_type=RIG", "TEST"},
-                             &cmd, &err),
+  ASSERT_EQ(ParseCommandLine(
+                {"--rig-model", "2", "--rig-port", "127.0.0.1:4532",
+                 "--rig-speed", "38400", "--rig-conf", "ptt_type=RIG", "TEST"},
+                &cmd, &err),
             kParseOk)
       << err;
   EXPECT_EQ(StationNumber(cmd.station, "rig-model"), 2);
@@ -148,8 +148,8 @@ TEST(CommandLineTest, RigOptionsInHamlibTerms) {
     EXPECT_EQ(err, c.message);
   }
   std::string usage = UsageText();
-  for (const char* option : {"--rig-model", "--rig-port", "--rig-speed",
-                             "--rig-conf", "--list-rigs", "station.conf",
-                             "--net mqtt://", "--station", "--net-password-file"})
+  for (const char* option :
+       {"--rig-model", "--rig-port", "--rig-speed", "--rig-conf", "--list-rigs",
+        "station.conf", "--net mqtt://", "--station", "--net-password-file"})
     EXPECT_NE(usage.find(option), std::string::npos) << option;
 }

@@ -3,17 +3,18 @@
 #include <cstring>
 
 #include "app/cabrillo_dialog.h"
+#include "app/clock_dialog.h"
 #include "app/confirm_exit.h"
 #include "app/field_editor.h"
 #include "app/help_pages.h"
 #include "app/log_window.h"
 #include "app/params_keeper.h"
+#include "app/qrb_calculator.h"
 #include "app/status_panel.h"
 #include "contest/band_mode.h"
 #include "contest/contest_params.h"
 #include "contest/log_table.h"
 #include "contest/settings.h"
-#include "app/clock_dialog.h"
 #include "contest/station_settings.h"
 #include "cw/cw_messages.h"
 #include "cw/key_line.h"
@@ -30,7 +31,6 @@
 #include "rules/call_database.h"
 #include "rules/contest_rules.h"
 #include "rules/multipliers.h"
-#include "app/qrb_calculator.h"
 #include "ui/screen_toolkit.h"
 
 CommandWordsState CommandWords;
@@ -65,10 +65,12 @@ void SelectLowerArea() {
 
 // A number typed after a word: digits only, at least one.
 bool ParseNumber(const std::string& text, int* value) {
-  if (text.empty()) return false;
+  if (text.empty())
+    return false;
   int v = 0;
   for (char c : text) {
-    if (c < '0' || c > '9') return false;
+    if (c < '0' || c > '9')
+      return false;
     v = v * 10 + (c - '0');
   }
   *value = v;
@@ -91,12 +93,14 @@ int AdifWord(const std::string&) {
   WriteAdif(CommandWords.base_name, HeaderValue(header, "CONTEST"));
   ShowNotice("Conversion ready -> " + CommandWords.base_name + ".ADI !");
   if (bad)
-    ShowMessageLine(problem.substr(0, kMessageLineWidth), 2 + kMessageLineWidth);
+    ShowMessageLine(problem.substr(0, kMessageLineWidth),
+                    2 + kMessageLineWidth);
   return kCommandDone;
 }
 
 int QrbWord(const std::string&) {
-  if (IsVhfBand(Current.current_band)) QrbCalculator();
+  if (IsVhfBand(Current.current_band))
+    QrbCalculator();
   return kCommandDone;
 }
 
@@ -115,7 +119,8 @@ int RulesWord(const std::string&) {
   std::vector<std::string> lines = RulesListing();
   for (size_t i = 0; i < lines.size(); ++i) {
     WriteText(lines[i]);
-    if (i + 1 < lines.size()) WriteLine();
+    if (i + 1 < lines.size())
+      WriteLine();
   }
   return kCommandDone;
 }
@@ -162,8 +167,12 @@ int PortWord(const std::string& text, bool serial) {
   return kCommandDone;
 }
 
-int ComWord(const std::string& text) { return PortWord(text, true); }
-int LptWord(const std::string& text) { return PortWord(text, false); }
+int ComWord(const std::string& text) {
+  return PortWord(text, true);
+}
+int LptWord(const std::string& text) {
+  return PortWord(text, false);
+}
 
 int CutNumbersWord(const std::string&) {
   CutNumbers = !CutNumbers;
@@ -187,7 +196,8 @@ int SidetoneWord(const std::string& text) {
   bool has_pitch = ParseNumber(Part(text, 3, kMaxSidetoneDigits), &hz);
   SidetoneOn = !SidetoneOn;
   // A pitch of 0 Hz is no tone; the old pitch stays.
-  if (has_pitch && hz > 0) SidetoneHz = hz;
+  if (has_pitch && hz > 0)
+    SidetoneHz = hz;
   WriteStatusValue(kPanelRightValue, 5, SidetoneText());
   // The sidetone has no line in the .PAR: the station keeps it, so a crash
   // or the next start does not bring back the old tone.
@@ -200,7 +210,8 @@ int QrqWord(const std::string& text) {
   int increment = QrqIncrement;
   ParseNumber(Part(text, 3, kMaxQrqDigits), &increment);
   int speed = CwSpeed();
-  if (speed + increment > kMaxCwSpeed) increment = kMaxCwSpeed - speed;
+  if (speed + increment > kMaxCwSpeed)
+    increment = kMaxCwSpeed - speed;
   QrqIncrement = increment;
   WriteStatusValue(kPanelLeftValue, 8, std::to_string(increment) + " WPM ");
   return kCommandDone;
@@ -239,7 +250,8 @@ int Cabrillo3Word(const std::string&) {
   const std::string& base = CommandWords.base_name;
   std::string problem = ExportCabrillo3(base);
   if (!problem.empty()) {
-    ShowMessageLine(problem.substr(0, kMessageLineWidth), 2 + kMessageLineWidth);
+    ShowMessageLine(problem.substr(0, kMessageLineWidth),
+                    2 + kMessageLineWidth);
     return kCommandDone;
   }
   ShowNotice("CABRILLO 3.0 OK -> " + base + ".CB3");
@@ -261,9 +273,8 @@ int LvgWord(const std::string&) {
 
 int MemoryWord(const std::string&) {
   int free_slots = Log.capacity - Log.next_qso + 1;
-  ShowMessageLine("  Dostepna pamiec dla " + std::to_string(free_slots) +
-                      " QSO`s",
-                  38);
+  ShowMessageLine(
+      "  Dostepna pamiec dla " + std::to_string(free_slots) + " QSO`s", 38);
   return kCommandDone;
 }
 
@@ -274,30 +285,44 @@ struct CommandWord {
 };
 
 const CommandWord kCommandWords[] = {
-    {"ADIF", false, AdifWord},         {"QRB", false, QrbWord},
-    {"MNOZ", false, MultipliersWord},  {"CFG", false, RulesWord},
-    {"CZAS", false, ClockWord},        {"KONIEC", false, ExitWord},
-    {"DB", false, DatabaseWord},       {"COM", true, ComWord},
-    {"LPT", true, LptWord},            {"SKR", false, CutNumbersWord},
-    {"DZW", true, SidetoneWord},       {"QRQ", true, QrqWord},
-    {"FIXSP", false, FixedPrefixWord}, {"POMOC", false, HelpWord},
-    {"DRUKUJLOG", false, PrintLogWord}, {"CQCQ", true, CqRepeatWord},
-    {"LOG2LVG", false, LvgWord},       {"PAM", false, MemoryWord},
+    {"ADIF", false, AdifWord},
+    {"QRB", false, QrbWord},
+    {"MNOZ", false, MultipliersWord},
+    {"CFG", false, RulesWord},
+    {"CZAS", false, ClockWord},
+    {"KONIEC", false, ExitWord},
+    {"DB", false, DatabaseWord},
+    {"COM", true, ComWord},
+    {"LPT", true, LptWord},
+    {"SKR", false, CutNumbersWord},
+    {"DZW", true, SidetoneWord},
+    {"QRQ", true, QrqWord},
+    {"FIXSP", false, FixedPrefixWord},
+    {"POMOC", false, HelpWord},
+    {"DRUKUJLOG", false, PrintLogWord},
+    {"CQCQ", true, CqRepeatWord},
+    {"LOG2LVG", false, LvgWord},
+    {"PAM", false, MemoryWord},
     {"CABRILLO", false, Cabrillo3Word},
     {"PARIS", false, TimingWord},
 };
 
 bool Matches(const CommandWord& w, const std::string& text) {
-  if (!w.prefix) return text == w.word;
+  if (!w.prefix)
+    return text == w.word;
   return text.compare(0, std::strlen(w.word), w.word) == 0;
 }
 
 const char* MultiplierFieldName(int field) {
   switch (field) {
-    case kMultCall: return "znak";
-    case kMultExchange: return "wymiana";
-    case kMultDxcc: return "dxcc";
-    case kMultSpecial: return "wymiana (mnozniki specjalne)";
+    case kMultCall:
+      return "znak";
+    case kMultExchange:
+      return "wymiana";
+    case kMultDxcc:
+      return "dxcc";
+    case kMultSpecial:
+      return "wymiana (mnozniki specjalne)";
   }
   return "";
 }
@@ -306,7 +331,8 @@ const char* MultiplierFieldName(int field) {
 
 int DispatchCommandWord(const std::string& text) {
   for (const CommandWord& w : kCommandWords) {
-    if (!Matches(w, text)) continue;
+    if (!Matches(w, text))
+      continue;
     int result = w.run(text);
     // A word that switched a setting of the .PAR (DB, COM, LPT, QRQ...)
     // leaves it on disk.
@@ -339,7 +365,8 @@ void ShowMessageLine(const std::string& text, int last_column) {
 
 int CqRepeatDelayOf(const std::string& word) {
   int seconds = 0;
-  if (!ParseNumber(Part(word, 4, 2), &seconds)) return kDefaultCqDelay;
+  if (!ParseNumber(Part(word, 4, 2), &seconds))
+    return kDefaultCqDelay;
   int delay = seconds * kTicksPerSecond;
   return delay > 0 ? delay : kDefaultCqDelay;
 }
@@ -356,7 +383,8 @@ std::vector<std::string> RulesListing() {
     if (Rules.distinguished_from_file) {
       line += "z pliku wyroznika";
     } else {
-      for (const std::string& d : Rules.distinguished) line += d + ",";
+      for (const std::string& d : Rules.distinguished)
+        line += d + ",";
     }
     lines.push_back(line);
   } else {

@@ -126,9 +126,9 @@ TEST_F(CommandWordsTest, CqRepeatDelayFromItsTwoDigits) {
   static const struct {
     const char* word;
     int delay;
-  } cases[] = {{"CQCQ", 60},   {"CQCQ10", 180}, {"CQCQ0", 60}, {"CQCQ00", 60},
-               {"CQCQ1", 18},  {"CQCQ99", 1782}, {"CQCQ123", 216},
-               {"CQCQX", 60},  {"CQCQ5A", 60}};
+  } cases[] = {{"CQCQ", 60},     {"CQCQ10", 180}, {"CQCQ0", 60},
+               {"CQCQ00", 60},   {"CQCQ1", 18},   {"CQCQ99", 1782},
+               {"CQCQ123", 216}, {"CQCQX", 60},   {"CQCQ5A", 60}};
   for (const auto& c : cases)
     EXPECT_EQ(CqRepeatDelayOf(c.word), c.delay) << c.word;
 
@@ -147,11 +147,13 @@ TEST_F(CommandWordsTest, FixedPrefixFillsAndEmptiesEveryFreeSlot) {
   Slot(3).call.Set("SP3AAA");  // logged: never touched
   EXPECT_EQ(DispatchCommandWord("FIXSP"), kFixedPrefixSwitched);
   EXPECT_TRUE(FixedPrefixOn);
-  for (int n = 4; n <= Log.capacity; ++n) ASSERT_EQ(Slot(n).call.Get(), "SP");
+  for (int n = 4; n <= Log.capacity; ++n)
+    ASSERT_EQ(Slot(n).call.Get(), "SP");
   EXPECT_EQ(Slot(3).call.Get(), "SP3AAA");
   EXPECT_EQ(DispatchCommandWord("FIXSP"), kFixedPrefixSwitched);
   EXPECT_FALSE(FixedPrefixOn);
-  for (int n = 4; n <= Log.capacity; ++n) ASSERT_TRUE(Slot(n).call.Empty());
+  for (int n = 4; n <= Log.capacity; ++n)
+    ASSERT_TRUE(Slot(n).call.Empty());
   EXPECT_EQ(Slot(3).call.Get(), "SP3AAA");
 }
 
@@ -184,7 +186,8 @@ TEST_F(CommandWordsTest, PortWordsRefuseNumbersWithoutAPort) {
     SetRegisterBit(reg, 0, true);  // the key down on COM2
     EXPECT_EQ(DispatchCommandWord(c.word), kCommandDone) << c.word;
     std::string message = c.message;
-    EXPECT_EQ(CellsText(3, 25, 35), message + std::string(35 - message.size(), ' '))
+    EXPECT_EQ(CellsText(3, 25, 35),
+              message + std::string(35 - message.size(), ' '))
         << c.word;
     EXPECT_EQ(CellAttr(3, 25), 0x6F) << c.word;
     EXPECT_EQ(CellAttr(37, 25), 0x6F) << c.word;
@@ -385,7 +388,8 @@ TEST_F(CommandWordsTest, HelpWordRestoresTheEditingCursor) {
 }
 
 TEST_F(CommandWordsTest, QrqIsCappedAtTheTopSpeed) {
-  for (int i = 0; i < 9; ++i) AdjustKeyerTiming(kScanCtrlRight, true);
+  for (int i = 0; i < 9; ++i)
+    AdjustKeyerTiming(kScanCtrlRight, true);
   ASSERT_EQ(CwSpeed(), 50);
   EXPECT_EQ(PanelText(46, 6, 3), "50 ");  // the speed key's own update
   EXPECT_EQ(DispatchCommandWord("QRQ15"), kCommandDone);
@@ -406,9 +410,8 @@ TEST_F(CommandWordsTest, CallFieldAfterEachWord) {
     const char* keys;
     const char* call;  // the call field once the line starts again
   } cases[] = {
-      {"SKR\r", ""},          {"FIXSP\r", "SP"},   {"CZAS\r\x1b", "SP"},
-      {"SKR\r", ""},          {"PAM ", ""},        {"FIXSP\r", ""},
-      {"CZAS\r\x1b", ""},
+      {"SKR\r", ""}, {"FIXSP\r", "SP"}, {"CZAS\r\x1b", "SP"}, {"SKR\r", ""},
+      {"PAM ", ""},  {"FIXSP\r", ""},   {"CZAS\r\x1b", ""},
   };
   for (const auto& c : cases) {
     type(c.keys);

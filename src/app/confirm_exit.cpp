@@ -22,7 +22,8 @@ void ConfirmExit() {
   WriteText("  Jestes pewien ? (T/N) ");
   MoveCursor(21, 1);
   int key = ReadKeyChar();
-  if (key == 0) ReadKeyChar();  // an extended key is one key
+  if (key == 0)
+    ReadKeyChar();  // an extended key is one key
   CloseBox(&box);
   if (key == 'T' || key == 't' || key == '\r') {
     StopSending();

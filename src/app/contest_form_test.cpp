@@ -1,6 +1,4 @@
 #include "app/contest_form.h"
-#include "contest/contest_params.h"
-#include "contest/settings.h"
 
 #include <sys/stat.h>
 
@@ -8,6 +6,8 @@
 #include <vector>
 
 #include "contest/band_mode.h"
+#include "contest/contest_params.h"
+#include "contest/settings.h"
 #include "platform/exit_path.h"
 #include "platform/files.h"
 #include "platform/files_memory.h"
@@ -525,7 +525,8 @@ TEST_F(ContestParamsTest, CrAloneLfAloneAndCrLfAllEndALine) {
   static const char* const kEnds[] = {"\r", "\n", "\r\n"};
   for (const char* end : kEnds) {
     std::string cr_only;
-    for (const std::string& line : lines) cr_only += line + end;
+    for (const std::string& line : lines)
+      cr_only += line + end;
     WriteFile("TEST.PAR", cr_only);
     ReadParams();
     EXPECT_EQ(Params.own_call, "SP9ABC") << end[0];
@@ -535,7 +536,8 @@ TEST_F(ContestParamsTest, CrAloneLfAloneAndCrLfAllEndALine) {
   }
   // Each line ends its own way; the file written back has 23 CR LF lines.
   std::string mixed;
-  for (size_t i = 0; i < lines.size(); ++i) mixed += lines[i] + kEnds[i % 3];
+  for (size_t i = 0; i < lines.size(); ++i)
+    mixed += lines[i] + kEnds[i % 3];
   WriteFile("TEST.PAR", mixed);
   ReadParams();
   WriteParams();

@@ -94,7 +94,6 @@ TEST(CallDatabaseFormatTest, LinesKeysAndValues) {
     EXPECT_EQ(DatabaseValue(c.line, c.call, c.length), c.value)
         << c.line << "|" << c.length;
   }
-
 }
 
 TEST_F(CallDatabaseTest, OpenChoosesTheFileByBandAndCountsOrCreatesIt) {
@@ -134,7 +133,7 @@ TEST_F(CallDatabaseTest, LookupMatchesThePaddedKey) {
     const char* exchange;
   } cases[] = {
       {"SP9ABD", true, "KR"},
-      {"SP9AB", false, "OLD"},       // its key ends in three blanks
+      {"SP9AB", false, "OLD"},  // its key ends in three blanks
       {"SP9ABDX", false, "OLD"},
       {"SP9ABCDEF", true, "WA"},  // looked up by its first 8 characters
       {"SP1XYZ", true, "PO"},     // the later line decides
@@ -192,7 +191,7 @@ TEST_F(CallDatabaseTest, DamagedOrMissingFilesNeverFailALookup) {
   } cases[] = {
       {std::string("\x00\xff\x01SP9ABD\x00  KR\n", 15), false, "OLD", 1},
       {"SP9ABD", false, "OLD", 1},  // shorter than its key
-      {"SP9ABD  ", true, "", 1},  // no value
+      {"SP9ABD  ", true, "", 1},    // no value
       {"SP9ABD  K", true, "K", 1},
       {"SP9ABD  KR", true, "KR", 1},  // no line end
       {"\r\r\r\n\n", false, "OLD", 4},
@@ -305,8 +304,7 @@ TEST_F(CallDatabaseTest, LookupGivesWhatReadingTheFileGives) {
       {"SP1AAA  WA\r\n\x1aSP9ABD  KR\r\n", {"SP9ABD", "SP1AAA"}},
       {"SP1AAA  WA\r\nSP9ABD  KR", {"SP9ABD", "SP1AAA"}},
       {"SP1AAA  WA\rSP9ABD  KR\r\r\nSP9ABD  \n", {"SP9ABD", "SP1AAA"}},
-      {"XXXXXXXXXXXXXXXSP9ABD  KR\r\nXXXXXXXXXXXXXSP9ABD  KR\r\n",
-       {"SP9ABD"}},
+      {"XXXXXXXXXXXXXXXSP9ABD  KR\r\nXXXXXXXXXXXXXSP9ABD  KR\r\n", {"SP9ABD"}},
       {"sp9abd  kr\r\nSP9ABD\r\nSP9ABD  K\x07R\r\n", {"SP9ABD", "sp9abd"}},
   };
   for (const auto& c : cases) {
@@ -345,11 +343,11 @@ TEST_F(CallDatabaseTest, WhatAnotherProgramWritesMeanwhileIsSeen) {
             "SP1AAA  WA\r\nSP9ABD  KR\r\nSP2BBB  GD\r\nSP3CCC  PO\r\n");
   EXPECT_EQ(CallDatabaseLineCount(), 4);
   // Saved anew by an editor, to the same size.
-  std::string edited = "SP1AAA  WA\r\nSP9ABD  KA\r\nSP2BBB  GD\r\n"
-                       "SP3CCC  PO\r\n";
+  std::string edited =
+      "SP1AAA  WA\r\nSP9ABD  KA\r\nSP2BBB  GD\r\n"
+      "SP3CCC  PO\r\n";
   WriteFile("HF.DAT.new", edited);
-  ASSERT_EQ(std::rename(Path("HF.DAT.new").c_str(), Path("HF.DAT").c_str()),
-            0);
+  ASSERT_EQ(std::rename(Path("HF.DAT.new").c_str(), Path("HF.DAT").c_str()), 0);
   EXPECT_EQ(Lookup("SP9ABD"), "KA");
   // Removed: nothing is found, and the next entry makes a new file.
   std::remove(Path("HF.DAT").c_str());

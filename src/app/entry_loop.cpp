@@ -3,22 +3,22 @@
 #include <cstdio>
 #include <string>
 
-#include "contest/band_mode.h"
+#include "app/clock_dialog.h"
 #include "app/command_words.h"
-#include "app/statistics_panel.h"
 #include "app/confirm_exit.h"
-#include "contest/contest_params.h"
-#include "contest/settings.h"
+#include "app/database_view.h"
 #include "app/field_editor.h"
 #include "app/log_navigation.h"
 #include "app/log_window.h"
 #include "app/params_keeper.h"
 #include "app/rig_follow.h"
+#include "app/statistics_panel.h"
 #include "app/worked_before.h"
+#include "contest/band_mode.h"
+#include "contest/contest_params.h"
 #include "contest/frequency_log.h"
 #include "contest/log_table.h"
-#include "app/clock_dialog.h"
-#include "app/database_view.h"
+#include "contest/settings.h"
 #include "cw/cw_messages.h"
 #include "cw/morse_sender.h"
 #include "platform/program_clock.h"
@@ -354,7 +354,8 @@ EntryStep RunEntryStep(EntryStep step) {
 
 void ShowUnknownPrefix(const std::string& call) {
   WindowState saved = SaveWindowState();
-  std::string text = ("  " + call + kUnknownPrefix).substr(0, kPrefixNoticeLength);
+  std::string text =
+      ("  " + call + kUnknownPrefix).substr(0, kPrefixNoticeLength);
   SetWindow(21, 20, 24 + static_cast<int>(text.size()), 20);
   TextBackground(5);
   TextColor(15);

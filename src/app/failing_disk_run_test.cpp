@@ -45,7 +45,9 @@ std::string ThreeRecords() {
   });
 }
 
-bool KeyDown() { return (ReadRegister(kCom1Control) & 1) != 0; }
+bool KeyDown() {
+  return (ReadRegister(kCom1Control) & 1) != 0;
+}
 
 // The files and their contents, the lock aside.
 std::vector<std::string> Snapshot(const MemoryFiles& mem) {
@@ -107,8 +109,10 @@ TEST_F(FailingDiskRunTest, AFailedWriteEndsWithTheKeyUpAndTheFilesKept) {
       std::vector<std::string> before;
       bool keyed = false, failed = false;
       console.OnExhausted([&] {
-        if (failed) throw ProgramExit{-1, "script ran out"};
-        for (int i = 0; i < 1000 && !KeyDown(); ++i) TimerInterrupt();
+        if (failed)
+          throw ProgramExit{-1, "script ran out"};
+        for (int i = 0; i < 1000 && !KeyDown(); ++i)
+          TimerInterrupt();
         keyed = KeyDown();
         before = Snapshot(mem);
         disk.fail(&mem);
@@ -118,8 +122,8 @@ TEST_F(FailingDiskRunTest, AFailedWriteEndsWithTheKeyUpAndTheFilesKept) {
       ProgramExit end = RunProgram([&] { RunLogger(cmd_); });
       EXPECT_TRUE(keyed) << what;
       EXPECT_EQ(end.code, disk.code) << what << ": " << end.message;
-      std::string says = "Runtime error " + std::to_string(disk.code) + " " +
-                         step.file + ": ";
+      std::string says =
+          "Runtime error " + std::to_string(disk.code) + " " + step.file + ": ";
       EXPECT_EQ(end.message.rfind(says, 0), 0u) << what << ": " << end.message;
       EXPECT_EQ(ReadRegister(kCom1Control) & 3, 0) << what;
       EXPECT_EQ(Snapshot(mem), before) << what;

@@ -4,19 +4,21 @@
 #include <cstring>
 #include <string>
 
-#include "contest/band_mode.h"
-#include "contest/contest_params.h"
+#include "app/clock_dialog.h"
+#include "app/database_view.h"
+#include "app/help_pages.h"
+#include "app/keyboard_cw.h"
 #include "app/log_navigation.h"
 #include "app/log_window.h"
 #include "app/params_keeper.h"
+#include "app/screen_saver.h"
 #include "app/worked_before.h"
+#include "contest/band_mode.h"
+#include "contest/contest_params.h"
 #include "contest/log_table.h"
-#include "app/clock_dialog.h"
 #include "cw/cw_messages.h"
-#include "app/keyboard_cw.h"
 #include "cw/keyer_timing.h"
 #include "cw/morse_sender.h"
-#include "app/screen_saver.h"
 #include "cw/tick_engine.h"
 #include "platform/ascii_text.h"
 #include "platform/keys.h"
@@ -24,8 +26,6 @@
 #include "rules/call_database.h"
 #include "rules/scoring.h"
 #include "ui/screen_toolkit.h"
-#include "app/help_pages.h"
-#include "app/database_view.h"
 
 FieldEditorState Editors;
 

@@ -73,18 +73,17 @@ struct LineEditor {
 // State shared by the editors and kept between their calls. The entry loop
 // clears message_sent, call_corrected and send_tu_on_log after each QSO.
 struct FieldEditorState {
-  bool insert_mode = false;      // InsertMode: off is overwrite
-  bool field_changed = false;    // FieldChanged: the last key changed the call
-  bool message_sent = false;     // MessageSent: the Ins message was queued
-  bool call_corrected = false;   // CallCorrected: call edited after it
-  bool send_tu_on_log = false;   // SendTuOnLog: "+" ended the exchange
-  bool is_duplicate = false;     // the duplicate flag of the QSO on the line
+  bool insert_mode = false;     // InsertMode: off is overwrite
+  bool field_changed = false;   // FieldChanged: the last key changed the call
+  bool message_sent = false;    // MessageSent: the Ins message was queued
+  bool call_corrected = false;  // CallCorrected: call edited after it
+  bool send_tu_on_log = false;  // SendTuOnLog: "+" ended the exchange
+  bool is_duplicate = false;    // the duplicate flag of the QSO on the line
 };
 extern FieldEditorState Editors;
 
 // Back to the start-up state: overwrite, nothing typed or sent.
 void FieldEditorReset();
-
 
 // The entry-line editors. Each draws its field at the column of row
 // Log.current_row, reads keys until one ends the edit and returns its

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "contest/contest_params.h"
 #include "app/log_window.h"
+#include "contest/contest_params.h"
 #include "contest/log_table.h"
 #include "cw/cw_messages.h"
 #include "cw/morse_sender.h"
@@ -257,8 +257,8 @@ TEST_F(FieldEditorTest, CharactersTheFieldCannotHoldRingTheBell) {
       {kCallVariant, Keys("sp,9-") + std::vector<int>{0x82}, "SP9", 3},
       {kCallVariant, {'s', kKeyUnknownChar, 'p'}, "SP", 1},
       {kReportVariant, Keys("5a9"), "59", 1},
-      {kExchangeVariant, Keys("kr/") + std::vector<int>{kKeyUnknownChar},
-       "KR", 2},
+      {kExchangeVariant, Keys("kr/") + std::vector<int>{kKeyUnknownChar}, "KR",
+       2},
   };
   for (const auto& c : cases) {
     QsoRecord q{};

@@ -2,9 +2,9 @@
 // matching calls, which only the field editors use.
 #include <string>
 
-#include "contest/contest_params.h"
 #include "app/field_editor.h"
 #include "app/log_window.h"
+#include "contest/contest_params.h"
 #include "contest/log_table.h"
 #include "cw/cw_messages.h"
 #include "cw/morse_sender.h"

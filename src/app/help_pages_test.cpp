@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/keys.h"
 #include "app/log_window.h"
+#include "platform/keys.h"
 #include "platform/text_screen.h"
-#include "ui/screen_toolkit.h"
 #include "testing/test_util.h"
+#include "ui/screen_toolkit.h"
 
 namespace {
 
@@ -33,7 +33,8 @@ TEST_F(HelpPagesTest, TextHasItsFortyNineLinesWithinTheWindow) {
             "  K O M E N D Y :             STRONA 1           "
             "ESC,PgUp,PgDn,\x18,\x19");
   EXPECT_EQ(std::string(HelpText[25]).substr(0, 21), "  K L A W I S Z E :  ");
-  EXPECT_EQ(std::string(HelpText[47]), "+                  -  zapisz QSO + F3 (na koncu linii");
+  EXPECT_EQ(std::string(HelpText[47]),
+            "+                  -  zapisz QSO + F3 (na koncu linii");
   EXPECT_EQ(std::string(HelpText[48]), "");
   EXPECT_EQ(std::string(HelpText[49]), "");
 }
@@ -42,11 +43,11 @@ TEST_F(HelpPagesTest, ScrollingStopsAtBothEnds) {
   static const struct {
     int t, key, next;
   } cases[] = {
-      {0, kKeyUp, 0},      {1, kKeyUp, 0},       {26, kKeyDown, 26},
-      {25, kKeyDown, 26},  {0, kKeyPgDn, 23},    {2, kKeyPgDn, 25},
-      {3, kKeyPgDn, 26},   {23, kKeyPgDn, 26},   {26, kKeyPgUp, 3},
-      {24, kKeyPgUp, 1},   {23, kKeyPgUp, 0},    {5, kKeyPgUp, 0},
-      {10, kKeyHome, 10},  {10, 'x', 10},
+      {0, kKeyUp, 0},     {1, kKeyUp, 0},     {26, kKeyDown, 26},
+      {25, kKeyDown, 26}, {0, kKeyPgDn, 23},  {2, kKeyPgDn, 25},
+      {3, kKeyPgDn, 26},  {23, kKeyPgDn, 26}, {26, kKeyPgUp, 3},
+      {24, kKeyPgUp, 1},  {23, kKeyPgUp, 0},  {5, kKeyPgUp, 0},
+      {10, kKeyHome, 10}, {10, 'x', 10},
   };
   for (const auto& c : cases)
     EXPECT_EQ(HelpScroll(c.t, c.key), c.next) << c.t << " " << c.key;
@@ -95,7 +96,8 @@ TEST_F(HelpPagesTest, PagesInTheirColoursAndTheScreenRestoredOnEsc) {
         attrs.push_back(CellAttr(7, 1 + i));
       }
     });
-    for (int i = 0; i < c.pgdn; ++i) console_.PushKey(kKeyPgDn);
+    for (int i = 0; i < c.pgdn; ++i)
+      console_.PushKey(kKeyPgDn);
     ShowHelp();
     ASSERT_EQ(rows.size(), static_cast<size_t>(kHelpWindowRows)) << c.pgdn;
     for (int i = 1; i <= kHelpWindowRows; ++i) {

@@ -31,8 +31,8 @@ std::string CurrentSerial() {
 // serial and the station's exchange at the normal one.
 std::string InsText() {
   const QsoRecord& q = CurrentQso();
-  std::string exchange =
-      IsVhfBand(Current.current_band) ? Params.own_locator : Params.own_exchange;
+  std::string exchange = IsVhfBand(Current.current_band) ? Params.own_locator
+                                                         : Params.own_exchange;
   return "+" + q.call.Get() + " 5NN -" + CurrentSerial() + " " + exchange;
 }
 

@@ -10,8 +10,8 @@
 #include "cw/morse_sender.h"
 #include "platform/keys.h"
 #include "platform/text_screen.h"
-#include "ui/screen_toolkit.h"
 #include "testing/test_util.h"
+#include "ui/screen_toolkit.h"
 
 namespace {
 
@@ -37,7 +37,9 @@ TEST_F(KeyboardCwTest, TypedCharactersAreSentAsCapitals) {
 
 TEST_F(KeyboardCwTest, EscStopsTheSendingFirstAndEndsTheModeSecond) {
   ReplaceSendBuffer("TEST");  // stopped on the way in
-  console_.PushKeys("ab\x1b" "cd\x1b\x1b");
+  console_.PushKeys(
+      "ab\x1b"
+      "cd\x1b\x1b");
   KeyboardCw();
   EXPECT_EQ(SendBufferCopy(), "");
   EXPECT_EQ(console_.KeysLeft(), 0);
@@ -50,8 +52,8 @@ TEST(KeyboardSerialTest, TheNumberPaddedToThreeDigits) {
   static const struct {
     const char* number;
     const char* serial;
-  } cases[] = {{"   5", "005"}, {"  42", "042"}, {" 999", "999"},
-               {"1000", "1000"}};
+  } cases[] = {
+      {"   5", "005"}, {"  42", "042"}, {" 999", "999"}, {"1000", "1000"}};
   for (const auto& c : cases)
     EXPECT_EQ(KeyboardSerial(c.number), c.serial) << c.number;
 }

@@ -27,7 +27,9 @@ int64_t TicksRun() {
 
 // The thread's own count, read without the lock: pacing by the lock would
 // order every access of the two threads and hide a missing one.
-int64_t ThreadTicks() { return TickThreadStats().ticks; }
+int64_t ThreadTicks() {
+  return TickThreadStats().ticks;
+}
 
 // Hands out the script one key at a time, each when the program waits for
 // a key and only after the tick thread has run a tick since the last one,
@@ -44,9 +46,8 @@ class TickPacedConsole : public MemoryConsole {
   void ScriptKey(int key) { script_.push_back(key); }
   bool WaitForKey(int timeout_ms) override {
     if (timeout_ms != 0 && KeysLeft() == 0 && !script_.empty()) {
-      for (int64_t spins = 0;
-           TickThreadRunning() && ThreadTicks() == last_tick_ &&
-           spins < 100000000;
+      for (int64_t spins = 0; TickThreadRunning() &&
+                              ThreadTicks() == last_tick_ && spins < 100000000;
            ++spins) {
         sched_yield();
       }
@@ -99,20 +100,20 @@ TEST_F(KeyerThreadTest, TickThreadRunsWhileQsosAreTypedAndSent) {
     Keys("cqcq2\r");      // the CQ repeat on, 2 s
     Key(kScanF1);
     Keys("sp" + std::to_string(round) + "x");
-    Key(kScanIns);        // the call correction collects from here
+    Key(kScanIns);  // the call correction collects from here
     Keys("yz");
     Key(kScanCtrlRight);
     Keys("\r\r\r");
     Keys("12\r");
     Key(kScanF1 + 1);
-    Keys("kr+");          // logged with "+": message 3 follows
+    Keys("kr+");  // logged with "+": message 3 follows
     Key(kScanCtrlLeft);
-    Key(kScanAltK);       // keyboard CW
+    Key(kScanAltK);  // keyboard CW
     Keys("test");
     Key(kScanCtrlPgUp);
     Keys("\x1b");
     Key(kScanAltK);
-    Key(kScanAltF1);      // SSB: PTT by Caps Lock
+    Key(kScanAltF1);  // SSB: PTT by Caps Lock
     paced_.SetCapsLock(round % 2 == 0);
     Keys("sq" + std::to_string(round) + "abc\r\r\r7\rkr\r");
     Key(kScanF1 + 2);

@@ -54,8 +54,7 @@ int WholeNumber(const std::string& text) {
 
 // The line that the operator typed in a small box at (3, 1).
 std::string AskInBox(int x1, int y1, int x2, int y2, const char* title,
-                     const FrameChars& frame, const char* prompt,
-                     int length) {
+                     const FrameChars& frame, const char* prompt, int length) {
   BoxHandle box;
   OpenBox(x1, y1, x2, y2, title, frame, &box);
   ClearWindow();

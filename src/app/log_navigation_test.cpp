@@ -64,9 +64,9 @@ TEST_F(LogNavigationTest, JumpTakesOnlyTheNumberOfALoggedQso) {
     const char* typed;
     int current;
   } cases[] = {
-      {"12\r", 12}, {"1\r", 1},  {"007\r", 7},   {" 5 \r", 5}, {"0\r", 21},
-      {"21\r", 21}, {"22\r", 21}, {"AB\r", 21}, {"1A\r", 21}, {"\r", 21},
-      {"-3\r", 21}, {"99999\r", 21},
+      {"12\r", 12}, {"1\r", 1},   {"007\r", 7}, {" 5 \r", 5},
+      {"0\r", 21},  {"21\r", 21}, {"22\r", 21}, {"AB\r", 21},
+      {"1A\r", 21}, {"\r", 21},   {"-3\r", 21}, {"99999\r", 21},
   };
   for (const auto& c : cases) {
     Logged(20);
@@ -94,10 +94,8 @@ TEST_F(LogNavigationTest, SearchStepsBackToTheFirstMatch) {
   } cases[] = {
       {21, "12\r", 15},  // the call SP9X12 comes first going back
       {15, "12\r", 12},  // starts with the QSO before the current one
-      {12, "12\r", 1},
-      {21, "sp1a\r", 1},  // lower case is taken as upper case
-      {21, "P7A\r", 7},
-      {21, "NONE\r", 1},
+      {12, "12\r", 1},  {21, "sp1a\r", 1},  // lower case is taken as upper case
+      {21, "P7A\r", 7}, {21, "NONE\r", 1},
       {21, "\r", 1},  // an empty text matches nothing
       {1, "1\r", 1},
   };
@@ -187,7 +185,7 @@ TEST_F(LogNavigationTest, ModeKeysOnTheNewQsoAndOnALoggedOne) {
     int band;  // current band; the logged QSO is on it too
     int scan;
     bool on_logged;
-    int want_mode;           // current mode afterwards
+    int want_mode;            // current mode afterwards
     const char* want_letter;  // the logged QSO's letter afterwards
     const char* want_report;
   } cases[] = {
@@ -225,13 +223,22 @@ TEST(SteppedBandTest, StepsWrapWithinTheGroup) {
     int fallback;
     int want;
   } cases[] = {
-      {6, true, 2, 1},   {1, false, 2, 6},  {2, true, 2, 3},
-      {3, false, 2, 2},  {7, false, 8, 9},  {9, true, 8, 7},
-      {8, true, 8, 9},   {8, false, 8, 7},
+      {6, true, 2, 1},
+      {1, false, 2, 6},
+      {2, true, 2, 3},
+      {3, false, 2, 2},
+      {7, false, 8, 9},
+      {9, true, 8, 7},
+      {8, true, 8, 9},
+      {8, false, 8, 7},
       // A QSO outside the current band's group stays within its own.
-      {8, true, 2, 9},   {9, true, 2, 7},   {6, true, 8, 1},
+      {8, true, 2, 9},
+      {9, true, 2, 7},
+      {6, true, 8, 1},
       // A band that is none of the nine enters the fallback's group.
-      {0, true, 2, 1},   {0, false, 2, 6},  {0, false, 8, 9},
+      {0, true, 2, 1},
+      {0, false, 2, 6},
+      {0, false, 8, 9},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(SteppedBand(c.band, c.up, c.fallback), c.want)

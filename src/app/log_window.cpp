@@ -144,4 +144,3 @@ void ShowLastLines() {
   Log.current_row = r;
   Log.current = Log.next_qso;
 }
-

@@ -63,8 +63,8 @@ void StartNet(MqttClient* client, const NetConfig& config,
   // After a restart the broker may lack what was logged while it was
   // away: the whole log goes again, retained, so it changes nothing else.
   if (Log.next_qso > 1)
-    PublishSlots(1, Log.next_qso - 1 < Log.capacity ? Log.next_qso - 1
-                                                     : Log.capacity);
+    PublishSlots(
+        1, Log.next_qso - 1 < Log.capacity ? Log.next_qso - 1 : Log.capacity);
   SetLogWrittenHook(PublishSlots);
 }
 

@@ -31,8 +31,8 @@ class NetStationTest : public LogWindowTest {
     WriteLogRecord(n);
   }
   std::string FileRecord(int n) {
-    return ReadFile("TEST.LOG").substr((n - 1) * kQsoRecordSize,
-                                       kQsoRecordSize);
+    return ReadFile("TEST.LOG")
+        .substr((n - 1) * kQsoRecordSize, kQsoRecordSize);
   }
   std::string PublishedAt(size_t i) {
     return i < client_.published.size() ? client_.published[i].first : "";

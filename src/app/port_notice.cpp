@@ -46,8 +46,9 @@ Advice AdviceFor(int error, bool parallel, const std::string& device) {
     case ENODEV:
     case EIO:
       if (device.empty()) {
-        return {"brak urzadzenia.",
-                {"Wskaz je: --com N=/dev/ttyUSB0 (lub --lpt N=/dev/parport0)."}};
+        return {
+            "brak urzadzenia.",
+            {"Wskaz je: --com N=/dev/ttyUSB0 (lub --lpt N=/dev/parport0)."}};
       }
       return {"urzadzenie odlaczone.",
               {"Podlacz je; port zostanie otwarty sam, gdy wroci."}};
@@ -81,11 +82,11 @@ std::vector<std::string> MissingPortLines(uint16_t reg) {
   std::string option = std::string(parallel ? "--lpt " : "--com ") +
                        name.substr(3) +
                        (parallel ? "=/dev/parport0" : "=/dev/ttyUSB0");
-  return {"Port " + name + " z pliku .PAR: brak tego portu w komputerze.",
-          "Wskaz jego urzadzenie (" + option + ") albo wybierz inny",
-          "port slowem COMn lub LPTn; do tego czasu .PAR zachowuje " + name +
-              ".",
-          "Program dziala dalej bez klucza CW."};
+  return {
+      "Port " + name + " z pliku .PAR: brak tego portu w komputerze.",
+      "Wskaz jego urzadzenie (" + option + ") albo wybierz inny",
+      "port slowem COMn lub LPTn; do tego czasu .PAR zachowuje " + name + ".",
+      "Program dziala dalej bez klucza CW."};
 }
 
 }  // namespace
@@ -100,7 +101,8 @@ std::vector<std::string> PortNoticeLines(const std::string& name,
     return MissingPortLines(reg);
   std::vector<std::string> lines;
   std::string device = PortDevicePath(reg);
-  std::string port = "Port " + name + (device.empty() ? "" : " (" + device + ")");
+  std::string port =
+      "Port " + name + (device.empty() ? "" : " (" + device + ")");
   bool parallel = name.rfind("LPT", 0) == 0;
   int error = PortErrno(reg);
   if (error != 0) {
@@ -115,8 +117,9 @@ std::vector<std::string> PortNoticeLines(const std::string& name,
   }
   if (!PortWarning(reg).empty()) {
     lines.push_back(port + ": sterowanie przeplywem CRTSCTS jest wlaczone,");
-    lines.push_back("wiec linia RTS nalezy do sterownika i PTT na RTS nie "
-                    "zadziala.");
+    lines.push_back(
+        "wiec linia RTS nalezy do sterownika i PTT na RTS nie "
+        "zadziala.");
     lines.push_back("Klucz na DTR dziala. Wylacz je (stty -F " + device +
                     " -crtscts),");
     lines.push_back("jesli nie potrzebuje go inny program na tym porcie.");

@@ -39,24 +39,32 @@ TEST_F(PortNoticeTest, NamesPortDeviceReasonAndFix) {
     const char* ioctl_fail;
     std::vector<std::string> lines;
   } cases[] = {
-      {kCom1, EACCES, "",
+      {kCom1,
+       EACCES,
+       "",
        {"Port COM1 (/dev/null): brak uprawnien do urzadzenia.",
         "Dodaj uzytkownika do grupy dialout: sudo usermod -aG dialout $USER",
         "i zaloguj sie ponownie.",
         "(/dev/null: Permission denied (is the user in group dialout?))",
         "Program dziala dalej bez klucza CW."}},
-      {kLpt1, EACCES, "",
+      {kLpt1,
+       EACCES,
+       "",
        {"Port LPT1 (/dev/null): brak uprawnien do urzadzenia.",
         "Dodaj uzytkownika do grupy lp: sudo usermod -aG lp $USER",
         "i zaloguj sie ponownie.",
         "(/dev/null: Permission denied (is the user in group lp?))",
         "Program dziala dalej bez klucza CW."}},
-      {kCom1, 0, "TIOCMBIC",
+      {kCom1,
+       0,
+       "TIOCMBIC",
        {"Port COM1 (/dev/null): to urzadzenie nie jest portem szeregowym.",
         "Podaj wlasciwe: --com N=/dev/ttyUSB0 (lub --lpt N=...).",
         "(/dev/null: not a serial port)",
         "Program dziala dalej bez klucza CW."}},
-      {kCom1, ENOENT, "",
+      {kCom1,
+       ENOENT,
+       "",
        {"Port COM1 (/dev/null): urzadzenie odlaczone.",
         "Podlacz je; port zostanie otwarty sam, gdy wroci.",
         "(/dev/null: No such file or directory (unplugged?))",
@@ -125,8 +133,7 @@ TEST_F(PortNoticeTest, PortOfTheParMissingHereIsNamed) {
 TEST_F(PortNoticeTest, HardwareFlowControlIsNotedButKeyingWorks) {
   io_.attr.c_cflag |= CRTSCTS;
   Map();
-  std::vector<std::string> lines =
-      PortNoticeLines(SelectKeyLine(kCom1), kCom1);
+  std::vector<std::string> lines = PortNoticeLines(SelectKeyLine(kCom1), kCom1);
   ASSERT_EQ(lines.size(), 4u);
   EXPECT_EQ(lines[0],
             "Port COM1 (/dev/null): sterowanie przeplywem CRTSCTS jest "

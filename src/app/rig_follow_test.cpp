@@ -127,8 +127,7 @@ TEST_F(RigFollowRunTest, BandAndModeFollowTheRadioForEachNewQso) {
   EXPECT_EQ(ModeOf(3), "S");
   EXPECT_EQ(Slot(3).rst_sent.Get(), "59 ");
   EXPECT_EQ(ReadFile("TEST.LOG").size(), 3u * kQsoRecordSize);
-  EXPECT_EQ(ReadFile("TEST.FRQ"),
-            "1 3525000\r\n2 7025000\r\n3 14250000\r\n");
+  EXPECT_EQ(ReadFile("TEST.FRQ"), "1 3525000\r\n2 7025000\r\n3 14250000\r\n");
   EXPECT_EQ(CellsText(62, 25, 19), "  14250.0 kHz USB  ");
   // Modes that are none of ours leave the mode; FM only on VHF, as Alt-F3.
   Radio(14070000, "PKTUSB");

@@ -6,8 +6,8 @@
 
 #include "contest/band_mode.h"
 #include "contest/contest_params.h"
-#include "cw/morse_sender.h"
 #include "contest/log_table.h"
+#include "cw/morse_sender.h"
 #include "platform/keys.h"
 #include "platform/text_screen.h"
 #include "rules/multipliers.h"
@@ -33,13 +33,14 @@ class ScoringRunTest : public ContestRunTest {
   std::vector<Scored> Scores() {
     std::vector<Scored> out;
     for (int i = 1; i < Log.next_qso; ++i)
-      out.push_back({Slot(i).call.Get(), Slot(i).multiplier.Get(),
-                     Slot(i).points});
+      out.push_back(
+          {Slot(i).call.Get(), Slot(i).multiplier.Get(), Slot(i).points});
     return out;
   }
   std::vector<std::string> Panel() {
     std::vector<std::string> rows;
-    for (int y = 2; y <= 23; ++y) rows.push_back(CellsText(62, y, 19));
+    for (int y = 2; y <= 23; ++y)
+      rows.push_back(CellsText(62, y, 19));
     return rows;
   }
 
@@ -65,11 +66,11 @@ class ScoringRunTest : public ContestRunTest {
 };
 
 TEST_F(ScoringRunTest, ExchangeMultiplierAtEntryAfterACorrectionAndRestart) {
-  WriteFile("TEST.CFG", Crlf({"pkt_za_qso_cw=3", "pkt_za_qso_ssb=1",
-                              "duplikat_rozne_emisje=nie",
-                              "pole_mnoznika=wymiana", "mnoznik_index=1",
-                              "mnoznik_licznik=2", "znaki_specjalne",
-                              "SP9ABD,CW=10,SSB=5,"}));
+  WriteFile(
+      "TEST.CFG",
+      Crlf({"pkt_za_qso_cw=3", "pkt_za_qso_ssb=1", "duplikat_rozne_emisje=nie",
+            "pole_mnoznika=wymiana", "mnoznik_index=1", "mnoznik_licznik=2",
+            "znaki_specjalne", "SP9ABD,CW=10,SSB=5,"}));
   Start();
   LogTheRun();
   ASSERT_EQ(Log.next_qso, 6);
@@ -80,7 +81,8 @@ TEST_F(ScoringRunTest, ExchangeMultiplierAtEntryAfterACorrectionAndRestart) {
                                            {"SP1ABC", "KR", 3}}));
   // Log window rows 10-14 hold QSOs 1-5 with their marks in column 59.
   std::string marks;
-  for (int y = 10; y <= 14; ++y) marks += CellsText(59, y, 1);
+  for (int y = 10; y <= 14; ++y)
+    marks += CellsText(59, y, 1);
   EXPECT_EQ(marks, "**  *");
   EXPECT_EQ(CellsText(62, 8, 19), "  SSB     3     6  ");
   EXPECT_EQ(CellsText(62, 9, 19), "  CW      2     6  ");
@@ -132,7 +134,8 @@ TEST_F(ScoringRunTest, CorrectionsAreOnDiskAsSoonAsTheyShow) {
     return file == std::string(reinterpret_cast<const char*>(&Slot(1)),
                                static_cast<size_t>(Log.next_qso - 1) * 72);
   };
-  for (int i = 0; i < 5; ++i) console_.PushKey(kKeyUp);
+  for (int i = 0; i < 5; ++i)
+    console_.PushKey(kKeyUp);
   console_.PushKey(ExtendedKey(kScanAltF1 + 3));  // QSO 1: 3.5 -> 1.8 MHz
   Type("");
   ASSERT_EQ(Log.current, 1);
@@ -171,9 +174,9 @@ TEST_F(ScoringRunTest, CorrectionsAreOnDiskAsSoonAsTheyShow) {
 }
 
 TEST_F(ScoringRunTest, DxccTableSurvivesARestart) {
-  WriteFile("TEST.CFG", Crlf({"pkt_za_qso_cw=3", "pkt_za_qso_ssb=1",
-                              "pole_mnoznika=dxcc", "znaki_specjalne",
-                              "SP9ABD,CW=10,SSB=5,"}));
+  WriteFile("TEST.CFG",
+            Crlf({"pkt_za_qso_cw=3", "pkt_za_qso_ssb=1", "pole_mnoznika=dxcc",
+                  "znaki_specjalne", "SP9ABD,CW=10,SSB=5,"}));
   WriteFile("TEST.DXC", Crlf({"# test table", " 1SP   Polska,SP,SQ,3Z,",
                               " 5DL   Niemcy,DL,DA,"}));
   Start();
@@ -194,8 +197,10 @@ TEST_F(ScoringRunTest, SpecialMultipliersSurviveARestart) {
   WriteFile("MNOZNIKI.DAT", Crlf({"; name SSB CW", "KR    0510"}));
   Start();
   LogTheRun();
-  std::vector<Scored> want = {{"SP1ABC", "KR", 5}, {"SP9ABD", "", 1},
-                              {"SP1ABC", "", 3},   {"SP1ABC/P", "", 0},
+  std::vector<Scored> want = {{"SP1ABC", "KR", 5},
+                              {"SP9ABD", "", 1},
+                              {"SP1ABC", "", 3},
+                              {"SP1ABC/P", "", 0},
                               {"SP1ABC", "KR", 10}};
   ExpectScoresSurviveARestart(want);
 }
@@ -240,7 +245,8 @@ TEST_F(ScoringRunTest, NewContestScoresByItsTemplateFromTheFirstSession) {
   EXPECT_EQ(MultiplierEntryCount(8), 4) << "JO, KO, JN and KN";
   std::vector<Scored> first = Scores();
   std::vector<std::string> panel = Panel();
-  for (const Scored& s : first) EXPECT_GT(s.points, 1) << s.call;
+  for (const Scored& s : first)
+    EXPECT_GT(s.points, 1) << s.call;
 
   Start();
   EXPECT_EQ(Scores(), first);

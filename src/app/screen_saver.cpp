@@ -1,8 +1,8 @@
 #include "app/screen_saver.h"
 
 #include <cstdint>
-#include <vector>
 #include <random>
+#include <vector>
 
 #include "platform/program_clock.h"
 #include "platform/text_screen.h"
@@ -38,7 +38,9 @@ void DrawStep(const std::string& text, int p, int colour) {
 
 }  // namespace
 
-void ScreenSaverReset() { Saver = ScreenSaverState{}; }
+void ScreenSaverReset() {
+  Saver = ScreenSaverState{};
+}
 
 void FallingText(const std::string& full_text) {
   // A text as long as a row or longer leaves no column to start in: it is

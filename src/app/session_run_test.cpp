@@ -5,9 +5,9 @@
 
 #include "app/command_words.h"
 #include "contest/band_mode.h"
+#include "contest/log_table.h"
 #include "contest/settings.h"
 #include "contest/station_settings.h"
-#include "contest/log_table.h"
 #include "platform/keys.h"
 #include "platform/ports.h"
 #include "testing/contest_run.h"
@@ -62,9 +62,9 @@ TEST_F(SessionRunTest, TheSidetoneAsLastSetComesBackAtTheNextStart) {
   StationSettings station;
   std::string err;
   std::vector<std::string> warnings;
-  ASSERT_EQ(ParseStationSettings(ReadFile("station.conf"), &station, &warnings,
-                                 &err),
-            kStationOk)
+  ASSERT_EQ(
+      ParseStationSettings(ReadFile("station.conf"), &station, &warnings, &err),
+      kStationOk)
       << err;
   cmd_.station = station;
   Start();

@@ -4,25 +4,26 @@
 
 #include <cstring>
 
-#include "contest/band_mode.h"
-#include "app/contest_form.h"
-#include "app/statistics_panel.h"
-#include "contest/contest_params.h"
-#include "contest/settings.h"
-#include "contest/station_settings.h"
-#include "app/entry_loop.h"
+#include "app/clock_dialog.h"
 #include "app/command_words.h"
+#include "app/contest_form.h"
+#include "app/entry_loop.h"
 #include "app/log_window.h"
+#include "app/net_station.h"
 #include "app/params_keeper.h"
 #include "app/port_notice.h"
-#include "app/net_station.h"
 #include "app/rig_follow.h"
+#include "app/statistics_panel.h"
+#include "app/status_panel.h"
 #include "app/worked_before.h"
+#include "contest/band_mode.h"
+#include "contest/contest_params.h"
 #include "contest/frequency_log.h"
 #include "contest/log_table.h"
-#include "app/clock_dialog.h"
-#include "cw/key_line.h"
+#include "contest/settings.h"
+#include "contest/station_settings.h"
 #include "cw/cw_messages.h"
+#include "cw/key_line.h"
 #include "cw/keyer_timing.h"
 #include "cw/morse_sender.h"
 #include "cw/tick_engine.h"
@@ -37,7 +38,6 @@
 #include "rules/scoring.h"
 #include "ui/file_picker.h"
 #include "ui/screen_toolkit.h"
-#include "app/status_panel.h"
 
 Contest ContestFiles;
 
@@ -64,12 +64,12 @@ KeyWaitState KeyWaits;
   TextColor(7);
   TextBackground(0);
   ClearWindow();
-  for (const std::string& line : lines) WriteLine(line);
+  for (const std::string& line : lines)
+    WriteLine(line);
   // The terminal's own screen comes back at the exit and would take the
   // lines along: they are written there again once it is back.
   Fatal(0, lines[0] + "\n" + lines[1] + "\n" + lines[2]);
 }
-
 
 // Free memory is no constraint here; the log takes the full 1000 slots.
 constexpr int kLogCapacity = kMaxLogCapacity;
@@ -122,9 +122,9 @@ void SetContestNames(const std::string& base) {
 
 // Extensions of the files the program keeps in the contest folder.
 bool IsContestExtension(const std::string& name) {
-  static const char* const kExtensions[] = {
-      ".PAR", ".LOG", ".CFG", ".LCK", ".FIL", ".CBR",
-      ".ADI", ".RES", ".LXT", ".DXC", ".DAT", ".FRQ"};
+  static const char* const kExtensions[] = {".PAR", ".LOG", ".CFG", ".LCK",
+                                            ".FIL", ".CBR", ".ADI", ".RES",
+                                            ".LXT", ".DXC", ".DAT", ".FRQ"};
   std::string upper = UpperCase(name);
   for (const char* ext : kExtensions) {
     size_t n = std::strlen(ext);
@@ -157,7 +157,8 @@ void CheckFile(const std::string& name, bool writing) {
 // both must take it before the first QSO is typed. A read-only database
 // is fine while it is off.
 void CheckDatabasesWritable() {
-  if (!CallDatabaseOn) return;
+  if (!CallDatabaseOn)
+    return;
   CheckFile(DatabaseFileFor(false), true);
   CheckFile(DatabaseFileFor(true), true);
 }
@@ -183,7 +184,8 @@ void StartupReset() {
 }
 
 void CheckTraceFile(const std::string& path) {
-  if (path.empty()) return;
+  if (path.empty())
+    return;
   FileStatus trace;
   PathStatus(path, &trace);
   if (!trace.foreign_link.empty()) {
@@ -198,8 +200,8 @@ void CheckTraceFile(const std::string& path) {
   }
   size_t slash = path.rfind('/');
   std::string folder = slash == std::string::npos ? "."
-                       : slash == 0                ? "/"
-                                                   : path.substr(0, slash);
+                       : slash == 0               ? "/"
+                                                  : path.substr(0, slash);
   std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
   FileStatus folder_status, contest_folder;
   PathStatus(folder, &folder_status);
@@ -210,15 +212,18 @@ void CheckTraceFile(const std::string& path) {
   }
   // A link or a second name of a contest file.
   for (const std::string& entry : MatchingNames("*")) {
-    if (!IsContestExtension(entry)) continue;
+    if (!IsContestExtension(entry))
+      continue;
     FileStatus st;
     ContestFileStatus(entry, &st);
-    if (SameFile(trace, st)) RefuseTrace(path, std::string(kWhy) + " (" + entry + ")");
+    if (SameFile(trace, st))
+      RefuseTrace(path, std::string(kWhy) + " (" + entry + ")");
   }
 }
 
 void OpenContest(const std::string& base) {
-  if (ContestFiles.opened && ContestFiles.base_name == UpperCase(base)) return;
+  if (ContestFiles.opened && ContestFiles.base_name == UpperCase(base))
+    return;
   SetContestNames(base);
   ContestFiles.lock_name = ContestFiles.base_name + ".LCK";
   CheckFile(ContestFiles.par_name, true);
@@ -248,7 +253,8 @@ void OpenContest(const std::string& base) {
                                 " sa juz otwarte w innej kopii programu (" +
                                 err + "); najpierw zamknij tamta");
   }
-  if (rc != kFileOk) RuntimeError(rc, ContestFiles.lock_name, err);
+  if (rc != kFileOk)
+    RuntimeError(rc, ContestFiles.lock_name, err);
   RemoveStaleTemporaries(ContestFiles.base_name,
                          {DatabaseFileFor(false), DatabaseFileFor(true)});
   ContestFiles.opened = true;
@@ -266,14 +272,16 @@ void StartUp(const CommandLine& cmd, const TickSource& ticks) {
   // 4-6: ports, multipliers, the log table, CW timing.
   std::string err;
   CheckTraceFile(cmd.ports.trace_path);
-  if (ReadPortList(cmd.ports, &err) != 0) Fatal(2, "zelmont: " + err);
+  if (ReadPortList(cmd.ports, &err) != 0)
+    Fatal(2, "zelmont: " + err);
   AllocateLog(kLogCapacity);
   Current.current_band = 2;
   Current.current_mode = kModeSsb;
   SetCwTimingDefaults();
   // 7-9: the contest's name and files; the form for a new contest.
   OpenContest(cmd.has_contest ? cmd.contest : AskBaseName());
-  if (!FileExists(ContestFiles.par_name)) ContestForm();
+  if (!FileExists(ContestFiles.par_name))
+    ContestForm();
   // 10: the log window.
   FullScreenWindow();
   TextBackground(0);
@@ -295,7 +303,8 @@ void StartUp(const CommandLine& cmd, const TickSource& ticks) {
   }
   if (!ReadRulesFile(ContestFiles.base_name))
     EndForMissingDxcc(ContestFiles.base_name);
-  if (FileExists(ContestFiles.log_name)) LoadExistingLog();
+  if (FileExists(ContestFiles.log_name))
+    LoadExistingLog();
   OpenFrequencyLog(ContestFiles.base_name + ".FRQ", Log.next_qso - 1);
   // 12-18: database, key line, panels, help, worked-before window.
   OpenCallDatabase();
@@ -303,7 +312,8 @@ void StartUp(const CommandLine& cmd, const TickSource& ticks) {
   // The sidetone as the station last set it, on at 500 Hz by default.
   SidetoneOn = StationValue(cmd.station, "sidetone") != "off";
   long hz = StationNumber(cmd.station, "sidetone-hz");
-  if (hz > 0 && hz <= kMaxSidetoneHz) SidetoneHz = static_cast<int>(hz);
+  if (hz > 0 && hz <= kMaxSidetoneHz)
+    SidetoneHz = static_cast<int>(hz);
   std::string port_name = SwitchKeyLine(Params.key_port);
   ShowPortNotice(port_name, Params.key_port);
   DrawStatusPanel(port_name, ContestFiles.base_name);

@@ -18,7 +18,6 @@ struct Contest {
 };
 extern Contest ContestFiles;
 
-
 void StartupReset();
 // Refuses a --key-trace file that is no regular file or that is (or would
 // be) one of the contest folder's own files; ends the program with a

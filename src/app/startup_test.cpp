@@ -185,7 +185,8 @@ TEST_F(StartupTest, ThePromptRefusesLongNamesAndSaysWhatIsAllowed) {
   EXPECT_EQ(Run([&] { StartUp(cmd_); }), -1) << message_;
   bool shown = false;
   for (int row = 1; row <= 25; ++row) {
-    shown = shown || RowText(row).find(kContestNameRulePolish) != std::string::npos;
+    shown =
+        shown || RowText(row).find(kContestNameRulePolish) != std::string::npos;
   }
   EXPECT_TRUE(shown) << "no rule under the prompt";
   console_.PushKeys("oldconte\r\x1b\x1b");  // eight: at the limit
@@ -306,13 +307,15 @@ TEST_F(StartupTest, ArbitraryFileContentsNeverCrashStartUp) {
   int opened = 0, refused = 0;
   for (int round = 0; round < 30; ++round) {
     std::string log(72 * (round % 7), '\0');
-    for (char& c : log) c = static_cast<char>(next());
+    for (char& c : log)
+      c = static_cast<char>(next());
     std::string par;
     for (int i = 0, n = next() % 600; i < n; ++i) {
       uint8_t c = next();
       par += static_cast<char>(round % 2 ? c : (c % 3 == 0 ? '\n' : c));
     }
-    if (round % 3 == 0) par = ParFile("SP9ABC") + par;
+    if (round % 3 == 0)
+      par = ParFile("SP9ABC") + par;
     ResetAllModules();
     FilesSetDirectory(dir_);
     ScreenInit(&console_, &sound_);
@@ -347,9 +350,8 @@ TEST_F(StartupTest, FilesThatCouldNotBeUsedAreRefusedBeforeAnyWork) {
        [](MemoryFiles* m) { m->HoldLock("/c/TEST.LCK", "4321"); }, 5,
        "zawody TEST sa juz otwarte w innej kopii programu (TEST.LCK: proces "
        "4321)"},
-      {"read-only log",
-       [](MemoryFiles* m) { m->Put("/c/TEST.LOG", "", 0444); }, 5,
-       "Runtime error 5 TEST.LOG"},
+      {"read-only log", [](MemoryFiles* m) { m->Put("/c/TEST.LOG", "", 0444); },
+       5, "Runtime error 5 TEST.LOG"},
       {"read-only disk", [](MemoryFiles* m) { m->SetReadOnly(true); }, 5,
        "Runtime error 5 TEST.PAR"},
       {"FIFO",
@@ -399,7 +401,8 @@ TEST_F(StartupTest, AReadOnlyDatabaseIsRefusedOnlyWhenItIsOn) {
     UseMemoryFiles(&mem);
     ResetAllModules();
     std::string par = ParFile("SP9ABC");
-    if (on) par.replace(par.find("FALSE"), 5, "TRUE");
+    if (on)
+      par.replace(par.find("FALSE"), 5, "TRUE");
     mem.Put("/c/TEST.PAR", par);
     mem.Put("/c/HF.DAT", "SP1AAA KR\r\n", 0444);
     cmd_.has_contest = true;

@@ -31,7 +31,7 @@ constexpr unsigned char kBigDigits[10][3][3] = {
 };
 
 constexpr const char* kPanelLabels[kBandCount + 1] = {
-    "",    "160", " 80", " 40", " 20", " 15", " 10", " 50", "144", "432"};
+    "", "160", " 80", " 40", " 20", " 15", " 10", " 50", "144", "432"};
 
 std::string Format(const char* format, long value) {
   char text[32];
@@ -52,11 +52,13 @@ void At(int x, int y, const std::string& text) {
 
 void DrawFixedTexts(int band) {
   const std::string separator(17, '\xCD');
-  for (int row : {1, 5, 11, 14, 16, 18, 21}) At(2, row, separator);
+  for (int row : {1, 5, 11, 14, 16, 18, 21})
+    At(2, row, separator);
   At(2, 2, "P");
   At(2, 3, "A");
   At(2, 4, "S");
-  if (band >= 1 && band <= kBandCount) DrawBigLabel(4, 2, kPanelLabels[band]);
+  if (band >= 1 && band <= kBandCount)
+    DrawBigLabel(4, 2, kPanelLabels[band]);
   At(16, 3, IsVhfBand(band) ? "MHz" : "(m)");
   At(2, 6, "EMISJA  QSO  PKT");
   At(3, 7, "SSB");
@@ -78,8 +80,8 @@ void DrawValues(const StatisticsRecord& s) {
     if (mode == kModeFm && !vhf) {
       At(9, 6 + mode, "---   ---");
     } else {
-      At(9, 6 + mode, Format("%3ld", c.qso_count) + "  " +
-                          Format("%4ld", c.points_total));
+      At(9, 6 + mode,
+         Format("%3ld", c.qso_count) + "  " + Format("%4ld", c.points_total));
     }
   }
   At(8, 10, Format("%4ld", s.qsos) + "  " + Format("%4ld", s.points));
@@ -91,13 +93,13 @@ void DrawValues(const StatisticsRecord& s) {
     At(13, 13, Format("%5ld", s.qsos));
   }
   At(14, 15, Format("%4ld", s.multipliers));
-  At(13, 17, s.qsos > 0
-                 ? FormatDecimal(static_cast<double>(s.points) / s.qsos)
-                 : "  0.0");
-  At(3, 20, Format("%2ld", s.working_time / kTicksPerHour) + " GODZ " +
-                Format("%2ld", (s.working_time % kTicksPerHour) /
-                                   kTicksPerMinute) +
-                " MIN");
+  At(13, 17,
+     s.qsos > 0 ? FormatDecimal(static_cast<double>(s.points) / s.qsos)
+                : "  0.0");
+  At(3, 20,
+     Format("%2ld", s.working_time / kTicksPerHour) + " GODZ " +
+         Format("%2ld", (s.working_time % kTicksPerHour) / kTicksPerMinute) +
+         " MIN");
   if (s.database_on) {
     At(13, 22, Format("%5ld", s.database_lines));
   } else {
@@ -127,12 +129,15 @@ void ShowRecountedStatistics() {
   ShowStatistics();
 }
 
-void ShowStatistics() { DrawStatistics(CollectStatistics(Log.next_qso)); }
+void ShowStatistics() {
+  DrawStatistics(CollectStatistics(Log.next_qso));
+}
 
 void DrawBigLabel(int x, int y, const std::string& label) {
   for (size_t i = 0; i < label.size() && i < 3; ++i) {
     char c = label[i];
-    if (c < '0' || c > '9') continue;  // a blank leaves its cell as it is
+    if (c < '0' || c > '9')
+      continue;  // a blank leaves its cell as it is
     for (int row = 0; row < 3; ++row) {
       MoveCursor(x + 4 * static_cast<int>(i), y + row);
       for (int col = 0; col < 3; ++col)

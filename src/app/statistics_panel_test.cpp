@@ -61,7 +61,8 @@ TEST_F(StatisticsTest, EmptyLogShowsZerosAndTheFixedTexts) {
       "",
       " BAZA DANYCH  WYL  ",
   };
-  for (int y : {1, 5, 11, 14, 16, 18, 21}) EXPECT_EQ(Panel(y), sep) << y;
+  for (int y : {1, 5, 11, 14, 16, 18, 21})
+    EXPECT_EQ(Panel(y), sep) << y;
   for (int y = 6; y <= 22; ++y) {
     if (want[y][0] != '\0') {
       EXPECT_EQ(Panel(y), want[y]) << y;
@@ -127,7 +128,8 @@ TEST_F(StatisticsTest, CountsPerModeTotalsAndAverages) {
 }
 
 TEST_F(StatisticsTest, OperatingTimeAndRateEdges) {
-  for (int i = 0; i < 30; ++i) Logged(2, "S", 1);
+  for (int i = 0; i < 30; ++i)
+    Logged(2, "S", 1);
   static const struct {
     int32_t ticks;
     const char *time, *rate;

@@ -51,7 +51,8 @@ std::string TimingText(bool standard) {
 }
 
 std::string CqRepeatText(bool on, int delay_ticks) {
-  if (!on) return "WYLACZ      ";
+  if (!on)
+    return "WYLACZ      ";
   // Rounded to the nearest second, halves up, as the delay is never
   // negative here.
   long seconds = (2L * delay_ticks + 18) / 36;
@@ -75,8 +76,9 @@ void DrawStatusPanel(const std::string& port_name,
   WriteAt(5, 6, "LOKATOR    :  " + locator);
   WriteAt(5, 7, "PORT CW    :  " + port_name);
   WriteAt(5, 8, "CW AKCEL.  :  " + Number(QrqIncrement) + " WPM");
-  WriteAt(33, 4, "PUNK.CW/SSB: " + Number(Rules.cw_points) + "/" +
-                     Number(Rules.ssb_points));
+  WriteAt(33, 4,
+          "PUNK.CW/SSB: " + Number(Rules.cw_points) + "/" +
+              Number(Rules.ssb_points));
   WriteAt(33, 5, "TON CW     : " + SidetoneText());
   WriteAt(33, 6, "SZYBK.CW   : " + Number(CwSpeed()) + " WPM");
   WriteAt(kPanelTimingX, kPanelTimingY, TimingText(StandardTiming()));

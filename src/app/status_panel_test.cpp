@@ -47,11 +47,11 @@ TEST_F(StatusPanelTest, EveryLabelAndValueInItsCell) {
     int x, y;
     const char* text;
   } cells[] = {
-      {5, 4, "P L I K    :  TEST"},       {5, 5, "Z N A K    :  SP9ABC "},
-      {5, 6, "LOKATOR    :  JO90KC"},     {5, 7, "PORT CW    :  COM2"},
-      {5, 8, "CW AKCEL.  :  6 WPM"},      {33, 4, "PUNK.CW/SSB: 3/1"},
-      {33, 5, "TON CW     : 700 Hz"},     {33, 6, "SZYBK.CW   : 32 WPM"},
-      {33, 7, "SKROTY CW  : WLACZ. "},    {33, 8, "PETLA F1   : WYLACZ      "},
+      {5, 4, "P L I K    :  TEST"},    {5, 5, "Z N A K    :  SP9ABC "},
+      {5, 6, "LOKATOR    :  JO90KC"},  {5, 7, "PORT CW    :  COM2"},
+      {5, 8, "CW AKCEL.  :  6 WPM"},   {33, 4, "PUNK.CW/SSB: 3/1"},
+      {33, 5, "TON CW     : 700 Hz"},  {33, 6, "SZYBK.CW   : 32 WPM"},
+      {33, 7, "SKROTY CW  : WLACZ. "}, {33, 8, "PETLA F1   : WYLACZ      "},
   };
   for (const auto& c : cells) {
     std::string text = c.text;
@@ -59,9 +59,9 @@ TEST_F(StatusPanelTest, EveryLabelAndValueInItsCell) {
         << c.text;
     EXPECT_EQ(CellAttr(c.x + 1, c.y), 0x4F) << c.text;
   }
-  EXPECT_EQ(CellAttr(2, 1), 0x4F);  // the panel is cleared in red
+  EXPECT_EQ(CellAttr(2, 1), 0x4F);   // the panel is cleared in red
   EXPECT_EQ(CellAttr(61, 8), 0x07);  // and no wider
-  EXPECT_EQ(Screen.window.x1, 2);   // the log window is current again
+  EXPECT_EQ(Screen.window.x1, 2);    // the log window is current again
   EXPECT_EQ(Screen.window.y1, 10);
   EXPECT_EQ(TextAttr(), 0x2F);
 }
@@ -81,9 +81,13 @@ TEST_F(StatusPanelTest, CqRepeatShowsItsDelayInSeconds) {
   static const struct {
     int delay;
     const char* text;
-  } cases[] = {{60, "WLACZ/3s"}, {180, "WLACZ/10s"}, {27, "WLACZ/2s"},
-               {26, "WLACZ/1s"}, {1782, "WLACZ/99s"}};
-  for (const auto& c : cases) EXPECT_EQ(CqRepeatText(true, c.delay), c.text);
+  } cases[] = {{60, "WLACZ/3s"},
+               {180, "WLACZ/10s"},
+               {27, "WLACZ/2s"},
+               {26, "WLACZ/1s"},
+               {1782, "WLACZ/99s"}};
+  for (const auto& c : cases)
+    EXPECT_EQ(CqRepeatText(true, c.delay), c.text);
   EXPECT_EQ(CqRepeatText(false, 60), "WYLACZ      ");
 }
 

@@ -27,11 +27,13 @@ std::string WorkedBeforeLine(const QsoRecord& r, bool hf) {
   std::string line = r.number.Get() + " " + r.time.Get() + " " + r.call.Get() +
                      " " + mode + " " + r.rst_sent.Get() + " " +
                      r.rst_received.Get() + " " + r.number_received.Get() + " ";
-  if (!hf) line += mode + " ";
+  if (!hf)
+    line += mode + " ";
   char points[16];
   std::snprintf(points, sizeof points, "%2d", r.points);
   line += r.exchange.Get() + " " + points;
-  if (!r.multiplier.Empty()) line += " *";
+  if (!r.multiplier.Empty())
+    line += " *";
   return line;
 }
 
@@ -57,7 +59,8 @@ void OpenWorkedBefore(bool hf) {
 // that a long line never wraps onto the next row or scrolls the window.
 void WriteClipped(const std::string& text) {
   int room = WindowWidth() - CursorColumn();
-  if (room <= 0) return;
+  if (room <= 0)
+    return;
   WriteText(text.substr(0, static_cast<size_t>(room)));
 }
 
@@ -79,7 +82,8 @@ void DrawWorkedBefore(const DupeCheck& check, const std::string& call) {
     // or mode has no row.
     int row = check.hf ? BandFromLabel(r.band.Get())
                        : ModeFromLetter(r.mode.Get()) + 1;
-    if (check.hf ? (row < 1 || row > 6) : row < 2) continue;
+    if (check.hf ? (row < 1 || row > 6) : row < 2)
+      continue;
     MoveCursor(6, row);
     ClearToLineEnd();
     WriteClipped(WorkedBeforeLine(r, check.hf));
@@ -100,7 +104,8 @@ bool CheckDuplicate(const std::string& call, const std::string& band_label,
                     const std::string& mode_letter) {
   DupeCheck check = FindDuplicates(call, band_label, mode_letter);
   DrawWorkedBefore(check, call);
-  if (check.duplicate) StopKeyerForDupe();
+  if (check.duplicate)
+    StopKeyerForDupe();
   return check.duplicate;
 }
 
@@ -128,12 +133,14 @@ void PartialSearch(const std::string& fragment) {
     TextColor(15);
     WriteClipped(call.substr(at + fragment.size()));
     WriteClipped(" " + r.rst_sent.Get() + " " + r.rst_received.Get() + " " +
-                 r.number_received.Get() + " " + ModeText(r.mode.Get()) +
-                 " " + std::to_string(r.points));
+                 r.number_received.Get() + " " + ModeText(r.mode.Get()) + " " +
+                 std::to_string(r.points));
     if (++listed % 5 == 0) {
       int key = ReadKeyChar();
-      if (key == 0) ReadKeyChar();  // an extended key is one key
-      if (key == 27) break;
+      if (key == 0)
+        ReadKeyChar();  // an extended key is one key
+      if (key == 27)
+        break;
       ClearWindow();
     } else {
       WriteLine();

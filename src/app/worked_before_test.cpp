@@ -57,7 +57,8 @@ TEST_F(WorkedBeforeTest, WorkedBeforeWindowListsEarlierQsosOnHf) {
     EXPECT_EQ(CellsText(1, 19 + row, 3), labels[row - 1]) << row;
   EXPECT_EQ(CellsText(6, 21, 42), "   1 1200 SP1ABC CW  599 579 001 KRA  3 * ");
   EXPECT_EQ(CellAttr(6, 21), 0x1C) << "a dupe in light red on blue";
-  EXPECT_EQ(CellsText(6, 22, 44), "   3 1200 SP1ABC/P SSB 599 579 001 KRB  1   ");
+  EXPECT_EQ(CellsText(6, 22, 44),
+            "   3 1200 SP1ABC/P SSB 599 579 001 KRB  1   ");
   EXPECT_EQ(CellAttr(6, 22), 0x1C) << "lines after a dupe stay red";
   EXPECT_EQ(CellAttr(1, 20), 0x1B);
   // The entry line's call in light red, the log window current again.
@@ -105,7 +106,8 @@ TEST_F(WorkedBeforeTest, PartialSearchListsCallsContainingTheFragment) {
 }
 
 TEST_F(WorkedBeforeTest, PartialSearchWaitsAfterEveryFifthAndEscEnds) {
-  for (int i = 0; i < 12; ++i) Logged("SP" + std::to_string(i) + "K", 2, 1);
+  for (int i = 0; i < 12; ++i)
+    Logged("SP" + std::to_string(i) + "K", 2, 1);
   console_.PushKeys(" \x1b");
   PartialSearch("K");
   // The first page, a key, the second page, Esc: the second page stays.

@@ -7,7 +7,9 @@ const char* const kBandLabels[kBandCount + 1] = {
     "", "1.8", "3.5", "7.0", "14 ", "21 ", "28 ", "50 ", "144", "432"};
 }
 
-void BandModeReset() { Current = BandMode{}; }
+void BandModeReset() {
+  Current = BandMode{};
+}
 
 std::string BandLabel(int band) {
   return band >= 1 && band <= kBandCount ? kBandLabels[band] : "";
@@ -16,12 +18,15 @@ std::string BandLabel(int band) {
 int BandFromLabel(const std::string& label) {
   std::string first = label.substr(0, 3);
   for (int b = 1; b <= kBandCount; ++b) {
-    if (first == kBandLabels[b]) return b;
+    if (first == kBandLabels[b])
+      return b;
   }
   return 0;
 }
 
-bool IsVhfBand(int band) { return band >= 7 && band <= kBandCount; }
+bool IsVhfBand(int band) {
+  return band >= 7 && band <= kBandCount;
+}
 
 std::string ModeLetter(int mode) {
   switch (mode) {
@@ -36,13 +41,18 @@ std::string ModeLetter(int mode) {
 }
 
 int ModeFromLetter(const std::string& letter) {
-  if (letter == "S") return kModeSsb;
-  if (letter == "C") return kModeCw;
-  if (letter == "F") return kModeFm;
+  if (letter == "S")
+    return kModeSsb;
+  if (letter == "C")
+    return kModeCw;
+  if (letter == "F")
+    return kModeFm;
   return 0;
 }
 
-std::string DefaultReport(int mode) { return mode == kModeCw ? "599" : "59 "; }
+std::string DefaultReport(int mode) {
+  return mode == kModeCw ? "599" : "59 ";
+}
 
 std::string ModeName(int mode) {
   switch (mode) {

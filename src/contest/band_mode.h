@@ -5,8 +5,8 @@
 #include <string>
 
 constexpr int kBandCount = 9;  // 1 = 1.8 MHz ... 6 = 28 MHz HF; 7-9 VHF/UHF
-constexpr int kBand35 = 2;   // 3.5 MHz, the HF start band
-constexpr int kBand144 = 8;  // 144 MHz, the VHF start band
+constexpr int kBand35 = 2;     // 3.5 MHz, the HF start band
+constexpr int kBand144 = 8;    // 144 MHz, the VHF start band
 enum ModeIndex { kModeSsb = 1, kModeCw = 2, kModeFm = 3 };
 
 struct BandMode {

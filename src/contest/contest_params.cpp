@@ -4,10 +4,10 @@
 #include <string_view>
 #include <vector>
 
+#include "contest/settings.h"
 #include "platform/exit_path.h"
 #include "platform/files.h"
 #include "platform/ports.h"
-#include "contest/settings.h"
 
 ContestParams Params;
 
@@ -180,4 +180,3 @@ void WriteParams() {
 bool ParamsChanged() {
   return ParamsText(Params.working_time_in_file) != Params.in_file;
 }
-

@@ -16,8 +16,8 @@ struct ContestParams {
   std::string operator_name;  // "operator" is a C++ keyword
   std::string permanent_address;
   std::string field_address;
-  uint8_t cw_points = 0;   // the points of an ordinary QSO, which the
-  uint8_t ssb_points = 0;  // rules take over and may change
+  uint8_t cw_points = 0;    // the points of an ordinary QSO, which the
+  uint8_t ssb_points = 0;   // rules take over and may change
   uint16_t key_port = 0;    // serial base + 4 or parallel base + 2
   std::string own_locator;  // at most 6
   std::string messages[kMessageCount + 1];  // 1 to 10, at most 35 each

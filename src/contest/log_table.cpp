@@ -68,8 +68,7 @@ void QsoLogReset() {
 int CheckLogSize(int64_t size, int capacity, std::string* err) {
   size_t bytes = size > 0 ? static_cast<size_t>(size) : 0;
   size_t records = bytes / kQsoRecordSize;
-  if (bytes % kQsoRecordSize != 0 &&
-      records <= static_cast<size_t>(capacity)) {
+  if (bytes % kQsoRecordSize != 0 && records <= static_cast<size_t>(capacity)) {
     if (err) {
       *err = "incomplete record at byte " +
              std::to_string(records * kQsoRecordSize) + " (file length " +
@@ -79,11 +78,10 @@ int CheckLogSize(int64_t size, int capacity, std::string* err) {
   }
   if (records > static_cast<size_t>(capacity)) {
     if (err) {
-      *err =
-          "record " + std::to_string(capacity + 1) + " at byte " +
-          std::to_string(static_cast<size_t>(capacity) * kQsoRecordSize) +
-          " is more than the log can take (" + std::to_string(capacity) +
-          " QSOs)";
+      *err = "record " + std::to_string(capacity + 1) + " at byte " +
+             std::to_string(static_cast<size_t>(capacity) * kQsoRecordSize) +
+             " is more than the log can take (" + std::to_string(capacity) +
+             " QSOs)";
     }
     return kLoadLogTooMany;
   }
@@ -172,8 +170,8 @@ bool SlotMatchesFile(int n) {
 
 void WriteChangedRecords() {
   int first = 0, last = 0;
-  int logged = Log.next_qso - 1 < Log.capacity ? Log.next_qso - 1
-                                                : Log.capacity;
+  int logged =
+      Log.next_qso - 1 < Log.capacity ? Log.next_qso - 1 : Log.capacity;
   for (int n = 1; n <= logged; ++n) {
     if (SlotMatchesFile(n))
       continue;

@@ -24,9 +24,9 @@ TEST_F(NetConfigTest, NothingWithoutNet) {
   std::string err;
   ASSERT_TRUE(NetConfigOf(StationSettings{}, &c, &err));
   EXPECT_FALSE(c.on);
-  ASSERT_TRUE(NetConfigOf(Settings({{"net", "mqtt://127.0.0.1:1999"},
-                                    {"station", "b2"}}),
-                          &c, &err))
+  ASSERT_TRUE(NetConfigOf(
+      Settings({{"net", "mqtt://127.0.0.1:1999"}, {"station", "b2"}}), &c,
+      &err))
       << err;
   EXPECT_TRUE(c.on);
   EXPECT_EQ(c.address.host, "127.0.0.1");

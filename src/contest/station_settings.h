@@ -9,8 +9,8 @@
 #include <vector>
 
 enum StationValueKind {
-  kStationText = 0,    // any text that is not empty
-  kStationNumber = 1,  // a whole number above 0
+  kStationText = 0,        // any text that is not empty
+  kStationNumber = 1,      // a whole number above 0
   kStationNetAddress = 2,  // mqtt://HOST[:PORT] or mqtts://HOST[:PORT]
   kStationName = 3,        // a position's name on the network
   kStationSwitch = 4,      // "on" or "off"

@@ -127,8 +127,7 @@ TEST_F(StationFileTest, SavedValueReplacesItsLineAndKeepsTheRest) {
   WriteFile("config/zelmont/station.conf",
             "# mine\nrig-model = 1\n standard-timing=on\nfoo = bar\n"
             "standard-timing = on");
-  ASSERT_EQ(SaveStationValue(path, "standard-timing", "off", &err),
-            kStationOk);
+  ASSERT_EQ(SaveStationValue(path, "standard-timing", "off", &err), kStationOk);
   EXPECT_EQ(ReadFile("config/zelmont/station.conf"),
             "# mine\nrig-model = 1\nstandard-timing = off\nfoo = bar\n");
   StationSettings s;

@@ -28,10 +28,10 @@ TEST(CwMacroTest, SerialAndReportAsSent) {
     const char* number;
     bool cut;
     const char* want;
-  } serials[] = {{"   7", true, "TT7"},   {"   7", false, "  7"},
-                 {"  12", true, "T12"},   {" 123", true, "123"},
-                 {"1000", true, "1TTT"},  {"1000", false, "1000"},
-                 {" 909", true, "NTN"},   {"", true, ""}};
+  } serials[] = {{"   7", true, "TT7"},  {"   7", false, "  7"},
+                 {"  12", true, "T12"},  {" 123", true, "123"},
+                 {"1000", true, "1TTT"}, {"1000", false, "1000"},
+                 {" 909", true, "NTN"},  {"", true, ""}};
   for (const auto& c : serials) {
     CutNumbers = c.cut;
     EXPECT_EQ(SerialForCw(c.number), c.want) << c.number << " " << c.cut;
@@ -40,8 +40,10 @@ TEST(CwMacroTest, SerialAndReportAsSent) {
     const char* rst;
     bool cut;
     const char* want;
-  } reports[] = {{"599", true, "5NN"}, {"599", false, "599"},
-                 {"579", true, "57N"}, {"59 ", true, "5N"},
+  } reports[] = {{"599", true, "5NN"},
+                 {"599", false, "599"},
+                 {"579", true, "57N"},
+                 {"59 ", true, "5N"},
                  {"5 9", false, "59"}};
   for (const auto& c : reports) {
     CutNumbers = c.cut;
@@ -58,8 +60,8 @@ TEST(CwMacroTest, MessageTenGetsFourMarksAfterTheCall) {
       {"%1 5NN %3", "%1#### 5NN %3"},
       {"%1#### 5NN %3", "%1#### 5NN %3"},  // not eight
       {"#%1#", "%1####"},
-      {"TU %1 %1", "TU %1#### %1"},         // after the first only
-      {"5NN %3", "5####NN %3"},             // no call: after the first
+      {"TU %1 %1", "TU %1#### %1"},  // after the first only
+      {"5NN %3", "5####NN %3"},      // no call: after the first
       {"###", "####"},
       {"%1 ABCDEFGHIJKLMNOPQRSTUVWXYZ0123",
        "%1#### ABCDEFGHIJKLMNOPQRSTUVWXYZ01"},  // cut to 35,
@@ -75,9 +77,9 @@ TEST_F(CwMessagesTest, MacrosAsSent) {
     const char* sent;
   } cases[] = {
       {"%1 %2 %3", "SP9XYZ 5NN T12"},
-      {"%9E", "E"},    // no such macro: both characters go
-      {"E%", "E"},     // a "%" at the very end
-      {"E#E", "EE"},   // TypedAfterSend empty
+      {"%9E", "E"},   // no such macro: both characters go
+      {"E%", "E"},    // a "%" at the very end
+      {"E#E", "EE"},  // TypedAfterSend empty
   };
   for (const auto& c : cases) {
     RecordPortEvents(true);

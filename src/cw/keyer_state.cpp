@@ -18,14 +18,18 @@ void WakeTicks() {
     wake();
 }
 
-void SetTickWake(void (*wake)()) { tick_wake.store(wake); }
+void SetTickWake(void (*wake)()) {
+  tick_wake.store(wake);
+}
 
 void CatchUpTicks() {
   if (auto catch_up = tick_catch_up.load())
     catch_up();
 }
 
-void SetTickCatchUp(void (*catch_up)()) { tick_catch_up.store(catch_up); }
+void SetTickCatchUp(void (*catch_up)()) {
+  tick_catch_up.store(catch_up);
+}
 
 void KeyerStateReset() {
   SharedGuard guard;

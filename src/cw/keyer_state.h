@@ -103,15 +103,15 @@ struct BoundCall {
 struct KeyerInputs {
   int mode = 1;  // ModeIndex: 1 SSB, 2 CW, 3 FM
   std::string messages[kMessageCount + 1];
-  int slot = 0;          // the current QSO's slot
-  std::string call;      // %1, as stored
-  std::string rst_sent;  // %2
-  std::string number;    // %3, right-aligned in 4
+  int slot = 0;                        // the current QSO's slot
+  std::string call;                    // %1, as stored
+  std::string rst_sent;                // %2
+  std::string number;                  // %3, right-aligned in 4
   std::vector<BoundCall> bound_calls;  // those the send buffer names
-  std::string typed_after_send;  // TypedAfterSend, at most 4 characters
-  bool collecting = false;       // typing goes into typed_after_send
-  int typed_slot = 0;            // the QSO it was collected for
-  bool working_time_counting = true;  // off while the screen saver runs
+  std::string typed_after_send;        // TypedAfterSend, at most 4 characters
+  bool collecting = false;             // typing goes into typed_after_send
+  int typed_slot = 0;                  // the QSO it was collected for
+  bool working_time_counting = true;   // off while the screen saver runs
 };
 extern KeyerInputs Inputs GUARDED_BY(SharedLock);
 

@@ -22,10 +22,12 @@ TimingKeyKind ChangeSetting(int scan) REQUIRES(SharedLock) {
         t.cw_speed -= 2;
       return kSpeedKey;
     case kScanCtrlPgUp:
-      t.cw_speed = t.cw_speed + 10 > kMaxCwSpeed ? kMaxCwSpeed : t.cw_speed + 10;
+      t.cw_speed =
+          t.cw_speed + 10 > kMaxCwSpeed ? kMaxCwSpeed : t.cw_speed + 10;
       return kSpeedKey;
     case kScanCtrlPgDn:
-      t.cw_speed = t.cw_speed - 10 < kMinCwSpeed ? kMinCwSpeed : t.cw_speed - 10;
+      t.cw_speed =
+          t.cw_speed - 10 < kMinCwSpeed ? kMinCwSpeed : t.cw_speed - 10;
       return kSpeedKey;
     case kScanCtrlF1:
       if (t.dash_factor < 1500)
@@ -84,8 +86,7 @@ void ShowSetting(TimingKeyKind kind, const KeyerTiming& t) {
 
 }  // namespace
 
-StandardLengths ComputeStandardLengths(int s, int dash_factor,
-                                       int gap_tenths) {
+StandardLengths ComputeStandardLengths(int s, int dash_factor, int gap_tenths) {
   constexpr int64_t kDotTimesSpeed = 1200LL * 1000000;  // ns x WPM
   StandardLengths l;
   l.dot = kDotTimesSpeed / s;

@@ -20,10 +20,9 @@ TEST(MorseTableTest, PatternsAndStepSequences) {
   static const struct {
     char c;
     const char* pattern;
-  } cases[] = {{'A', ".-"},     {'E', "."},      {'Q', "--.-"},
-               {'Z', "--.."},   {'0', "-----"},  {'9', "----."},
-               {'/', "-..-."},  {'?', "..--.."}, {'=', "-...-"},
-               {'k', "-.-"},    {' ', ""}};
+  } cases[] = {{'A', ".-"},    {'E', "."},     {'Q', "--.-"},  {'Z', "--.."},
+               {'0', "-----"}, {'9', "----."}, {'/', "-..-."}, {'?', "..--.."},
+               {'=', "-...-"}, {'k', "-.-"},   {' ', ""}};
   for (const auto& c : cases) {
     ASSERT_NE(MorsePattern(c.c), nullptr) << c.c;
     EXPECT_STREQ(MorsePattern(c.c), c.pattern) << c.c;
@@ -32,8 +31,8 @@ TEST(MorseTableTest, PatternsAndStepSequences) {
     EXPECT_EQ(MorsePattern(c), nullptr) << c;
   }
   // "A": dot, element gap, dash, letter gap, done, and done beyond.
-  const MorseStep a[] = {kDotMark, kElementGap, kDashMark, kLetterGap,
-                         kCharacterDone, kCharacterDone};
+  const MorseStep a[] = {kDotMark,   kElementGap,    kDashMark,
+                         kLetterGap, kCharacterDone, kCharacterDone};
   for (int step = 0; step < 6; ++step)
     EXPECT_EQ(CharacterStep('A', step), a[step]) << step;
   EXPECT_EQ(CharacterStep('E', 0), kDotMark);
@@ -140,9 +139,8 @@ TEST_F(MorseSenderTest, PttInCwFollowsTheTextAndIsLeftAloneOtherwise) {
   EXPECT_EQ(ReadRegister(reg_) & 0x02, 0x02);  // on until the next step
   EngineSteps(1);
   EXPECT_EQ(ReadRegister(reg_) & 0x02, 0);
-  EXPECT_EQ(LineEvents(1),
-            (std::vector<PortEvent>{{first, "COM2", 1, 1},
-                                    {first + n, "COM2", 1, 0}}));
+  EXPECT_EQ(LineEvents(1), (std::vector<PortEvent>{{first, "COM2", 1, 1},
+                                                   {first + n, "COM2", 1, 0}}));
   for (int mode : {kModeSsb, kModeFm}) {
     RecordPortEvents(true);
     SetKeyerMode(mode);
@@ -266,10 +264,14 @@ TEST(MorseJoinTest, TextsAreJoinedAsWords) {
     const char* second;
     const char* joined;
   } cases[] = {
-      {"TU", "SQ9NEW", "TU SQ9NEW"},   {"TU ", "SQ9NEW", "TU SQ9NEW"},
-      {"TU", " SQ9NEW", "TU SQ9NEW"},  {"+SP6CCC", "TU", "+SP6CCC TU"},
-      {"TU-", "+SQ9", "TU- +SQ9"},     {"", "TU", "TU"},
-      {"TU", "", "TU"},                {"-", "TU", "-TU"},
+      {"TU", "SQ9NEW", "TU SQ9NEW"},
+      {"TU ", "SQ9NEW", "TU SQ9NEW"},
+      {"TU", " SQ9NEW", "TU SQ9NEW"},
+      {"+SP6CCC", "TU", "+SP6CCC TU"},
+      {"TU-", "+SQ9", "TU- +SQ9"},
+      {"", "TU", "TU"},
+      {"TU", "", "TU"},
+      {"-", "TU", "-TU"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(JoinedAsWords(c.first, c.second), c.joined)
@@ -416,7 +418,8 @@ TEST_F(StandardTimingTest, TheFirstMarkStartsOnTheTickThatFindsTheText) {
   EXPECT_EQ(LineEvents(0)[1].tick, 11);
 }
 
-TEST_F(StandardTimingTest, ASpeedChangeInTheTextAndControlCharactersTakeNoTime) {
+TEST_F(StandardTimingTest,
+       ASpeedChangeInTheTextAndControlCharactersTakeNoTime) {
   QrqIncrement = 8;
   ReplaceSendBuffer("E+E,-E");
   TicksUntilEmpty();

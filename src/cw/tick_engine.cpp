@@ -123,8 +123,7 @@ void CountSkippedTicks(int64_t count) REQUIRES(SharedLock) {
 bool EveryTickNeeded() REQUIRES(SharedLock) {
   if (!EngineIdle())
     return true;
-  if (!CqRepeat.paused &&
-      (CqRepeat.on || CqRepeat.counter > CqRepeat.delay)) {
+  if (!CqRepeat.paused && (CqRepeat.on || CqRepeat.counter > CqRepeat.delay)) {
     return true;
   }
   if (Inputs.mode == kModeSsb)

@@ -1,14 +1,14 @@
 #include "cw/tick_engine.h"
 
 #include "contest/band_mode.h"
-#include "contest/settings.h"
 #include "contest/contest_params.h"
+#include "contest/settings.h"
 #include "cw/cw_messages.h"
 #include "cw/key_line.h"
 #include "cw/morse_sender.h"
 #include "platform/ports.h"
-#include "platform/text_screen.h"
 #include "platform/shared_lock.h"
+#include "platform/text_screen.h"
 #include "testing/keyer_fixture.h"
 #include "testing/module_resets.h"
 #include "testing/test_util.h"
@@ -252,8 +252,8 @@ TickRecord RunTicks(bool only_needed, int64_t ticks, FixedWallClock* wall,
     tick = next;
   }
   SharedGuard guard;
-  return {WorkingTime, Ticks.user_ticks, Ticks.engine_steps,
-          Ticks.tick_divider, Ticks.clock_divider, CqRepeat.counter,
+  return {WorkingTime,         Ticks.user_ticks,    Ticks.engine_steps,
+          Ticks.tick_divider,  Ticks.clock_divider, CqRepeat.counter,
           CellsText(71, 1, 8), PortEvents()};
 }
 
@@ -261,7 +261,7 @@ TEST_F(TickKeyerTest, IdleTicksAreSkippedWithTheCountersExact) {
   SetKeyerMode(kModeCw);
   WorkingTime = 1000;
   ToggleCqRepeat(90);
-  PauseCqRepeat();  // paused: not counting
+  PauseCqRepeat();               // paused: not counting
   const int64_t kTicks = 40000;  // about 200 s
   int64_t every_calls = 0, needed_calls = 0;
   TickRecord every = RunTicks(false, kTicks, &wall_, &every_calls);
@@ -362,8 +362,7 @@ namespace {
 int64_t fake_due_tick = 0;
 const TickSource kFakeThread = {
     [](int64_t (*)(int64_t), int64_t (*)(int64_t)) { return 0; }, [] {},
-    nullptr,
-    [] { return fake_due_tick; }};
+    nullptr, [] { return fake_due_tick; }};
 
 // The tick on which message 1 is queued when the CQ repeat is switched on
 // at tick `switch_at`, the ticks run either all or as an idle thread runs

@@ -85,8 +85,8 @@ std::string AdifMode(std::string_view mode_letter) {
 void WriteAdif(const std::string& base_name, const std::string& contest_id) {
   ExportText out;
   AddLine(&out, std::string("Eksport z ZELMONT ver ") + kProgramVersion +
-                    " *** " + Params.own_call + " *** " + RtcDateText() +
-                    " " + AdifHeaderFields() + "<eoh>");
+                    " *** " + Params.own_call + " *** " + RtcDateText() + " " +
+                    AdifHeaderFields() + "<eoh>");
   for (int i = 1; i < Log.next_qso; ++i)
     AddRecord(&out, Slot(i), QsoFrequency(i), contest_id);
   WriteExportFile(base_name + ".ADI", out);

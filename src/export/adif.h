@@ -11,7 +11,8 @@
 // date, the ADIF version and the program, then one record per logged QSO
 // with its contest fields (contest_id "" for none). A failure ends the
 // program with the runtime error naming the file.
-void WriteAdif(const std::string& base_name, const std::string& contest_id = "");
+void WriteAdif(const std::string& base_name,
+               const std::string& contest_id = "");
 
 // The ADIF band name of a log band label ("3.5" -> "80m"); "" for a label
 // outside the table, whose record then gets no band field.

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "contest/frequency_log.h"
 #include "contest/contest_params.h"
+#include "contest/frequency_log.h"
 #include "export/adif_contest.h"
 #include "testing/export_log.h"
 
@@ -151,8 +151,8 @@ TEST_F(AdifTest, ContestFieldsReadBackByTheQslSigningLibrary) {
   Params.own_exchange = "KR";
   Params.own_locator = "KN09AA";
   Params.operator_name = "SP9ABC";
-  Add({"040324", "1402", "3.5", "SP9ABC", "59 ", "59 ", "001", "KRA", "S",
-       "KR", 1});
+  Add({"040324", "1402", "3.5", "SP9ABC", "59 ", "59 ", "001", "KRA", "S", "KR",
+       1});
   Add({"040324", "1405", "7.0", "SP5XYZ", "599", "579", "5A", "", "C", "", 2});
   Add({"050324", "1805", "144", "SP8ZZZ", "599", "589", "005KO02MD", "", "C",
        "", 87});

@@ -20,13 +20,22 @@ const char* const kBandWords[] = {"",    "160M", "80M", "40M", "20M",
 // The widths of the QSO line's fields as the Cabrillo template shows them;
 // a longer value widens its column for every line.
 enum QsoColumn {
-  kFreq, kMode, kDate, kTime,
-  kSentCall, kSentRst, kSentNumber, kSentExchange,
-  kCall, kRst, kNumber, kExchange,
+  kFreq,
+  kMode,
+  kDate,
+  kTime,
+  kSentCall,
+  kSentRst,
+  kSentNumber,
+  kSentExchange,
+  kCall,
+  kRst,
+  kNumber,
+  kExchange,
   kColumnCount
 };
-const size_t kTemplateWidths[kColumnCount] = {5,  2, 10, 4, 13, 3,
-                                              4,  6, 13, 3, 4,  6};
+const size_t kTemplateWidths[kColumnCount] = {5, 2, 10, 4, 13, 3,
+                                              4, 6, 13, 3, 4,  6};
 
 // A field of the QSO line never empty, so that a reader splitting at blanks
 // finds every later field in its place.
@@ -177,8 +186,8 @@ std::string LogCategoryMode() {
 }
 
 std::vector<std::string> Cabrillo3Lines(const CabrilloHeader& header) {
-  std::vector<std::string> out = {"START-OF-LOG: 3.0",
-                                  "CALLSIGN: " + WithoutBlanks(Params.own_call)};
+  std::vector<std::string> out = {
+      "START-OF-LOG: 3.0", "CALLSIGN: " + WithoutBlanks(Params.own_call)};
   AddIfSet(&out, "CONTEST", HeaderValue(header, "CONTEST"));
   AddIfSet(&out, "CATEGORY-OPERATOR", HeaderValue(header, "CATEGORY-OPERATOR"));
   AddIfSet(&out, "CATEGORY-ASSISTED", HeaderValue(header, "CATEGORY-ASSISTED"));

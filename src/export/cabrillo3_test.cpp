@@ -34,10 +34,10 @@ class Cabrillo3Test : public ExportLogTest {
     Params.own_locator = "KN09";  // no full locator: no GRID-LOCATOR line
     Add({"040324", "1402", "3.5", "SP9ABC", "59 ", "59 ", "001", "KR", "S",
          "KR", 1});
-    Add({"040324", "1405", "3.5", "SP5XYZ", "599", "579", "12", "WA", "C",
-         "WA", 2});
-    Add({"040324", "1403", "7.0", "DL/SP9ABCD/QRP", "599", "599", "123",
-         "KRK", "C", "KRK", 2});
+    Add({"040324", "1405", "3.5", "SP5XYZ", "599", "579", "12", "WA", "C", "WA",
+         2});
+    Add({"040324", "1403", "7.0", "DL/SP9ABCD/QRP", "599", "599", "123", "KRK",
+         "C", "KRK", 2});
     Add({"040324", "1410", "7.0", "SP3AB", "59 ", "57 ", "015", "", "S", "",
          1});
     Counters.modes[kModeSsb] = {2, 2};
@@ -48,10 +48,10 @@ class Cabrillo3Test : public ExportLogTest {
   // A 144 MHz contest with locators, one typed behind the number.
   void FillVhfLog() {
     Params.own_locator = "KN09AA";
-    Add({"050324", "1800", "144", "SP7ABC", "59 ", "59 ", "004", "JO91AB",
-         "S", "JO91", 250});
-    Add({"050324", "1805", "144", "SP8ZZZ", "599", "589", "005KO02MD", "",
-         "C", "KO02", 87});
+    Add({"050324", "1800", "144", "SP7ABC", "59 ", "59 ", "004", "JO91AB", "S",
+         "JO91", 250});
+    Add({"050324", "1805", "144", "SP8ZZZ", "599", "589", "005KO02MD", "", "C",
+         "KO02", 87});
     Add({"050324", "1830", "144", "OK1KHL/P", "59 ", "55 ", "1234", "JN79IQ",
          "F", "", 312});
     Counters.modes[kModeSsb] = {1, 250};
@@ -70,8 +70,8 @@ class Cabrillo3Test : public ExportLogTest {
   void ExpectReadBack(const char* kind, const std::vector<std::string>& want) {
     Written();
     std::vector<std::string> lines;
-    int rc = RunReader("cabrillo_reader.py", Path("TEST.CB3") + " " + kind + " 9",
-                       &lines);
+    int rc = RunReader("cabrillo_reader.py",
+                       Path("TEST.CB3") + " " + kind + " 9", &lines);
     if (rc == 3)
       GTEST_SKIP() << "the Cabrillo reader (trustedqsl) is not installed";
     ASSERT_EQ(rc, 0) << (lines.empty() ? "" : lines.back());
@@ -92,21 +92,22 @@ TEST_F(Cabrillo3Test, VhfContestMatchesTheExpectedFile) {
 
 TEST_F(Cabrillo3Test, AnIndependentReaderGetsEveryHfQsoBackInTimeOrder) {
   FillHfLog();
-  ExpectReadBack("HF", {
-      "SP9ABC|80M|SSB|2024-03-04|1402|3.500000|SP9XYZ",
-      "DL/SP9ABCD/QRP|40M|CW|2024-03-04|1403|7.000000|SP9XYZ",
-      "SP5XYZ|80M|CW|2024-03-04|1405|3.500000|SP9XYZ",
-      "SP3AB|40M|SSB|2024-03-04|1410|7.000000|SP9XYZ",
-  });
+  ExpectReadBack("HF",
+                 {
+                     "SP9ABC|80M|SSB|2024-03-04|1402|3.500000|SP9XYZ",
+                     "DL/SP9ABCD/QRP|40M|CW|2024-03-04|1403|7.000000|SP9XYZ",
+                     "SP5XYZ|80M|CW|2024-03-04|1405|3.500000|SP9XYZ",
+                     "SP3AB|40M|SSB|2024-03-04|1410|7.000000|SP9XYZ",
+                 });
 }
 
 TEST_F(Cabrillo3Test, AnIndependentReaderGetsEveryVhfQsoBack) {
   FillVhfLog();
   ExpectReadBack("VHF", {
-      "SP7ABC|2M|SSB|2024-03-05|1800|144.000000|SP9XYZ",
-      "SP8ZZZ|2M|CW|2024-03-05|1805|144.000000|SP9XYZ",
-      "OK1KHL/P|2M|FM|2024-03-05|1830|144.000000|SP9XYZ",
-  });
+                            "SP7ABC|2M|SSB|2024-03-05|1800|144.000000|SP9XYZ",
+                            "SP8ZZZ|2M|CW|2024-03-05|1805|144.000000|SP9XYZ",
+                            "OK1KHL/P|2M|FM|2024-03-05|1830|144.000000|SP9XYZ",
+                        });
 }
 
 TEST_F(Cabrillo3Test, AThousandQsosAllComeBack) {
@@ -180,10 +181,8 @@ TEST(Cabrillo3Fields, DatesSerialsAndReceivedExchanges) {
     const char* number;
     const char* want_exchange;
   } cases[] = {
-      {"001", "KR", "001", "KR"},
-      {"005KO02MD", "", "005", "KO02MD"},
-      {"004", "JO91AB", "004", "JO91AB"},
-      {" 1 2", "", "12", ""},
+      {"001", "KR", "001", "KR"},         {"005KO02MD", "", "005", "KO02MD"},
+      {"004", "JO91AB", "004", "JO91AB"}, {" 1 2", "", "12", ""},
       {"59KRK", "", "59KRK", ""},
   };
   for (const auto& c : cases) {

@@ -12,19 +12,19 @@ namespace {
 const char* const kOperator[] = {"SINGLE-OP", "MULTI-OP", "CHECKLOG", nullptr};
 const char* const kAssisted[] = {"NON-ASSISTED", "ASSISTED", nullptr};
 const char* const kBand[] = {
-    "ALL",  "160M", "80M",  "40M",  "20M",  "15M",        "10M",
-    "6M",   "4M",   "2M",   "222",  "432",  "902",        "1.2G",
-    "2.3G", "3.4G", "5.7G", "10G",  "24G",  "47G",        "75G",
+    "ALL",  "160M", "80M",  "40M",   "20M",        "15M",         "10M",
+    "6M",   "4M",   "2M",   "222",   "432",        "902",         "1.2G",
+    "2.3G", "3.4G", "5.7G", "10G",   "24G",        "47G",         "75G",
     "122G", "134G", "241G", "LIGHT", "VHF-3-BAND", "VHF-FM-ONLY", nullptr};
-const char* const kMode[] = {"CW", "SSB", "FM", "MIXED", "DIGI", "RTTY",
-                             nullptr};
+const char* const kMode[] = {"CW",   "SSB",  "FM",   "MIXED",
+                             "DIGI", "RTTY", nullptr};
 const char* const kPower[] = {"HIGH", "LOW", "QRP", nullptr};
 const char* const kStation[] = {
-    "FIXED",         "PORTABLE", "MOBILE", "DISTRIBUTED", "ROVER",
-    "ROVER-LIMITED", "ROVER-UNLIMITED", "ROVER-50", "EXPEDITION", "HQ",
-    "SCHOOL",        "EXPLORER", nullptr};
-const char* const kTransmitter[] = {"ONE", "TWO", "LIMITED", "UNLIMITED",
-                                    "SWL", nullptr};
+    "FIXED",         "PORTABLE",        "MOBILE",   "DISTRIBUTED", "ROVER",
+    "ROVER-LIMITED", "ROVER-UNLIMITED", "ROVER-50", "EXPEDITION",  "HQ",
+    "SCHOOL",        "EXPLORER",        nullptr};
+const char* const kTransmitter[] = {"ONE",       "TWO", "LIMITED",
+                                    "UNLIMITED", "SWL", nullptr};
 
 const std::vector<CabrilloTag> kTags = {
     {"CONTEST", nullptr},
@@ -199,8 +199,8 @@ int ReadCabrilloHeader(const std::string& base_name, CabrilloHeader* header,
     return kHeaderMissing;
   std::vector<std::string> lines;
   std::string read_err;
-  if (int code = ReadTextLines(name, kMaxLines + 1, kMaxLineLength, &lines,
-                               &read_err))
+  if (int code =
+          ReadTextLines(name, kMaxLines + 1, kMaxLineLength, &lines, &read_err))
     RuntimeError(code, name, read_err);
   std::string problem;
   if (lines.size() > kMaxLines) {

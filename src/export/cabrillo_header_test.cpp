@@ -19,7 +19,8 @@ TEST(CabrilloHeaderParse, HandEditedLines) {
       {{"CATEGORY-BAND:"}, ""},  // not chosen: the log's band
       {{"CONTEST: SP-DX", "CATEGORY-POWER: 100W"},
        "line 2: CATEGORY-POWER 100W is none of HIGH LOW QRP"},
-      {{"CONTEST: SP-DX", "", "", "X-QTH: KRAKOW"}, "line 4: unknown tag X-QTH"},
+      {{"CONTEST: SP-DX", "", "", "X-QTH: KRAKOW"},
+       "line 4: unknown tag X-QTH"},
       {{"CATEGORY-STATION FIXED"},
        "line 1: no \"TAG: value\" line: CATEGORY-STATION FIXED"},
       {{"CONTEST: SP DX"},

@@ -3,12 +3,11 @@
 // writing of a finished file with CR LF lines.
 #pragma once
 
-#include "platform/ascii_text.h"
-
 #include <string>
 #include <string_view>
 
 #include "contest/log_table.h"
+#include "platform/ascii_text.h"
 
 // The text followed by blanks while its length is width or less, so a text
 // of up to width characters comes out width + 1 long and a longer one is

@@ -149,8 +149,7 @@ bool CapsLockReader::Read() {
   switch (source_.load()) {
     case kCapsConsole: {
       char flags = 0;
-      return ioctl(tty_fd_, KDGKBLED, &flags) == 0 &&
-             (flags & K_CAPSLOCK) != 0;
+      return ioctl(tty_fd_, KDGKBLED, &flags) == 0 && (flags & K_CAPSLOCK) != 0;
     }
     case kCapsSysfs:
       for (int fd : led_fds_) {

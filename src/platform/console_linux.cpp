@@ -56,7 +56,9 @@ struct LinuxTerminalGlobals {
 };
 LinuxTerminalGlobals Tty;
 
-int64_t MonotonicNs() { return MonotonicNanos(); }
+int64_t MonotonicNs() {
+  return MonotonicNanos();
+}
 
 // How often a hidden screen looks at the window's size, and a job
 // continued in the background whether it is the foreground job again.
@@ -243,8 +245,8 @@ int LinuxTerminal::Open(std::string* err) {
       Fail(err, OutOfDescriptorsText());
       return kTerminalSetupFailed;
     }
-    Fail(err, std::string("nieznany typ terminala TERM=") +
-                  std::getenv("TERM"));
+    Fail(err,
+         std::string("nieznany typ terminala TERM=") + std::getenv("TERM"));
     return kTerminalUnknownType;
   }
   OpenGathering();

@@ -13,11 +13,10 @@
 #include "platform/caps_lock.h"
 #include "platform/key_decoder.h"
 #include "platform/terminal.h"
+#include "platform/terminal_colors.h"
 #include "platform/terminal_probe.h"
 #include "platform/terminal_start_linux.h"
-#include "platform/terminal_colors.h"
 #include "platform/text_screen.h"
-
 
 class LinuxTerminal : public Terminal {
  public:

@@ -27,12 +27,12 @@ ExitHandler exit_handler = nullptr;
 // besides); SIGXFSZ is not among them: it is ignored, so that a write over
 // the file-size limit fails and is reported like a full disk.
 const int kEndingSignals[] = {
-    SIGHUP,  SIGINT,  SIGQUIT,   SIGILL,  SIGTRAP, SIGABRT, SIGBUS,
-    SIGFPE,  SIGUSR1, SIGSEGV,   SIGUSR2, SIGPIPE, SIGALRM, SIGTERM,
+    SIGHUP,    SIGINT,    SIGQUIT, SIGILL,  SIGTRAP, SIGABRT, SIGBUS,
+    SIGFPE,    SIGUSR1,   SIGSEGV, SIGUSR2, SIGPIPE, SIGALRM, SIGTERM,
 #ifdef SIGSTKFLT
     SIGSTKFLT,
 #endif
-    SIGXCPU, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGSYS,
+    SIGXCPU,   SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGSYS,
 };
 
 [[noreturn]] void Finish(int code, const std::string& message) {
@@ -41,7 +41,8 @@ const int kEndingSignals[] = {
     exit_handler(code, message.c_str());
     std::abort();  // a handler that returns is a programming error
   }
-  if (!message.empty()) std::fprintf(stderr, "%s\n", message.c_str());
+  if (!message.empty())
+    std::fprintf(stderr, "%s\n", message.c_str());
   std::exit(code);
 }
 
@@ -72,14 +73,16 @@ void Install(int sig, void (*handler)(int)) {
 
 void RunContinueHooks() {
   for (int i = 0; i < job_hook_count; ++i) {
-    if (continue_hooks[i]) continue_hooks[i]();
+    if (continue_hooks[i])
+      continue_hooks[i]();
   }
 }
 
 void OnStop(int sig) {
   int saved = errno;
   for (int i = job_hook_count - 1; i >= 0; --i) {
-    if (stop_hooks[i]) stop_hooks[i]();
+    if (stop_hooks[i])
+      stop_hooks[i]();
   }
   signal(sig, SIG_DFL);
   Unblock(sig);
@@ -122,7 +125,8 @@ void AddJobControlHooks(void (*before_stop)(), void (*after_continue)()) {
 
 void AddForegroundHook(void (*hook)()) {
   for (int i = 0; i < foreground_hook_count; ++i) {
-    if (foreground_hooks[i] == hook) return;
+    if (foreground_hooks[i] == hook)
+      return;
   }
   if (foreground_hook_count < kMaxJobHooks) {
     foreground_hooks[foreground_hook_count++] = hook;
@@ -130,7 +134,8 @@ void AddForegroundHook(void (*hook)()) {
 }
 
 void RunForegroundHooks() {
-  for (int i = 0; i < foreground_hook_count; ++i) foreground_hooks[i]();
+  for (int i = 0; i < foreground_hook_count; ++i)
+    foreground_hooks[i]();
 }
 
 void EndAsSignal(int sig) {
@@ -140,7 +145,8 @@ void EndAsSignal(int sig) {
 
 void AddExitCleanup(void (*cleanup)()) {
   for (int i = 0; i < cleanup_count; ++i) {
-    if (cleanups[i] == cleanup) return;
+    if (cleanups[i] == cleanup)
+      return;
   }
   if (cleanup_count < kMaxCleanups) {
     cleanups[cleanup_count] = cleanup;
@@ -149,15 +155,20 @@ void AddExitCleanup(void (*cleanup)()) {
 }
 
 void RunExitCleanups() {
-  for (int i = cleanup_count - 1; i >= 0; --i) cleanups[i]();
+  for (int i = cleanup_count - 1; i >= 0; --i)
+    cleanups[i]();
 }
 
-void ExitProgram(int code) { Finish(code, ""); }
+void ExitProgram(int code) {
+  Finish(code, "");
+}
 
 void RuntimeError(int code, std::string_view file, std::string_view what) {
   std::string message = "Runtime error " + std::to_string(code);
-  if (!file.empty()) message += " " + std::string(file);
-  if (!what.empty()) message += ": " + std::string(what);
+  if (!file.empty())
+    message += " " + std::string(file);
+  if (!what.empty())
+    message += ": " + std::string(what);
   Finish(code, message);
 }
 
@@ -166,11 +177,16 @@ void Fatal(int code, std::string_view message) {
 }
 
 void InstallSignalCleanup() {
-  for (int sig : kEndingSignals) Install(sig, OnSignal);
-  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) Install(sig, OnSignal);
+  for (int sig : kEndingSignals)
+    Install(sig, OnSignal);
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig)
+    Install(sig, OnSignal);
   signal(SIGXFSZ, SIG_IGN);
-  for (int sig : kStopSignals) Install(sig, OnStop);
+  for (int sig : kStopSignals)
+    Install(sig, OnStop);
   Install(SIGCONT, OnContinue);
 }
 
-void SetExitHandler(ExitHandler handler) { exit_handler = handler; }
+void SetExitHandler(ExitHandler handler) {
+  exit_handler = handler;
+}

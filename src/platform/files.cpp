@@ -6,8 +6,8 @@
 
 #include <algorithm>
 #include <cctype>
-#include <csignal>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 
@@ -54,29 +54,35 @@ struct LineSplitter {
     lines->push_back(line);
     line.clear();
     in_line = false;
-    if (lines->size() >= max_lines) done = true;
+    if (lines->size() >= max_lines)
+      done = true;
   }
   void Feed(std::string_view chunk) {
     for (char c : chunk) {
-      if (done) return;
+      if (done)
+        return;
       if (after_cr) {
         after_cr = false;
-        if (c == '\n') continue;
+        if (c == '\n')
+          continue;
       }
       if (c == '\x1a') {
-        if (in_line) EndLine();
+        if (in_line)
+          EndLine();
         done = true;
       } else if (c == '\r' || c == '\n') {
         EndLine();
         after_cr = c == '\r';
       } else {
         in_line = true;
-        if (line.size() < max_length) line += c;
+        if (line.size() < max_length)
+          line += c;
       }
     }
   }
   void Finish() {
-    if (!done && in_line) EndLine();
+    if (!done && in_line)
+      EndLine();
   }
 };
 
@@ -96,7 +102,8 @@ int Failed(int code, const char* op, const std::string& other,
            const std::string& detail, std::string* err) {
   if (err) {
     *err = std::string(op);
-    if (!other.empty()) *err += " " + Shown(other);
+    if (!other.empty())
+      *err += " " + Shown(other);
     *err += (err->empty() ? "" : ": ") + detail;
   }
   return code;
@@ -104,8 +111,10 @@ int Failed(int code, const char* op, const std::string& other,
 
 std::string FolderOf(const std::string& path) {
   size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
+  if (slash == std::string::npos)
+    return ".";
+  if (slash == 0)
+    return "/";
   return path.substr(0, slash);
 }
 
@@ -113,11 +122,14 @@ bool WildMatch(const char* pat, const char* name) {
   for (; *pat; ++pat, ++name) {
     if (*pat == '*') {
       for (const char* rest = name;; ++rest) {
-        if (WildMatch(pat + 1, rest)) return true;
-        if (!*rest) return false;
+        if (WildMatch(pat + 1, rest))
+          return true;
+        if (!*rest)
+          return false;
       }
     }
-    if (!*name) return false;
+    if (!*name)
+      return false;
     if (*pat != '?' && UpperAscii(*pat) != UpperAscii(*name)) {
       return false;
     }
@@ -127,8 +139,7 @@ bool WildMatch(const char* pat, const char* name) {
 
 // Refuses what is not a regular file before anything opens it: a FIFO
 // would block the open, a device would be read without end.
-int CheckKind(const FileStatus& st,
-              std::string* err) {
+int CheckKind(const FileStatus& st, std::string* err) {
   switch (st.kind) {
     case kKindMissing:
       return Failed(kErrFileNotFound, "", "", "not found", err);
@@ -149,7 +160,8 @@ void CopyPath(char* buf, const std::string& path) {
 
 void FilesExitCleanup() {
   Files* files = FilesModule.files;
-  if (!files) return;
+  if (!files)
+    return;
   if (FilesModule.temp_pending) {
     FilesModule.temp_pending = 0;
     files->Remove(FilesModule.temp_path, nullptr);
@@ -168,10 +180,12 @@ void FilesExitCleanup() {
 // an export).
 int RefuseForeignLink(const std::string& path, const FileStatus& st,
                       std::string* err) {
-  if (st.foreign_link.empty()) return kFileOk;
-  std::string which = st.foreign_link == path
-                          ? std::string("is a link")
-                          : "leads through " + Shown(st.foreign_link) + ", a link";
+  if (st.foreign_link.empty())
+    return kFileOk;
+  std::string which =
+      st.foreign_link == path
+          ? std::string("is a link")
+          : "leads through " + Shown(st.foreign_link) + ", a link";
   return Failed(kErrAccessDenied, "", "",
                 which + " made by " + st.foreign_link_owner +
                     ", not by the user running the program; it is not "
@@ -193,12 +207,14 @@ void GiveToFolderOwner(int handle, const std::string& folder) {
 // file was removed never has a second writer beside it.
 int CheckBeforeWrite(const std::string& path, const FileStatus& st,
                      std::string* err) {
-  if (int rc = CheckContestLock(err)) return rc;
+  if (int rc = CheckContestLock(err))
+    return rc;
   return RefuseForeignLink(path, st, err);
 }
 
 bool ProcessGone(const std::string& digits) {
-  if (digits.empty() || digits.size() > 9) return false;
+  if (digits.empty() || digits.size() > 9)
+    return false;
   pid_t pid = static_cast<pid_t>(std::strtol(digits.c_str(), nullptr, 10));
   return pid > 0 && kill(pid, 0) != 0 && errno == ESRCH;
 }
@@ -250,9 +266,11 @@ int CreateTemp(const std::string& target, uint32_t mode, int* handle,
     std::string detail;
     rc = files->Open(tmp, kOpenWrite | kOpenCreate | kOpenExclusive, mode,
                      handle, &detail);
-    if (rc == kFileOk) return kFileOk;
+    if (rc == kFileOk)
+      return kFileOk;
     FilesModule.temp_pending = 0;
-    if (rc != kFileExists) return Failed(rc, "create", tmp, detail, err);
+    if (rc != kFileExists)
+      return Failed(rc, "create", tmp, detail, err);
   }
   return Failed(kErrWrite, "create", target + ".*.tmp",
                 "no free temporary name", err);
@@ -267,18 +285,22 @@ int WriteAtEnd(std::string_view name, const uint64_t* offset,
   if (st.kind != kKindMissing && st.kind != kKindRegular) {
     return CheckKind(st, err);
   }
-  if (int rc = CheckBeforeWrite(path, st, err)) return rc;
+  if (int rc = CheckBeforeWrite(path, st, err))
+    return rc;
   bool created = st.kind == kKindMissing;
   // The file the links name, opened without following one: a link put at
   // its name meanwhile is refused, not written through.
   std::string target = created ? path : files->Resolve(path);
   int flags = kOpenWrite | kOpenCreate | kOpenNoFollow;
-  if (!offset) flags |= kOpenAppend;
+  if (!offset)
+    flags |= kOpenAppend;
   int handle = -1;
   std::string detail;
   int rc = files->Open(target, flags, 0666, &handle, &detail);
-  if (rc != kFileOk) return Failed(rc, "open", "", detail, err);
-  if (created) GiveToFolderOwner(handle, FolderOf(target));
+  if (rc != kFileOk)
+    return Failed(rc, "open", "", detail, err);
+  if (created)
+    GiveToFolderOwner(handle, FolderOf(target));
   int64_t size = files->Size(handle);
   uint64_t old_size = static_cast<uint64_t>(size >= 0 ? size : st.size);
   rc = files->WriteAt(handle, offset ? *offset : old_size, data, &detail);
@@ -297,9 +319,11 @@ int WriteAtEnd(std::string_view name, const uint64_t* offset,
     return Failed(rc, "write", "", detail, err);
   }
   rc = files->Close(handle, &detail);
-  if (rc != kFileOk) return Failed(rc, "close", "", detail, err);
+  if (rc != kFileOk)
+    return Failed(rc, "close", "", detail, err);
   // The new name is in the folder, which is flushed apart from the file.
-  if (created) files->FlushDirectory(FolderOf(target));
+  if (created)
+    files->FlushDirectory(FolderOf(target));
   return kFileOk;
 }
 
@@ -326,8 +350,12 @@ void FilesReset() {
   FilesModule.lock_handle = -1;
 }
 
-void FilesSetDirectory(const std::string& dir) { FilesModule.directory = dir; }
-const std::string& FilesDirectory() { return FilesModule.directory; }
+void FilesSetDirectory(const std::string& dir) {
+  FilesModule.directory = dir;
+}
+const std::string& FilesDirectory() {
+  return FilesModule.directory;
+}
 
 std::string ContestPath(std::string_view name) {
   std::string wanted(name);
@@ -339,10 +367,12 @@ std::string ContestPath(std::string_view name) {
         exact = entry;
         break;
       }
-      if (exact.empty()) exact = entry;
+      if (exact.empty())
+        exact = entry;
     }
   }
-  if (!exact.empty()) wanted = exact;
+  if (!exact.empty())
+    wanted = exact;
   return FilesModule.directory + "/" + wanted;
 }
 
@@ -373,30 +403,34 @@ int CheckContestFile(std::string_view name, bool writing, std::string* err) {
   files->Status(path, &st);
   std::string detail;
   if (st.kind == kKindMissing) {
-    if (!writing) return kFileOk;
+    if (!writing)
+      return kFileOk;
     int rc = files->CanCreateIn(FilesModule.directory, &detail);
-    return rc == kFileOk ? kFileOk
-                         : Failed(rc, "create", "",
-                                  "the folder takes no new file: " + detail,
-                                  err);
+    return rc == kFileOk
+               ? kFileOk
+               : Failed(rc, "create", "",
+                        "the folder takes no new file: " + detail, err);
   }
-  if (int rc = CheckKind(st, err)) return rc;
+  if (int rc = CheckKind(st, err))
+    return rc;
   if (writing) {
-    if (int rc = RefuseForeignLink(path, st, err)) return rc;
+    if (int rc = RefuseForeignLink(path, st, err))
+      return rc;
   }
   int handle = -1;
   int rc = files->Open(path, writing ? kOpenRead | kOpenWrite : kOpenRead, 0,
                        &handle, &detail);
-  if (rc != kFileOk) return Failed(rc, "open", "", detail, err);
+  if (rc != kFileOk)
+    return Failed(rc, "open", "", detail, err);
   files->Close(handle, nullptr);
-  if (!writing) return kFileOk;
+  if (!writing)
+    return kFileOk;
   // The exit writes a new file beside it and renames it over the old one.
   std::string folder = FolderOf(files->Resolve(path));
   rc = files->CanCreateIn(folder, &detail);
-  return rc == kFileOk
-             ? kFileOk
-             : Failed(rc, "replace", "",
-                      "its folder takes no new file: " + detail, err);
+  return rc == kFileOk ? kFileOk
+                       : Failed(rc, "replace", "",
+                                "its folder takes no new file: " + detail, err);
 }
 
 int ReadWholeFile(std::string_view name, size_t max_bytes, std::string* data,
@@ -405,7 +439,8 @@ int ReadWholeFile(std::string_view name, size_t max_bytes, std::string* data,
   std::string path = ContestPath(name);
   FileStatus st;
   files->Status(path, &st);
-  if (int rc = CheckKind(st, err)) return rc;
+  if (int rc = CheckKind(st, err))
+    return rc;
   if (static_cast<uint64_t>(st.size) > max_bytes) {
     return Failed(kErrRead, "read", "",
                   std::to_string(st.size) + " bytes is more than the " +
@@ -415,7 +450,8 @@ int ReadWholeFile(std::string_view name, size_t max_bytes, std::string* data,
   int handle = -1;
   std::string detail;
   int rc = files->Open(path, kOpenRead, 0, &handle, &detail);
-  if (rc != kFileOk) return Failed(rc, "open", "", detail, err);
+  if (rc != kFileOk)
+    return Failed(rc, "open", "", detail, err);
   data->clear();
   data->reserve(static_cast<size_t>(st.size));
   std::string buf(kChunk, '\0');
@@ -423,7 +459,8 @@ int ReadWholeFile(std::string_view name, size_t max_bytes, std::string* data,
     size_t got = 0;
     rc = files->ReadAt(handle, data->size(), buf.data(), buf.size(), &got,
                        &detail);
-    if (rc != kFileOk || got == 0) break;
+    if (rc != kFileOk || got == 0)
+      break;
     data->append(buf.data(), got);
     if (data->size() > max_bytes) {  // it grew since it was looked at
       rc = kErrRead;
@@ -442,11 +479,13 @@ int ReadTextLines(std::string_view name, size_t max_lines,
   std::string path = ContestPath(name);
   FileStatus st;
   files->Status(path, &st);
-  if (int rc = CheckKind(st, err)) return rc;
+  if (int rc = CheckKind(st, err))
+    return rc;
   int handle = -1;
   std::string detail;
   int rc = files->Open(path, kOpenRead, 0, &handle, &detail);
-  if (rc != kFileOk) return Failed(rc, "open", "", detail, err);
+  if (rc != kFileOk)
+    return Failed(rc, "open", "", detail, err);
   lines->clear();
   LineSplitter splitter(lines, max_lines, max_line_length);
   std::string buf(kChunk, '\0');
@@ -454,7 +493,8 @@ int ReadTextLines(std::string_view name, size_t max_lines,
   while (!splitter.done) {
     size_t got = 0;
     rc = files->ReadAt(handle, offset, buf.data(), buf.size(), &got, &detail);
-    if (rc != kFileOk || got == 0) break;
+    if (rc != kFileOk || got == 0)
+      break;
     offset += got;
     splitter.Feed(std::string_view(buf.data(), got));
   }
@@ -472,14 +512,16 @@ int ReplaceFile(std::string_view name, std::string_view data,
   if (st.kind != kKindMissing && st.kind != kKindRegular) {
     return CheckKind(st, err);
   }
-  if (int rc = CheckBeforeWrite(path, st, err)) return rc;
+  if (int rc = CheckBeforeWrite(path, st, err))
+    return rc;
   bool existed = st.kind == kKindRegular;
   // A link is followed: the file it names is replaced in its own folder,
   // and the link stays.
   std::string target = existed ? files->Resolve(path) : path;
   int handle = -1;
   int rc = CreateTemp(target, existed ? 0600 : 0666, &handle, err);
-  if (rc != kFileOk) return rc;
+  if (rc != kFileOk)
+    return rc;
   std::string tmp = FilesModule.temp_path;
   // A data file has no business with set-user-id; the rest of the mode,
   // the group and the owner stay as they were (the owner changes back
@@ -493,9 +535,11 @@ int ReplaceFile(std::string_view name, std::string_view data,
   std::string detail;
   const char* op = "write";
   rc = files->WriteAt(handle, 0, data, &detail);
-  if (rc == kFileOk) rc = files->Flush(handle, &detail);
+  if (rc == kFileOk)
+    rc = files->Flush(handle, &detail);
   int closed = files->Close(handle, rc == kFileOk ? &detail : nullptr);
-  if (rc == kFileOk) rc = closed;
+  if (rc == kFileOk)
+    rc = closed;
   if (rc == kFileOk) {
     op = "rename";
     rc = files->Rename(tmp, target, &detail);
@@ -522,7 +566,8 @@ int AppendToFile(std::string_view name, std::string_view data,
 
 int RemoveFile(std::string_view name, std::string* err) {
   std::string path = ContestPath(name);
-  if (int rc = CheckContestLock(err)) return rc;
+  if (int rc = CheckContestLock(err))
+    return rc;
   std::string detail;
   int rc = FilesModule.files->Remove(path.c_str(), &detail);
   return rc == kFileOk ? kFileOk : Failed(rc, "delete", "", detail, err);
@@ -533,7 +578,8 @@ int LockContest(std::string_view name, std::string* err) {
   std::string path = ContestPath(name);
   FileStatus st;
   files->Status(path, &st);
-  if (int rc = RefuseForeignLink(path, st, err)) return rc;
+  if (int rc = RefuseForeignLink(path, st, err))
+    return rc;
   int handle = -1;
   std::string holder, detail;
   int rc = files->Lock(path, &handle, &holder, &detail);
@@ -541,8 +587,8 @@ int LockContest(std::string_view name, std::string* err) {
     // Only the process number's digits: the file is anyone's to write, and
     // the message goes to the terminal.
     size_t digits = 0;
-    while (digits < holder.size() && digits < 10 &&
-           holder[digits] >= '0' && holder[digits] <= '9') {
+    while (digits < holder.size() && digits < 10 && holder[digits] >= '0' &&
+           holder[digits] <= '9') {
       ++digits;
     }
     if (err) {
@@ -551,7 +597,8 @@ int LockContest(std::string_view name, std::string* err) {
     }
     return rc;
   }
-  if (rc != kFileOk) return Failed(rc, "lock", "", detail, err);
+  if (rc != kFileOk)
+    return Failed(rc, "lock", "", detail, err);
   std::string pid = std::to_string(getpid());
   files->Truncate(handle, 0, nullptr);
   files->WriteAt(handle, 0, pid, nullptr);
@@ -581,7 +628,8 @@ int CheckContestLock(std::string* err) {
       FilesModule.lock_held = 0;
     }
   }
-  if (!FilesModule.lock_lost) return kFileOk;
+  if (!FilesModule.lock_lost)
+    return kFileOk;
   return Failed(kErrAccessDenied, "", "",
                 "the lock file " + Shown(path) +
                     " was removed or replaced while the program ran, so "
@@ -603,7 +651,8 @@ std::vector<std::string> MatchingNames(std::string_view pattern) {
   std::string pat(pattern);
   for (const std::string& entry :
        FilesModule.files->List(FilesModule.directory)) {
-    if (WildMatch(pat.c_str(), entry.c_str())) names.push_back(entry);
+    if (WildMatch(pat.c_str(), entry.c_str()))
+      names.push_back(entry);
   }
   std::sort(names.begin(), names.end());
   return names;
@@ -631,7 +680,8 @@ void RemoveStaleTemporaries(std::string_view base_name,
   for (const std::string& entry : names) {
     std::string path = FilesModule.directory + "/" + entry;
     std::string target = files->Resolve(path);
-    if (target != path) RemoveTemporariesOf(target, true);
+    if (target != path)
+      RemoveTemporariesOf(target, true);
   }
 }
 

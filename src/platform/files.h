@@ -28,11 +28,11 @@ enum FileKind {
 struct FileStatus {
   FileKind kind = kKindMissing;
   int64_t size = 0;
-  uint32_t mode = 0;   // permission bits
-  uint32_t owner = 0;  // user id
-  uint32_t group = 0;  // group id
+  uint32_t mode = 0;               // permission bits
+  uint32_t owner = 0;              // user id
+  uint32_t group = 0;              // group id
   uint64_t device = 0, inode = 0;  // the same pair is the same file
-  std::string what;    // for kKindOther and kKindBadLink: what it is
+  std::string what;  // for kKindOther and kKindBadLink: what it is
   // When the data and when the file last changed, in nanoseconds since 1970.
   int64_t modified_ns = 0, changed_ns = 0;
   // False while the change is so recent that the file system's clock may

@@ -25,14 +25,18 @@ constexpr int kLockTries = 10;
 constexpr int kMaxLinkHops = 40;
 
 int Fail(int err, bool writing, std::string* out) {
-  if (out) *out = std::strerror(err);
+  if (out)
+    *out = std::strerror(err);
   return RuntimeCodeForErrno(err, writing);
 }
 
 const char* KindText(mode_t mode) {
-  if (S_ISFIFO(mode)) return "is a FIFO, not a file";
-  if (S_ISCHR(mode) || S_ISBLK(mode)) return "is a device, not a file";
-  if (S_ISSOCK(mode)) return "is a socket, not a file";
+  if (S_ISFIFO(mode))
+    return "is a FIFO, not a file";
+  if (S_ISCHR(mode) || S_ISBLK(mode))
+    return "is a device, not a file";
+  if (S_ISSOCK(mode))
+    return "is a socket, not a file";
   return "is not a regular file";
 }
 
@@ -51,8 +55,10 @@ bool Settled(const std::string& path, int64_t changed_ns) {
   timespec now;
   clock_gettime(CLOCK_REALTIME, &now);
   int64_t age = Nanoseconds(now) - changed_ns;
-  if (age > kFatTimeStepNs) return true;
-  if (age <= kTimeStepNs) return false;
+  if (age > kFatTimeStepNs)
+    return true;
+  if (age <= kTimeStepNs)
+    return false;
   struct statfs fs;
   return statfs(path.c_str(), &fs) == 0 && fs.f_type != kFatMagic;
 }
@@ -75,7 +81,8 @@ void FindForeignLink(const std::string& path, FileStatus* st) {
   uid_t me = geteuid();
   for (int hop = 0; hop < kMaxLinkHops; ++hop) {
     struct stat s;
-    if (lstat(at.c_str(), &s) != 0 || !S_ISLNK(s.st_mode)) return;
+    if (lstat(at.c_str(), &s) != 0 || !S_ISLNK(s.st_mode))
+      return;
     if (s.st_uid != me && s.st_uid != 0) {
       st->foreign_link = at;
       st->foreign_link_owner = UserText(s.st_uid);
@@ -83,13 +90,15 @@ void FindForeignLink(const std::string& path, FileStatus* st) {
     }
     char target[PATH_MAX];
     ssize_t n = readlink(at.c_str(), target, sizeof target - 1);
-    if (n <= 0) return;
+    if (n <= 0)
+      return;
     target[n] = '\0';
     if (target[0] == '/') {
       at = target;
     } else {
       size_t slash = at.rfind('/');
-      at = (slash == std::string::npos ? std::string() : at.substr(0, slash + 1)) +
+      at = (slash == std::string::npos ? std::string()
+                                       : at.substr(0, slash + 1)) +
            target;
     }
   }
@@ -157,9 +166,11 @@ void LinuxFiles::Status(const std::string& path, FileStatus* st) {
 
 std::string LinuxFiles::Resolve(const std::string& path) {
   struct stat s;
-  if (lstat(path.c_str(), &s) != 0 || !S_ISLNK(s.st_mode)) return path;
+  if (lstat(path.c_str(), &s) != 0 || !S_ISLNK(s.st_mode))
+    return path;
   char real[PATH_MAX];
-  if (!realpath(path.c_str(), real)) return path;
+  if (!realpath(path.c_str(), real))
+    return path;
   return real;
 }
 
@@ -167,17 +178,24 @@ int LinuxFiles::Open(const std::string& path, int flags, uint32_t mode,
                      int* handle, std::string* err) {
   bool writing = flags & kOpenWrite;
   int how = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
-  if (writing) how |= (flags & kOpenRead) ? O_RDWR : O_WRONLY;
-  if (flags & kOpenCreate) how |= O_CREAT;
-  if (flags & kOpenExclusive) how |= O_EXCL;
-  if (flags & kOpenAppend) how |= O_APPEND;
-  if (flags & kOpenNoFollow) how |= O_NOFOLLOW;
+  if (writing)
+    how |= (flags & kOpenRead) ? O_RDWR : O_WRONLY;
+  if (flags & kOpenCreate)
+    how |= O_CREAT;
+  if (flags & kOpenExclusive)
+    how |= O_EXCL;
+  if (flags & kOpenAppend)
+    how |= O_APPEND;
+  if (flags & kOpenNoFollow)
+    how |= O_NOFOLLOW;
   int fd = open(path.c_str(), how, static_cast<mode_t>(mode));
-  if (fd < 0) return Fail(errno, writing, err);
+  if (fd < 0)
+    return Fail(errno, writing, err);
   struct stat s {};
   if (fstat(fd, &s) != 0 || !S_ISREG(s.st_mode)) {
     close(fd);
-    if (err) *err = KindText(s.st_mode);
+    if (err)
+      *err = KindText(s.st_mode);
     return kErrAccessDenied;
   }
   // The non-blocking open only keeps a FIFO from hanging it; the file
@@ -195,7 +213,8 @@ int LinuxFiles::ReadAt(int handle, uint64_t offset, char* buf, size_t size,
       *got = static_cast<size_t>(n);
       return kFileOk;
     }
-    if (errno != EINTR) return Fail(errno, false, err);
+    if (errno != EINTR)
+      return Fail(errno, false, err);
   }
 }
 
@@ -208,10 +227,12 @@ int LinuxFiles::WriteAt(int handle, uint64_t offset, std::string_view data,
                        : pwrite(handle, data.data() + done, data.size() - done,
                                 static_cast<off_t>(offset + done));
     if (n < 0) {
-      if (errno == EINTR) continue;
+      if (errno == EINTR)
+        continue;
       return Fail(errno, true, err);
     }
-    if (n == 0) return Fail(ENOSPC, true, err);
+    if (n == 0)
+      return Fail(ENOSPC, true, err);
     done += static_cast<size_t>(n);
   }
   return kFileOk;
@@ -230,7 +251,8 @@ int LinuxFiles::Truncate(int handle, uint64_t size, std::string* err) {
 }
 
 int LinuxFiles::Flush(int handle, std::string* err) {
-  if (fdatasync(handle) != 0) return Fail(errno, true, err);
+  if (fdatasync(handle) != 0)
+    return Fail(errno, true, err);
   return kFileOk;
 }
 
@@ -244,27 +266,31 @@ void LinuxFiles::SetModeAndGroup(int handle, uint32_t mode, uint32_t group) {
 }
 
 void LinuxFiles::SetOwner(int handle, uint32_t owner, uint32_t group) {
-  if (geteuid() != 0) return;
+  if (geteuid() != 0)
+    return;
   // Best effort: a file system without owners (FAT, some network ones)
   // keeps what it has.
-  int ignored = fchown(handle, static_cast<uid_t>(owner),
-                       static_cast<gid_t>(group));
+  int ignored =
+      fchown(handle, static_cast<uid_t>(owner), static_cast<gid_t>(group));
   (void)ignored;
 }
 
 int LinuxFiles::Close(int handle, std::string* err) {
-  if (close(handle) != 0 && errno != EINTR) return Fail(errno, true, err);
+  if (close(handle) != 0 && errno != EINTR)
+    return Fail(errno, true, err);
   return kFileOk;
 }
 
 int LinuxFiles::Rename(const std::string& from, const std::string& to,
                        std::string* err) {
-  if (rename(from.c_str(), to.c_str()) != 0) return Fail(errno, true, err);
+  if (rename(from.c_str(), to.c_str()) != 0)
+    return Fail(errno, true, err);
   return kFileOk;
 }
 
 int LinuxFiles::Remove(const char* path, std::string* err) {
-  if (unlink(path) != 0) return Fail(errno, true, err);
+  if (unlink(path) != 0)
+    return Fail(errno, true, err);
   return kFileOk;
 }
 
@@ -294,7 +320,8 @@ void LinuxFiles::RemoveLock(const char* path, int handle) {
 std::vector<std::string> LinuxFiles::List(const std::string& dir) {
   std::vector<std::string> names;
   if (DIR* d = opendir(dir.c_str())) {
-    while (dirent* e = readdir(d)) names.push_back(e->d_name);
+    while (dirent* e = readdir(d))
+      names.push_back(e->d_name);
     closedir(d);
   }
   return names;
@@ -302,7 +329,8 @@ std::vector<std::string> LinuxFiles::List(const std::string& dir) {
 
 uint64_t LinuxFiles::FreeSpace(const std::string& dir) {
   struct statvfs st;
-  if (statvfs(dir.c_str(), &st) != 0) return 0;
+  if (statvfs(dir.c_str(), &st) != 0)
+    return 0;
   return static_cast<uint64_t>(st.f_bavail) * st.f_frsize;
 }
 
@@ -314,13 +342,16 @@ int LinuxFiles::Lock(const std::string& path, int* handle, std::string* holder,
     int fd = open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0 && errno == ENOENT) {
       fd = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-      if (fd < 0 && errno == EEXIST) continue;
+      if (fd < 0 && errno == EEXIST)
+        continue;
     }
-    if (fd < 0) return Fail(errno, true, err);
+    if (fd < 0)
+      return Fail(errno, true, err);
     struct stat held {};
     if (fstat(fd, &held) != 0 || !S_ISREG(held.st_mode)) {
       close(fd);
-      if (err) *err = KindText(held.st_mode);
+      if (err)
+        *err = KindText(held.st_mode);
       return kErrAccessDenied;
     }
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
@@ -334,7 +365,8 @@ int LinuxFiles::Lock(const std::string& path, int* handle, std::string* holder,
       if (e == EWOULDBLOCK) {
         char buf[32] = {};
         ssize_t n = pread(fd, buf, sizeof buf - 1, 0);
-        if (holder) *holder = std::string(buf, n > 0 ? n : 0);
+        if (holder)
+          *holder = std::string(buf, n > 0 ? n : 0);
         close(fd);
         return kFileLocked;
       }
@@ -351,6 +383,7 @@ int LinuxFiles::Lock(const std::string& path, int* handle, std::string* holder,
     }
     close(fd);
   }
-  if (err) *err = "the lock file keeps changing";
+  if (err)
+    *err = "the lock file keeps changing";
   return kErrAccessDenied;
 }

@@ -8,7 +8,8 @@
 namespace {
 
 int ReadOnly(std::string* err) {
-  if (err) *err = "Read-only file system";
+  if (err)
+    *err = "Read-only file system";
   return kErrAccessDenied;
 }
 
@@ -25,7 +26,8 @@ void MemoryFiles::Put(const std::string& path, std::string data,
 }
 
 void MemoryFiles::Changed(Node* node) {
-  if (!coarse_times_) ++clock_;
+  if (!coarse_times_)
+    ++clock_;
   node->changed = clock_;
 }
 
@@ -70,22 +72,23 @@ void MemoryFiles::DiskFullAfter(uint64_t bytes) {
   room_ = bytes;
 }
 
-void MemoryFiles::HoldLock(const std::string& path,
-                           const std::string& holder) {
+void MemoryFiles::HoldLock(const std::string& path, const std::string& holder) {
   Put(path, holder);
   locks_.insert(path);
 }
 
 std::vector<std::string> MemoryFiles::Paths() const {
   std::vector<std::string> paths;
-  for (const auto& [path, node] : nodes_) paths.push_back(path);
+  for (const auto& [path, node] : nodes_)
+    paths.push_back(path);
   return paths;
 }
 
 void MemoryFiles::Status(const std::string& path, FileStatus* st) {
   *st = FileStatus{};
   auto it = nodes_.find(path);
-  if (it == nodes_.end()) return;
+  if (it == nodes_.end())
+    return;
   st->kind = it->second.kind;
   st->size = static_cast<int64_t>(it->second.data.size());
   st->mode = it->second.mode;
@@ -106,48 +109,57 @@ int MemoryFiles::Open(const std::string& path, int flags, uint32_t mode,
   bool writing = flags & kOpenWrite;
   auto it = nodes_.find(path);
   if (it != nodes_.end() && (flags & kOpenExclusive)) {
-    if (err) *err = "File exists";
+    if (err)
+      *err = "File exists";
     return kFileExists;
   }
   if (it == nodes_.end()) {
     if (!writing || !(flags & kOpenCreate)) {
-      if (err) *err = "No such file or directory";
+      if (err)
+        *err = "No such file or directory";
       return kErrFileNotFound;
     }
-    if (read_only_) return ReadOnly(err);
+    if (read_only_)
+      return ReadOnly(err);
     it = nodes_.emplace(path, Node{}).first;
     it->second.inode = ++last_inode_;
     it->second.mode = mode & 0755;  // as under the usual umask 022
     Changed(&it->second);
   } else if (it->second.kind != kKindRegular) {
-    if (err) *err = it->second.kind == kKindDirectory ? "Is a directory"
-                                                      : it->second.what;
+    if (err)
+      *err = it->second.kind == kKindDirectory ? "Is a directory"
+                                               : it->second.what;
     return kErrAccessDenied;
   } else if (writing && read_only_) {
     return ReadOnly(err);
   } else if (writing && !(it->second.mode & 0200)) {
-    if (err) *err = "Permission denied";
+    if (err)
+      *err = "Permission denied";
     return kErrAccessDenied;
   }
   handles_.push_back(path);
   *handle = static_cast<int>(handles_.size()) - 1;
-  if (writing && (flags & kOpenAppend)) appending_.insert(*handle);
+  if (writing && (flags & kOpenAppend))
+    appending_.insert(*handle);
   return kFileOk;
 }
 
 MemoryFiles::Node* MemoryFiles::Find(int handle, std::string* err) {
   if (handle >= 0 && handle < static_cast<int>(handles_.size())) {
     auto it = nodes_.find(handles_[handle]);
-    if (it != nodes_.end()) return &it->second;
+    if (it != nodes_.end())
+      return &it->second;
   }
-  if (err) *err = "Bad file descriptor";
+  if (err)
+    *err = "Bad file descriptor";
   return nullptr;
 }
 
 int MemoryFiles::ReadAt(int handle, uint64_t offset, char* buf, size_t size,
                         size_t* got, std::string* err) {
   Node* node = Find(handle, err);
-  if (!node) return kErrRead;
+  if (!node)
+    return kErrRead;
   *got = 0;
   if (offset < node->data.size()) {
     *got = std::min(size, node->data.size() - static_cast<size_t>(offset));
@@ -160,8 +172,10 @@ int MemoryFiles::ReadAt(int handle, uint64_t offset, char* buf, size_t size,
 int MemoryFiles::WriteAt(int handle, uint64_t offset, std::string_view data,
                          std::string* err) {
   Node* node = Find(handle, err);
-  if (!node) return kErrWrite;
-  if (read_only_) return ReadOnly(err);
+  if (!node)
+    return kErrWrite;
+  if (read_only_)
+    return ReadOnly(err);
   size_t take = data.size();
   bool fails = false;
   if (short_write_) {
@@ -173,13 +187,17 @@ int MemoryFiles::WriteAt(int handle, uint64_t offset, std::string_view data,
     take = static_cast<size_t>(room_);
     fails = true;
   }
-  if (limited_) room_ -= take;
-  if (appending_.count(handle)) offset = node->data.size();
-  if (node->data.size() < offset + take) node->data.resize(offset + take);
+  if (limited_)
+    room_ -= take;
+  if (appending_.count(handle))
+    offset = node->data.size();
+  if (node->data.size() < offset + take)
+    node->data.resize(offset + take);
   std::memcpy(node->data.data() + offset, data.data(), take);
   Changed(node);
   if (fails) {
-    if (err) *err = "No space left on device";
+    if (err)
+      *err = "No space left on device";
     return kErrWrite;
   }
   return kFileOk;
@@ -192,16 +210,19 @@ int64_t MemoryFiles::Size(int handle) {
 
 int MemoryFiles::Truncate(int handle, uint64_t size, std::string* err) {
   Node* node = Find(handle, err);
-  if (!node) return kErrWrite;
+  if (!node)
+    return kErrWrite;
   node->data.resize(size);
   Changed(node);
   return kFileOk;
 }
 
 int MemoryFiles::Flush(int handle, std::string* err) {
-  if (!Find(handle, err)) return kErrWrite;
+  if (!Find(handle, err))
+    return kErrWrite;
   if (fail_flush_) {
-    if (err) *err = "Input/output error";
+    if (err)
+      *err = "Input/output error";
     return kErrWrite;
   }
   return kFileOk;
@@ -223,7 +244,8 @@ void MemoryFiles::SetOwner(int handle, uint32_t owner, uint32_t group) {
 
 int MemoryFiles::Close(int handle, std::string* err) {
   if (handle < 0 || handle >= static_cast<int>(handles_.size())) {
-    if (err) *err = "Bad file descriptor";
+    if (err)
+      *err = "Bad file descriptor";
     return kErrWrite;
   }
   handles_[handle].clear();
@@ -233,27 +255,32 @@ int MemoryFiles::Close(int handle, std::string* err) {
 
 int MemoryFiles::Rename(const std::string& from, const std::string& to,
                         std::string* err) {
-  if (read_only_) return ReadOnly(err);
+  if (read_only_)
+    return ReadOnly(err);
   auto it = nodes_.find(from);
   if (it == nodes_.end()) {
-    if (err) *err = "No such file or directory";
+    if (err)
+      *err = "No such file or directory";
     return kErrFileNotFound;
   }
   Node node = it->second;
   nodes_.erase(it);
   nodes_[to] = node;
   for (std::string& path : handles_) {
-    if (path == from) path = to;
+    if (path == from)
+      path = to;
   }
   return kFileOk;
 }
 
 int MemoryFiles::Remove(const char* path, std::string* err) {
-  if (read_only_) return ReadOnly(err);
+  if (read_only_)
+    return ReadOnly(err);
   auto it = nodes_.find(path);
   if (it == nodes_.end() || it->second.kind != kKindRegular) {
-    if (err) *err = it == nodes_.end() ? "No such file or directory"
-                                       : "Is a directory";
+    if (err)
+      *err =
+          it == nodes_.end() ? "No such file or directory" : "Is a directory";
     return it == nodes_.end() ? kErrFileNotFound : kErrAccessDenied;
   }
   nodes_.erase(it);
@@ -286,14 +313,17 @@ std::vector<std::string> MemoryFiles::List(const std::string& dir) {
   return names;
 }
 
-int MemoryFiles::Lock(const std::string& path, int* handle,
-                      std::string* holder, std::string* err) {
+int MemoryFiles::Lock(const std::string& path, int* handle, std::string* holder,
+                      std::string* err) {
   if (locks_.count(path)) {
-    if (holder) *holder = Get(path);
+    if (holder)
+      *holder = Get(path);
     return kFileLocked;
   }
-  if (!Has(path) && read_only_) return ReadOnly(err);
-  if (!Has(path)) Put(path, "");
+  if (!Has(path) && read_only_)
+    return ReadOnly(err);
+  if (!Has(path))
+    Put(path, "");
   locks_.insert(path);
   handles_.push_back(path);
   *handle = static_cast<int>(handles_.size()) - 1;

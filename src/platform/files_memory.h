@@ -93,7 +93,7 @@ class MemoryFiles : public Files {
   std::set<int> appending_;           // handles opened with kOpenAppend
   std::map<int, uint64_t> locked_;    // lock handles and the file they hold
   std::vector<std::string> flushed_folders_;
-  std::set<std::string> locks_;       // paths locked by another process
+  std::set<std::string> locks_;  // paths locked by another process
   bool read_only_ = false;
   bool short_write_ = false;
   bool fail_flush_ = false;

@@ -100,8 +100,8 @@ TEST_F(FilesTest, WhatIsNoRegularFileIsRefusedWithoutOpeningIt) {
     const char* name;
     const char* what;
   } cases[] = {
-      {"F.LOG", "FIFO"},   {"Z.LOG", "device"}, {"D.LOG", "does not exist"},
-      {"L.LOG", "loops"},  {"DIR.LOG", "directory"},
+      {"F.LOG", "FIFO"},  {"Z.LOG", "device"},      {"D.LOG", "does not exist"},
+      {"L.LOG", "loops"}, {"DIR.LOG", "directory"},
   };
   for (const auto& c : cases) {
     std::string err, data;
@@ -191,10 +191,10 @@ TEST_F(MemoryFilesTest, StaleTemporariesOfTheContestAreRemoved) {
   }
   RemoveStaleTemporaries("T");
   EXPECT_EQ(mem_.Paths(),
-            (std::vector<std::string>{"/c/T.LOG", "/c/T.LOG.1-.tmp",
-                                      "/c/T.LOG.1-2-3.tmp", "/c/T.LOG.tmp",
-                                      "/c/T.LOG.x-1.tmp", "/c/T.PAR",
-                                      "/c/TX.LOG.5-1.tmp", "/c/U.LOG.5-1.tmp"}));
+            (std::vector<std::string>{
+                "/c/T.LOG", "/c/T.LOG.1-.tmp", "/c/T.LOG.1-2-3.tmp",
+                "/c/T.LOG.tmp", "/c/T.LOG.x-1.tmp", "/c/T.PAR",
+                "/c/TX.LOG.5-1.tmp", "/c/U.LOG.5-1.tmp"}));
 }
 
 TEST_F(MemoryFilesTest, TextIsReadLineByLineWithinItsLimits) {
@@ -240,7 +240,8 @@ TEST_F(MemoryFilesTest, ALostLockStopsEveryWriteAndItsSuccessorStays) {
     ASSERT_EQ(LockContest("T.LCK", &err), kFileOk) << err;
     ASSERT_EQ(AppendToFile("T.LOG", "bbbb", &err), kFileOk) << c.what;
     ASSERT_EQ(mem.Remove("/c/T.LCK", nullptr), kFileOk);
-    if (c.replaced) mem.Put("/c/T.LCK", "999");
+    if (c.replaced)
+      mem.Put("/c/T.LCK", "999");
     EXPECT_EQ(WriteFileAt("T.LOG", 8, "cccc", &err), kErrAccessDenied)
         << c.what;
     EXPECT_NE(err.find("T.LCK was removed or replaced"), std::string::npos)
@@ -248,7 +249,8 @@ TEST_F(MemoryFilesTest, ALostLockStopsEveryWriteAndItsSuccessorStays) {
     EXPECT_EQ(ReplaceFile("T.PAR", "new", &err), kErrAccessDenied) << c.what;
     EXPECT_EQ(RemoveFile("T.LOG", &err), kErrAccessDenied) << c.what;
     // A lock file at the name again does not make the writes safe again.
-    if (!c.replaced) mem.Put("/c/T.LCK", "");
+    if (!c.replaced)
+      mem.Put("/c/T.LCK", "");
     EXPECT_EQ(AppendToFile("T.LOG", "dddd", &err), kErrAccessDenied) << c.what;
     EXPECT_EQ(mem.Get("/c/T.LOG"), "aaaabbbb") << c.what;
     RunExitCleanups();
@@ -334,7 +336,8 @@ TEST_F(FilesTest, TemporariesBesideALinkedFileAreRemovedWhenTheirWriterIsGone) {
 class RootFilesTest : public FilesTest {
  protected:
   void SetUp() override {
-    if (geteuid() != 0) GTEST_SKIP() << "needs root";
+    if (geteuid() != 0)
+      GTEST_SKIP() << "needs root";
     FilesTest::SetUp();
   }
   static constexpr uid_t kOther = 65534;

@@ -271,10 +271,9 @@ int LetterKey(char final, int mods) {
 int KittyKeypadKey(int code, int mods) {
   constexpr int kKittyKp0 = 57399;
   static constexpr char kChars[] = "0123456789./*-+\r=,";
-  static constexpr int kNamed[] = {kNamedLeft, kNamedRight, kNamedUp,
-                                   kNamedDown, kNamedPgUp,  kNamedPgDn,
-                                   kNamedHome, kNamedEnd,   kNamedIns,
-                                   kNamedDel};
+  static constexpr int kNamed[] = {
+      kNamedLeft, kNamedRight, kNamedUp,  kNamedDown, kNamedPgUp,
+      kNamedPgDn, kNamedHome,  kNamedEnd, kNamedIns,  kNamedDel};
   int i = code - kKittyKp0;
   if (i >= 0 && i < static_cast<int>(sizeof kChars) - 1)
     return ModifiedChar(kChars[i], mods);
@@ -460,8 +459,7 @@ bool ParseEscapeUnambiguous(std::string_view s, bool final, Step* step) {
   return true;
 }
 
-bool ParseEscape(std::string_view s, bool final, bool unambiguous,
-                 Step* step) {
+bool ParseEscape(std::string_view s, bool final, bool unambiguous, Step* step) {
   if (s.size() < 2) {
     if (!final)
       return false;

@@ -332,9 +332,9 @@ TEST(KeyDecoderTest, CharactersWithoutAPlaceAreReportedForTheBell) {
   // Code page 437 letters stay as they are; the rest cannot be typed and is
   // announced so that the editor can refuse it audibly.
   EXPECT_EQ(Decode("\xc3\xa9"), std::vector<int>{0x82});
-  EXPECT_EQ(Decode("\xe2\x82\xac\xe2\x98\xba\xd0\x96"),
-            (std::vector<int>{kKeyUnknownChar, kKeyUnknownChar,
-                              kKeyUnknownChar}));
+  EXPECT_EQ(
+      Decode("\xe2\x82\xac\xe2\x98\xba\xd0\x96"),
+      (std::vector<int>{kKeyUnknownChar, kKeyUnknownChar, kKeyUnknownChar}));
 }
 
 TEST(KeyDecoderTest, TimeoutEndsWhatIsPending) {
@@ -389,15 +389,22 @@ TEST(KeyDecoderTest, UnambiguousReportsMakeEscAlwaysEsc) {
       {"Esc then 7", {"\x1b", "7"}, false, {kKeyEsc, '7'}},
       {"Alt-W from xterm", {"\x1b[27;3;119~"}, false, {Ext(kScanAltW)}},
       {"Alt-W from kitty", {"\x1b[119;3u"}, false, {Ext(kScanAltW)}},
-      {"Alt-W with Caps Lock from kitty", {"\x1b[119;67u"}, false,
+      {"Alt-W with Caps Lock from kitty",
+       {"\x1b[119;67u"},
+       false,
        {Ext(kScanAltW)}},
       {"Esc from kitty", {"\x1b[27u"}, false, {kKeyEsc}},
       {"kitty's keypad: 5, 9, +, Enter, Home",
-       {"\x1b[57404u\x1b[57408u\x1b[57413u\x1b[57414u\x1b[57423u"}, false,
+       {"\x1b[57404u\x1b[57408u\x1b[57413u\x1b[57414u\x1b[57423u"},
+       false,
        {'5', '9', '+', kKeyEnter, kKeyHome}},
-      {"F1 and arrows stay keys", {"\x1bOP\x1b[A\x1b[1;5D"}, false,
+      {"F1 and arrows stay keys",
+       {"\x1bOP\x1b[A\x1b[1;5D"},
+       false,
        {Fn(1), kKeyUp, Ext(kScanCtrlLeft)}},
-      {"Esc then a call beginning with O", {"\x1b", "OK1"}, false,
+      {"Esc then a call beginning with O",
+       {"\x1b", "OK1"},
+       false,
        {kKeyEsc, 'O', 'K', '1'}},
       {"Esc then O, then the wait", {"\x1bO"}, true, {kKeyEsc, 'O'}},
       {"Esc then O1", {"\x1bO1"}, false, {kKeyEsc, 'O', '1'}},
@@ -409,8 +416,7 @@ TEST(KeyDecoderTest, UnambiguousReportsMakeEscAlwaysEsc) {
        {'A', 1}},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(DecodeUnambiguous(c.reads, c.time_out_between), c.keys)
-        << c.what;
+    EXPECT_EQ(DecodeUnambiguous(c.reads, c.time_out_between), c.keys) << c.what;
   }
   // The classic encoding keeps reading ESC w as Alt-W.
   EXPECT_EQ(Decode("\x1bw"), std::vector<int>{Ext(kScanAltW)});

@@ -18,8 +18,8 @@ struct NetMessage {
 };
 
 struct NetStatus {
-  bool active = false;     // a client is attached
-  bool connected = false;  // the broker is reached
+  bool active = false;       // a client is attached
+  bool connected = false;    // the broker is reached
   uint32_t connections = 0;  // times the connection was made
   uint32_t losses = 0;       // times it was lost
   uint32_t published = 0;    // publishes handed to the client

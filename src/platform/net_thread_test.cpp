@@ -45,9 +45,9 @@ TEST_F(NetStepTest, WhatWasGivenIsPublishedOnEachConnection) {
   EXPECT_TRUE(client_.published.empty());
   client_.SetConnected(true);
   NetStep(0);
-  EXPECT_EQ(client_.published, (Published{{"t/1", "one corrected"},
-                                          {"t/2", "two"},
-                                          {"t/3", "three"}}));
+  EXPECT_EQ(
+      client_.published,
+      (Published{{"t/1", "one corrected"}, {"t/2", "two"}, {"t/3", "three"}}));
   NetStatus s = NetStatusCopy();
   EXPECT_TRUE(s.connected);
   EXPECT_EQ(s.connections, 2u);

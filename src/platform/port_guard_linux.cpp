@@ -1,3 +1,5 @@
+#include "platform/port_guard.h"
+
 #include <linux/parport.h>
 #include <linux/ppdev.h>
 #include <signal.h>
@@ -14,7 +16,6 @@
 
 #include "platform/monotonic_clock.h"
 #include "platform/port_devices.h"
-#include "platform/port_guard.h"
 
 namespace {
 

@@ -1,13 +1,14 @@
 // The key-line guard: what it releases once the program is gone, how a
 // device keeps its guard, and the real guard process.
+#include "platform/port_guard.h"
+
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
-
-#include <sched.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -15,7 +16,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/port_guard.h"
 #include "platform/ports.h"
 #include "testing/device_io_fake.h"
 #include "testing/test_util.h"

@@ -179,6 +179,5 @@ class ParallelPortDevice : public PortDevice {
 
 std::unique_ptr<PortDevice> MakeParallelPort(const std::string& path,
                                              DeviceIo* io) {
-  return std::make_unique<ParallelPortDevice>(path,
-                                              io ? io : SystemDeviceIo());
+  return std::make_unique<ParallelPortDevice>(path, io ? io : SystemDeviceIo());
 }

@@ -60,8 +60,9 @@ TEST_F(ParallelPortTest, FailuresNameTheDeviceAndTheFix) {
     std::string text;
   } cases[] = {
       {EACCES, 0, "/dev/null: Permission denied (is the user in group lp?)"},
-      {0, ENXIO, "/dev/null: No such device or address (is the ppdev module "
-                 "loaded?)"},
+      {0, ENXIO,
+       "/dev/null: No such device or address (is the ppdev module "
+       "loaded?)"},
   };
   for (const auto& c : cases) {
     PortsReset();

@@ -168,8 +168,8 @@ class SerialPortDevice : public PortDevice {
 
   // Returns 0 or the failure (kNotSerial, an errno value).
   int Open() {
-    int fd = io_->Open(path_.c_str(),
-                       O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    int fd =
+        io_->Open(path_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
       return -fd;
     // The kernel raised DTR and RTS on open (unless the saved speed is B0):
@@ -278,6 +278,5 @@ class SerialPortDevice : public PortDevice {
 
 std::unique_ptr<PortDevice> MakeSerialPort(const std::string& path,
                                            DeviceIo* io) {
-  return std::make_unique<SerialPortDevice>(path,
-                                            io ? io : SystemDeviceIo());
+  return std::make_unique<SerialPortDevice>(path, io ? io : SystemDeviceIo());
 }

@@ -190,11 +190,13 @@ TEST_F(SerialPortTest, FailuresToOpenNameTheDeviceAndTheFix) {
     int ioctl_error;
     std::string text;
   } cases[] = {
-      {EACCES, "", 0, "/dev/null: Permission denied (is the user in group "
-                      "dialout?)"},
+      {EACCES, "", 0,
+       "/dev/null: Permission denied (is the user in group "
+       "dialout?)"},
       {ENOENT, "", 0, "/dev/null: No such file or directory (unplugged?)"},
-      {EBUSY, "", 0, "/dev/null: Device or resource busy (in use by another "
-                     "program)"},
+      {EBUSY, "", 0,
+       "/dev/null: Device or resource busy (in use by another "
+       "program)"},
       {0, "TIOCMBIC", ENOTTY, "/dev/null: not a serial port"},
       {0, "TIOCMGET", EINVAL, "/dev/null: not a serial port"},
   };

@@ -7,10 +7,10 @@
 
 #include <algorithm>
 #include <atomic>
-#include <ctime>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <memory>
 #include <utility>
@@ -52,9 +52,9 @@ struct PortsState {
   int trace_fd = -1;
   PortGuardKeeper trace_guard;  // appends the release of a killed program
   DeviceIo* io = nullptr;
-  std::atomic<bool> dirty{false};      // a register changed since the flush
-  std::atomic<int> flushing{0};        // threads inside FlushAllPorts
-  void (*before_resume)() = nullptr;   // main thread only
+  std::atomic<bool> dirty{false};     // a register changed since the flush
+  std::atomic<int> flushing{0};       // threads inside FlushAllPorts
+  void (*before_resume)() = nullptr;  // main thread only
 };
 PortsState Devices;
 
@@ -213,8 +213,8 @@ int OpenTrace(const std::string& path, std::string* err) {
     return Refuse(kPortsBadTrace, path + ": not a regular file", err);
   }
   int fd = open(path.c_str(),
-                O_RDWR | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC |
-                    O_NOFOLLOW | O_NOCTTY | O_NONBLOCK,
+                O_RDWR | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC | O_NOFOLLOW |
+                    O_NOCTTY | O_NONBLOCK,
                 0644);
   if (fd < 0) {
     return Refuse(kPortsBadTrace, path + ": " + std::strerror(errno), err);

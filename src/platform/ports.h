@@ -26,10 +26,10 @@ struct PortList {
 extern PortList Ports;
 
 struct PortOptions {
-  bool simulated = false;          // COM1, COM2 and LPT1 in memory
+  bool simulated = false;  // COM1, COM2 and LPT1 in memory
   DeviceIo* io = nullptr;  // the real devices' calls (null: the system's);
                            // must outlive the ports
-  std::string trace_path;          // simulated ports: trace of line changes
+  std::string trace_path;  // simulated ports: trace of line changes
   // The program whose guard mode releases the lines once this one is gone
   // (platform/port_guard.h; "/proc/self/exe"); "" starts no guards.
   std::string guard_program;
@@ -50,9 +50,9 @@ const char* PortsResultText(int code);
 // device takes that device; numbers below it that have no device yet, and
 // the number the device was found at, keep a register in memory only.
 // With a guard program, each device opened, and the trace of simulated
-// ports, gets a key-line guard. Registers ReleaseAllPorts as an exit cleanup. Returns kPortsOk, or an
-// error code with a message in *err when the options cannot be met
-// (Ports is then empty).
+// ports, gets a key-line guard. Registers ReleaseAllPorts as an exit cleanup.
+// Returns kPortsOk, or an error code with a message in *err when the options
+// cannot be met (Ports is then empty).
 int ReadPortList(const PortOptions& options, std::string* err = nullptr);
 // Closes every device and empties Ports.
 void PortsReset();

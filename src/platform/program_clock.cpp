@@ -99,7 +99,8 @@ uint32_t TimeOfDayTicksAt(int64_t now) {
   int minutes = static_cast<int>(seconds / 60 % 60);
   int s = static_cast<int>(seconds % 60);
   int first = FirstTickOfSecond(s);
-  int next = s == 59 ? static_cast<int>(kTicksPerMinute) : FirstTickOfSecond(s + 1);
+  int next =
+      s == 59 ? static_cast<int>(kTicksPerMinute) : FirstTickOfSecond(s + 1);
   int within = static_cast<int>(fraction * (next - first) / kMicrosPerSecond);
   return static_cast<uint32_t>(hours) * kTicksPerHour +
          static_cast<uint32_t>(minutes) * kTicksPerMinute +
@@ -117,7 +118,9 @@ void RtcDateAt(int64_t now, uint8_t* day, uint8_t* month, uint8_t* year) {
 
 }  // namespace
 
-uint32_t TimeOfDayTicks() { return TimeOfDayTicksAt(ProgramNowMicros()); }
+uint32_t TimeOfDayTicks() {
+  return TimeOfDayTicksAt(ProgramNowMicros());
+}
 
 void RtcDate(uint8_t* day, uint8_t* month, uint8_t* year) {
   RtcDateAt(ProgramNowMicros(), day, month, year);
@@ -182,9 +185,13 @@ std::string HHMMAt(int64_t now) {
 
 }  // namespace
 
-std::string RtcDateText() { return DateTextAt(ProgramNowMicros()); }
+std::string RtcDateText() {
+  return DateTextAt(ProgramNowMicros());
+}
 
-std::string ClockHHMM() { return HHMMAt(ProgramNowMicros()); }
+std::string ClockHHMM() {
+  return HHMMAt(ProgramNowMicros());
+}
 
 QsoStamp QsoTimeAndDate() {
   int64_t now = ProgramNowMicros();

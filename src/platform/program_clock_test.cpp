@@ -120,7 +120,6 @@ TEST_F(ProgramClockTest, BiosWaitRoundsUpToMilliseconds) {
   }
 }
 
-
 // A clock that crosses midnight between two readings.
 struct MidnightClock : WallClock {
   int64_t now = UtcMicros(2026, 12, 31, 23, 59, 59) + 999999;

@@ -72,8 +72,7 @@ void LoadHamlib() {
              Symbol(lib, "rigerror", &h.error) &&
              Symbol(lib, "rig_set_debug", &h.set_debug) &&
              Symbol(lib, "rig_set_debug_callback", &h.set_debug_callback) &&
-             Symbol(lib, "rig_set_cache_timeout_ms",
-                    &h.set_cache_timeout_ms) &&
+             Symbol(lib, "rig_set_cache_timeout_ms", &h.set_cache_timeout_ms) &&
              Symbol(lib, "rig_load_all_backends", &h.load_all_backends) &&
              Symbol(lib, "rig_list_foreach", &h.list_foreach);
   if (!all)

@@ -40,9 +40,13 @@ void SharedMutex::Unlock() {
   }
 }
 
-void LockShared() { SharedLock.Lock(); }
+void LockShared() {
+  SharedLock.Lock();
+}
 
-void UnlockShared() { SharedLock.Unlock(); }
+void UnlockShared() {
+  SharedLock.Unlock();
+}
 
 void SetAfterUnlockHook(void (*hook)()) {
   after_unlock.store(hook, std::memory_order_release);

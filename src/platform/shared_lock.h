@@ -15,10 +15,8 @@
 #define REQUIRES(...) \
   ZELMONT_THREAD_ANNOTATION(requires_capability(__VA_ARGS__))
 #define EXCLUDES(...) ZELMONT_THREAD_ANNOTATION(locks_excluded(__VA_ARGS__))
-#define ACQUIRE(...) \
-  ZELMONT_THREAD_ANNOTATION(acquire_capability(__VA_ARGS__))
-#define RELEASE(...) \
-  ZELMONT_THREAD_ANNOTATION(release_capability(__VA_ARGS__))
+#define ACQUIRE(...) ZELMONT_THREAD_ANNOTATION(acquire_capability(__VA_ARGS__))
+#define RELEASE(...) ZELMONT_THREAD_ANNOTATION(release_capability(__VA_ARGS__))
 #define ASSERT_CAPABILITY(x) ZELMONT_THREAD_ANNOTATION(assert_capability(x))
 #define NO_THREAD_SAFETY_ANALYSIS \
   ZELMONT_THREAD_ANNOTATION(no_thread_safety_analysis)

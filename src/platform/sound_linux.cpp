@@ -2,11 +2,11 @@
 
 #include <alsa/asoundlib.h>
 #include <linux/kd.h>
+#include <poll.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/eventfd.h>
 #include <sys/ioctl.h>
-#include <poll.h>
-#include <sched.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -46,7 +46,9 @@ void SilenceSpeaker() {
 // alsa-lib prints its errors to standard error, which is the terminal.
 void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
 
-int64_t NowNs() { return MonotonicNanos(); }
+int64_t NowNs() {
+  return MonotonicNanos();
+}
 
 snd_pcm_t* Pcm(void* p) {
   return static_cast<snd_pcm_t*>(p);
@@ -165,16 +167,16 @@ bool LinuxSound::OpenStream() {
   unsigned rate = kSidetoneRate;
   snd_pcm_uframes_t period = kPeriodFrames, buffer = kBufferFrames;
   int dir = 0;
-  bool ok = snd_pcm_hw_params_any(pcm, hw) >= 0 &&
-            snd_pcm_hw_params_set_access(pcm, hw,
-                                         SND_PCM_ACCESS_RW_INTERLEAVED) >= 0 &&
-            snd_pcm_hw_params_set_format(pcm, hw, SND_PCM_FORMAT_S16) >= 0 &&
-            snd_pcm_hw_params_set_channels(pcm, hw, 1) >= 0 &&
-            snd_pcm_hw_params_set_rate_near(pcm, hw, &rate, &dir) >= 0 &&
-            snd_pcm_hw_params_set_period_size_near(pcm, hw, &period, &dir) >=
-                0 &&
-            snd_pcm_hw_params_set_buffer_size_near(pcm, hw, &buffer) >= 0 &&
-            snd_pcm_hw_params(pcm, hw) >= 0;
+  bool ok =
+      snd_pcm_hw_params_any(pcm, hw) >= 0 &&
+      snd_pcm_hw_params_set_access(pcm, hw, SND_PCM_ACCESS_RW_INTERLEAVED) >=
+          0 &&
+      snd_pcm_hw_params_set_format(pcm, hw, SND_PCM_FORMAT_S16) >= 0 &&
+      snd_pcm_hw_params_set_channels(pcm, hw, 1) >= 0 &&
+      snd_pcm_hw_params_set_rate_near(pcm, hw, &rate, &dir) >= 0 &&
+      snd_pcm_hw_params_set_period_size_near(pcm, hw, &period, &dir) >= 0 &&
+      snd_pcm_hw_params_set_buffer_size_near(pcm, hw, &buffer) >= 0 &&
+      snd_pcm_hw_params(pcm, hw) >= 0;
   if (ok) {
     // Start playing with the first period, not when the buffer is full.
     snd_pcm_sw_params_t* sw;

@@ -11,9 +11,9 @@ constexpr int kSidetoneAmplitude = 12000;  // of 32767: loud, never clipped
 
 // The generator's state between periods.
 struct SidetoneGenerator {
-  double phase = 0;  // of the sine, in turns (0 to 1)
-  int ramp = 0;      // 0 silent to kSidetoneRampSamples full
-  int hz = 0;        // the frequency sounding (or fading out)
+  double phase = 0;          // of the sine, in turns (0 to 1)
+  int ramp = 0;              // 0 silent to kSidetoneRampSamples full
+  int hz = 0;                // the frequency sounding (or fading out)
   int rate = kSidetoneRate;  // samples a second, as the device took it
 };
 

@@ -46,8 +46,10 @@ int Peak(const std::vector<int16_t>& s, size_t from, size_t to) {
 TEST(SidetoneTest, KeyDownAndUpHaveNoClick) {
   // 500 Hz: a full sine changes at most 2 pi 500 / 48000 of its amplitude
   // from one sample to the next; the ramps must add nothing to that.
-  const int sine_step = static_cast<int>(
-      std::ceil(2 * M_PI * 500 / kSidetoneRate * kSidetoneAmplitude)) + 2;
+  const int sine_step =
+      static_cast<int>(
+          std::ceil(2 * M_PI * 500 / kSidetoneRate * kSidetoneAmplitude)) +
+      2;
   std::vector<int16_t> s =
       Play({{false, 500, 512}, {true, 500, 2048}, {false, 500, 1024}});
   EXPECT_EQ(Peak(s, 0, 512), 0);
@@ -68,10 +70,14 @@ TEST(SidetoneTest, KeyDownAndUpHaveNoClick) {
 TEST(SidetoneTest, ShortElementsAndFrequencyChanges) {
   // A key-up in the middle of the rise falls back from where it was; a new
   // frequency continues the phase.
-  std::vector<int16_t> s = Play(
-      {{true, 700, 128}, {false, 700, 128}, {true, 700, 512}, {true, 400, 512}});
-  const int sine_step = static_cast<int>(
-      std::ceil(2 * M_PI * 700 / kSidetoneRate * kSidetoneAmplitude)) + 2;
+  std::vector<int16_t> s = Play({{true, 700, 128},
+                                 {false, 700, 128},
+                                 {true, 700, 512},
+                                 {true, 400, 512}});
+  const int sine_step =
+      static_cast<int>(
+          std::ceil(2 * M_PI * 700 / kSidetoneRate * kSidetoneAmplitude)) +
+      2;
   EXPECT_LE(LargestStep(s, 0, s.size()), sine_step);
   EXPECT_LT(Peak(s, 0, 256), kSidetoneAmplitude);
   // 18 Hz and less is silence, as on the PC speaker.

@@ -7,7 +7,9 @@
 // Keys travel in the PC's form: an ordinary key is its character code
 // (1-255), an extended key its scan code times 256 (F1 0x3B00, Up 0x4800).
 constexpr int kExtended = 256;
-constexpr int ExtendedKey(int scan) { return scan * kExtended; }
+constexpr int ExtendedKey(int scan) {
+  return scan * kExtended;
+}
 
 struct Terminal {
   virtual ~Terminal() = default;

@@ -128,7 +128,7 @@ TEST(TerminalProbeTest, PaddingIsLeftOutOfTextsWrittenDirectly) {
     const char* in;
     const char* out;
   } cases[] = {
-      {"\x1b[H\x1b[J$<50>", "\x1b[H\x1b[J"},   // vt100's clear
+      {"\x1b[H\x1b[J$<50>", "\x1b[H\x1b[J"},  // vt100's clear
       {"\x1b[m\x0f$<2>\x1b[?25h", "\x1b[m\x0f\x1b[?25h"},
       {"\x1b[K$<3.5*/>", "\x1b[K"},
       {"\x1b[?1036$p", "\x1b[?1036$p"},  // no padding: a request

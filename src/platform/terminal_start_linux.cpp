@@ -30,7 +30,9 @@ void Fail(std::string* err, const std::string& text) {
     *err = text;
 }
 
-int64_t NowMs() { return MonotonicMillis(); }
+int64_t NowMs() {
+  return MonotonicMillis();
+}
 
 bool WriteText(int fd, const char* text) {
   size_t length = std::strlen(text);

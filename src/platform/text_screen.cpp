@@ -315,7 +315,9 @@ void SetKeyWaitHook(void (*hook)(), int interval_ms) {
   key_wait_ms = interval_ms > 0 ? interval_ms : 1000;
 }
 
-void InjectKey(int pc_key) { Screen.injected_key = pc_key; }
+void InjectKey(int pc_key) {
+  Screen.injected_key = pc_key;
+}
 
 int ReadKeyChar() {
   if (Screen.pending_scan >= 0) {

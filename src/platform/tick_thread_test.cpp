@@ -152,7 +152,9 @@ struct ChangeLog {
 ChangeLog change_log;
 constexpr int64_t kChangeAfterTick = 2000000;
 
-int64_t EveryTick(int64_t tick) { return tick + 1; }
+int64_t EveryTick(int64_t tick) {
+  return tick + 1;
+}
 
 int64_t ChangeAfterEachTick(int64_t grid_ns) {
   int64_t now = MonotonicNanos() - TickThreadStats().t0_ns;
@@ -172,9 +174,9 @@ TEST(TickThreadTest, SleepsToEachChangeBetweenTheTicks) {
   ASSERT_EQ(StartTickThread(EveryTick, false, ChangeAfterEachTick), 0);
   {
     std::unique_lock<std::mutex> lock(change_log.mutex);
-    ASSERT_TRUE(change_log.changed.wait_for(
-        lock, std::chrono::seconds(10),
-        [] { return change_log.changes.size() >= 20; }));
+    ASSERT_TRUE(change_log.changed.wait_for(lock, std::chrono::seconds(10), [] {
+      return change_log.changes.size() >= 20;
+    }));
   }
   StopTickThread();
   std::lock_guard<std::mutex> lock(change_log.mutex);

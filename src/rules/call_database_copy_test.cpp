@@ -38,8 +38,8 @@ std::vector<uint32_t> Find(const DatabaseCopy& copy, const std::string& key) {
 // and a few texts no call gives.
 std::vector<std::string> KeysOf(const std::vector<std::string>& lines,
                                 size_t step = 1) {
-  std::vector<std::string> keys = {"        ", " SP9ABD ", "SP9 ABD ", "KR",
-                                   "SP9ABD  KR", ""};
+  std::vector<std::string> keys = {"        ", " SP9ABD ",   "SP9 ABD ",
+                                   "KR",       "SP9ABD  KR", ""};
   for (size_t i = 0; i < lines.size(); i += step) {
     std::string cut = lines[i].substr(0, kLookupLineLength);
     for (size_t at = 0; at + kDatabaseKeyLength <= cut.size(); ++at)
@@ -68,9 +68,16 @@ TEST(DatabaseCopyTest, LinesAsEveryTextReaderSeesThem) {
     const char* data;
     int lines;
   } cases[] = {
-      {"", 0},           {"A\r\n", 1},        {"A\r\nB", 2},
-      {"A\nB\n", 2},     {"\r\n\r\n", 2},     {"A\r\n\x1a", 1},
-      {"A\r\n\x1a" "B\r\nC\r\n", 1}, {"A\rB\r", 2},
+      {"", 0},
+      {"A\r\n", 1},
+      {"A\r\nB", 2},
+      {"A\nB\n", 2},
+      {"\r\n\r\n", 2},
+      {"A\r\n\x1a", 1},
+      {"A\r\n\x1a"
+       "B\r\nC\r\n",
+       1},
+      {"A\rB\r", 2},
       {"A\r\r\nB", 3},
   };
   for (const auto& c : cases) {

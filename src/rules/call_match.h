@@ -13,9 +13,11 @@ std::string NormalizeCall(const std::string& call);
 // (case-sensitive); two empty texts match.
 // Inline: scoring compares every QSO with hundreds of patterns.
 inline bool MatchPattern(std::string_view call, std::string_view pattern) {
-  if (call.size() != pattern.size()) return false;
+  if (call.size() != pattern.size())
+    return false;
   for (size_t i = 0; i < call.size(); ++i) {
-    if (pattern[i] != '*' && pattern[i] != call[i]) return false;
+    if (pattern[i] != '*' && pattern[i] != call[i])
+      return false;
   }
   return true;
 }

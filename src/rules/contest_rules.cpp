@@ -2,4 +2,6 @@
 
 ContestRules Rules;
 
-void ContestRulesReset() { Rules = ContestRules{}; }
+void ContestRulesReset() {
+  Rules = ContestRules{};
+}

@@ -28,7 +28,7 @@ constexpr int kPatternLength = 14;
 constexpr int kSpecialNameLength = 6;
 constexpr int kDxccPointsLength = 2;
 constexpr int kDxccNameLength = 5;
-constexpr int kDxccPrefixLength = 5;    // as the reader fills it
+constexpr int kDxccPrefixLength = 5;  // as the reader fills it
 constexpr int kDxccPrefixCapacity = 6;
 constexpr int kMaxMultiplierLength = 6;
 
@@ -68,7 +68,7 @@ struct ContestRules {
   uint8_t multiplier_start = 1;   // first character, from 1
   uint8_t multiplier_length = 2;  // at most 6 characters are kept
   bool number_received_used = true;
-  std::vector<SpecialStation> special_stations;  // at most 501
+  std::vector<SpecialStation> special_stations;        // at most 501
   std::vector<SpecialMultiplier> special_multipliers;  // at most 500
   std::vector<DxccEntry> dxcc_table;  // at most 3000, in file order
 };

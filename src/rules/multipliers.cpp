@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "contest/log_table.h"
+#include "rules/call_match.h"
 #include "rules/contest_rules.h"
 #include "rules/rules_text.h"
-#include "rules/call_match.h"
 
 MultiplierLists Multipliers;
 
@@ -30,17 +30,21 @@ int FirstMatch(const std::string& candidate) {
   const std::vector<DxccEntry>& table = Rules.dxcc_table;
   if (!Index.built) {
     for (size_t i = 0; i < table.size(); ++i) {
-      if (MatchPattern(candidate, table[i].prefix)) return static_cast<int>(i);
+      if (MatchPattern(candidate, table[i].prefix))
+        return static_cast<int>(i);
     }
     return -1;
   }
   size_t length = candidate.size();
-  if (length > kDxccPrefixCapacity) return -1;
+  if (length > kDxccPrefixCapacity)
+    return -1;
   int best = INT_MAX;
   auto plain = Index.plain[length].find(candidate);
-  if (plain != Index.plain[length].end()) best = plain->second;
+  if (plain != Index.plain[length].end())
+    best = plain->second;
   for (int i : Index.wild[length]) {
-    if (i > best) break;
+    if (i > best)
+      break;
     if (MatchPattern(candidate, table[i].prefix)) {
       best = i;
       break;
@@ -50,22 +54,26 @@ int FirstMatch(const std::string& candidate) {
 }
 
 BandMultipliers* BandList(int band) {
-  if (band < 1 || band > kBandCount) return nullptr;
+  if (band < 1 || band > kBandCount)
+    return nullptr;
   return &Multipliers.bands[band];
 }
 
 // The multiplier characters of a field by the rules' start and length.
 std::string MultiplierPart(const std::string& text) {
   size_t start = Rules.multiplier_start >= 1 ? Rules.multiplier_start - 1 : 0;
-  if (start >= text.size()) return "";
+  if (start >= text.size())
+    return "";
   size_t length = Rules.multiplier_length;
-  if (length > kMaxMultiplierLength) length = kMaxMultiplierLength;
+  if (length > kMaxMultiplierLength)
+    length = kMaxMultiplierLength;
   return text.substr(start, length);
 }
 
 bool IsSpecialMultiplierName(const std::string& part) {
   for (const SpecialMultiplier& m : Rules.special_multipliers) {
-    if (m.name == part) return true;
+    if (m.name == part)
+      return true;
   }
   return false;
 }
@@ -75,7 +83,8 @@ std::string DistinguishedMultiplier(const std::string& text,
                                     BandMultipliers* list) {
   std::string result;
   for (const std::string& d : Rules.distinguished) {
-    if (d != text || list->count >= kMaxMultipliersPerBand) continue;
+    if (d != text || list->count >= kMaxMultipliersPerBand)
+      continue;
     ++list->count;
     list->entries[list->count - 1] = text;
     result = text;
@@ -95,7 +104,8 @@ void BeginDxccIndex() {
   const std::vector<DxccEntry>& table = Rules.dxcc_table;
   for (size_t i = 0; i < table.size(); ++i) {
     const std::string& prefix = table[i].prefix;
-    if (prefix.size() > kDxccPrefixCapacity) continue;  // matches nothing
+    if (prefix.size() > kDxccPrefixCapacity)
+      continue;  // matches nothing
     if (prefix.find('*') != std::string::npos) {
       Index.wild[prefix.size()].push_back(static_cast<int>(i));
     } else {
@@ -105,20 +115,25 @@ void BeginDxccIndex() {
   Index.built = true;
 }
 
-void EndDxccIndex() { Index = DxccIndex{}; }
+void EndDxccIndex() {
+  Index = DxccIndex{};
+}
 
 void ClearMultipliers() {
   for (BandMultipliers& b : Multipliers.bands) {
-    for (std::string& e : b.entries) e.clear();
+    for (std::string& e : b.entries)
+      e.clear();
     b.count = 0;
   }
 }
 
 int MultiplierEntryCount(int band) {
   const BandMultipliers* list = BandList(band);
-  if (list == nullptr) return 0;
+  if (list == nullptr)
+    return 0;
   int n = 0;
-  while (n < kMaxMultipliersPerBand && !list->entries[n].empty()) ++n;
+  while (n < kMaxMultipliersPerBand && !list->entries[n].empty())
+    ++n;
   return n;
 }
 
@@ -139,7 +154,8 @@ bool ExtractMultiplier(QsoRecord* r, int mode, bool is_special) {
     case kMultDxcc: {
       DxccMatch country = LookupDxcc(*r);
       unknown_prefix = !country.matched;
-      if (!is_special) r->points = static_cast<int16_t>(country.points);
+      if (!is_special)
+        r->points = static_cast<int16_t>(country.points);
       bool is_new = IsNewDxcc(*r, country.name, true);
       r->multiplier.Set(is_new ? country.name : "");
       break;
@@ -152,19 +168,23 @@ bool ExtractMultiplier(QsoRecord* r, int mode, bool is_special) {
 
 std::string NewMultiplier(const std::string& text, int band) {
   BandMultipliers* list = BandList(band);
-  if (list == nullptr) return "";
-  if (Rules.distinguished_on) return DistinguishedMultiplier(text, list);
+  if (list == nullptr)
+    return "";
+  if (Rules.distinguished_on)
+    return DistinguishedMultiplier(text, list);
   std::string part = MultiplierPart(text);
   if (Rules.multiplier_field == kMultSpecial && !IsSpecialMultiplierName(part))
     return "";
   // An empty part stops at the first empty entry as if equal: never new.
   for (std::string& entry : list->entries) {
     if (entry.empty()) {
-      if (part.empty()) return "";
+      if (part.empty())
+        return "";
       entry = part;
       return part;
     }
-    if (entry == part) return "";
+    if (entry == part)
+      return "";
   }
   return "";  // a full list credits no further multiplier
 }
@@ -173,14 +193,20 @@ void SpecialMultiplierPoints(const std::string& multiplier, int mode,
                              int16_t* points) {
   bool found = false;
   for (const SpecialMultiplier& m : Rules.special_multipliers) {
-    if (m.name != multiplier) continue;
+    if (m.name != multiplier)
+      continue;
     found = true;
-    if (mode == kModeCw) *points = m.cw_points;
-    if (mode == kModeSsb || mode == kModeFm) *points = m.ssb_points;
+    if (mode == kModeCw)
+      *points = m.cw_points;
+    if (mode == kModeSsb || mode == kModeFm)
+      *points = m.ssb_points;
   }
-  if (found) return;
-  if (mode == kModeCw) *points = Rules.cw_points;
-  if (mode == kModeSsb || mode == kModeFm) *points = Rules.ssb_points;
+  if (found)
+    return;
+  if (mode == kModeCw)
+    *points = Rules.cw_points;
+  if (mode == kModeSsb || mode == kModeFm)
+    *points = Rules.ssb_points;
 }
 
 DxccMatch LookupDxcc(const QsoRecord& r) {
@@ -191,7 +217,8 @@ DxccMatch LookupDxcc(const QsoRecord& r) {
     candidate.resize(kDxccPrefixCapacity);
   for (; !candidate.empty(); candidate.pop_back()) {
     int i = FirstMatch(candidate);
-    if (i < 0) continue;
+    if (i < 0)
+      continue;
     const DxccEntry& e = Rules.dxcc_table[static_cast<size_t>(i)];
     DxccMatch match;
     match.matched = true;
@@ -204,9 +231,11 @@ DxccMatch LookupDxcc(const QsoRecord& r) {
 
 bool IsNewDxcc(const QsoRecord& r, const std::string& name, bool record) {
   BandMultipliers* list = BandList(BandFromLabel(r.band.Get()));
-  if (list == nullptr) return false;
+  if (list == nullptr)
+    return false;
   for (std::string& entry : list->entries) {
-    if (entry == name) return false;  // an empty name meets the first gap
+    if (entry == name)
+      return false;  // an empty name meets the first gap
     if (entry.empty()) {
       if (record) {
         ++list->count;

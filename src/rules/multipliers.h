@@ -45,7 +45,7 @@ void SpecialMultiplierPoints(const std::string& multiplier, int mode,
 
 struct DxccMatch {
   bool matched = false;  // some prefix matched the call
-  std::string name;  // "" when no prefix matches
+  std::string name;      // "" when no prefix matches
   int points = 0;
 };
 // While re-scoring: an index of Rules.dxcc_table speeds up LookupDxcc

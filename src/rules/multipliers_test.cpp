@@ -30,7 +30,8 @@ class MultipliersTest : public LogWindowTest {
     q.mode.Set(ModeLetter(mode));
     q.points = 0;
     unknown_prefix_ = ExtractMultiplier(&q, mode, is_special);
-    if (points != nullptr) *points = q.points;
+    if (points != nullptr)
+      *points = q.points;
     return q.multiplier.Get();
   }
 
@@ -45,13 +46,23 @@ TEST_F(MultipliersTest, ExchangeAndCallPartsAreNewOncePerBand) {
     std::vector<int> bands;
     std::vector<std::string> want;
   } cases[] = {
-      {kMultExchange, 1, 2, {"A1", "A2", "A3"}, {"KRA", "KRB", "KRA"},
-       {2, 2, 3}, {"KR", "", "KR"}},
+      {kMultExchange,
+       1,
+       2,
+       {"A1", "A2", "A3"},
+       {"KRA", "KRB", "KRA"},
+       {2, 2, 3},
+       {"KR", "", "KR"}},
       {kMultExchange, 4, 2, {"A1"}, {"KRA"}, {2}, {""}},
       {kMultExchange, 2, 9, {"A1"}, {"KRAKOW"}, {2}, {"RAKOW"}},
       {kMultExchange, 1, 2, {"A1", "A2"}, {"", ""}, {2, 2}, {"", ""}},
-      {kMultCall, 1, 3, {"SP9ABC", "SP9XYZ", "SP8AA"}, {"", "", ""},
-       {2, 2, 2}, {"SP9", "", "SP8"}},
+      {kMultCall,
+       1,
+       3,
+       {"SP9ABC", "SP9XYZ", "SP8AA"},
+       {"", "", ""},
+       {2, 2, 2},
+       {"SP9", "", "SP8"}},
       {kMultNone, 1, 2, {"SP9ABC"}, {"KR"}, {2}, {""}},
   };
   for (const auto& c : cases) {

@@ -35,22 +35,24 @@ enum RuleKey {
 
 // In the order they are tried; a key applies when a line begins with it.
 constexpr const char* kKeys[kKeyCount] = {
-    "pkt_za_qso_cw",   "pkt_za_qso_ssb",     "duplikat_rozne_emisje",
-    "wyroznik",        "wymiana",            "pole_mnoznika",
-    "mnoznik_index",   "mnoznik_licznik",    "znaki_specjalne",
+    "pkt_za_qso_cw",      "pkt_za_qso_ssb",  "duplikat_rozne_emisje",
+    "wyroznik",           "wymiana",         "pole_mnoznika",
+    "mnoznik_index",      "mnoznik_licznik", "znaki_specjalne",
     "mnozniki_specjalne", "numer_odebrany",
 };
 
 // Empty strings are left out: one would credit every QSO whose field is
 // empty.
 void AddDistinguished(const std::string& text) {
-  if (text.empty() || Rules.distinguished.size() >= kMaxDistinguished) return;
+  if (text.empty() || Rules.distinguished.size() >= kMaxDistinguished)
+    return;
   Rules.distinguished.push_back(text);
 }
 
 int KeyOfLine(const std::string& line) {
   for (int k = 0; k < kKeyCount; ++k) {
-    if (line.starts_with(kKeys[k])) return k;
+    if (line.starts_with(kKeys[k]))
+      return k;
   }
   return -1;
 }
@@ -64,14 +66,18 @@ std::string ValueOf(const std::string& line) {
 
 // "tak" and "nie" exactly; anything else leaves the switch.
 void SetSwitch(const std::string& value, bool* field) {
-  if (value == "tak") *field = true;
-  if (value == "nie") *field = false;
+  if (value == "tak")
+    *field = true;
+  if (value == "nie")
+    *field = false;
 }
 
 void SetMultiplierField(const std::string& value,
                         const std::string& base_name) {
-  if (value == "znak") Rules.multiplier_field = kMultCall;
-  if (value == "wymiana") Rules.multiplier_field = kMultExchange;
+  if (value == "znak")
+    Rules.multiplier_field = kMultCall;
+  if (value == "wymiana")
+    Rules.multiplier_field = kMultExchange;
   if (value == "dxcc") {
     Rules.multiplier_field = kMultDxcc;
     LoadDxccTable(base_name);
@@ -83,16 +89,20 @@ void SetMultiplierField(const std::string& value,
 int16_t StationPoints(const std::string& line, const char* mark,
                       int16_t fallback) {
   size_t at = line.find(mark);
-  if (at == std::string::npos) return fallback;
+  if (at == std::string::npos)
+    return fallback;
   size_t from = at + std::string_view(mark).size();
-  if (from >= line.size()) return fallback;
+  if (from >= line.size())
+    return fallback;
   std::string digits(1, line[from]);
   for (size_t i = from + 1; i < line.size() && digits.size() < 4; ++i) {
-    if (line[i] < '0' || line[i] > '9') break;
+    if (line[i] < '0' || line[i] > '9')
+      break;
     digits += line[i];
   }
   long value = 0;
-  if (!ParsePascalNumber(digits, &value)) return fallback;
+  if (!ParsePascalNumber(digits, &value))
+    return fallback;
   return static_cast<int16_t>(value);
 }
 
@@ -133,8 +143,7 @@ void ApplyKey(int key, const std::string& line, const std::string& base_name) {
       Rules.multiplier_start = static_cast<uint8_t>(PascalNumberOrZero(value));
       break;
     case kKeyMultiplierLength:
-      Rules.multiplier_length =
-          static_cast<uint8_t>(PascalNumberOrZero(value));
+      Rules.multiplier_length = static_cast<uint8_t>(PascalNumberOrZero(value));
       break;
     case kKeySpecialMultipliers:
       Rules.multiplier_field = kMultSpecial;
@@ -156,16 +165,18 @@ bool IsPlainName(const std::string& name) {
 
 void AppendDxccEntries(const std::string& line) {
   size_t comma = line.find(',');
-  if (comma == std::string::npos || comma + 1 >= line.size()) return;
+  if (comma == std::string::npos || comma + 1 >= line.size())
+    return;
   DxccEntry entry;
   entry.points = WithoutBlanks(line.substr(0, kDxccPointsLength));
-  entry.name = line.substr(0, 2 + kDxccNameLength).substr(
-      std::min<size_t>(line.size(), 2));
+  entry.name = line.substr(0, 2 + kDxccNameLength)
+                   .substr(std::min<size_t>(line.size(), 2));
   std::string prefix;
   for (size_t i = comma + 1; i < line.size(); ++i) {
     char c = line[i];
     if (c == ',') {
-      if (Rules.dxcc_table.size() >= kMaxDxccEntries) return;
+      if (Rules.dxcc_table.size() >= kMaxDxccEntries)
+        return;
       entry.prefix = prefix;
       Rules.dxcc_table.push_back(entry);
       prefix.clear();
@@ -186,11 +197,14 @@ bool ReadRulesFile(const std::string& base_name) {
   size_t i = 0;
   while (i < lines.size()) {
     const std::string& line = lines[i++];
-    if (line.empty() || line[0] == ';') continue;
+    if (line.empty() || line[0] == ';')
+      continue;
     int key = KeyOfLine(line);
     if (key != kKeySpecialStations) {
-      if (key >= 0) ApplyKey(key, line, base_name);
-      if (DxccFileMissing) return false;
+      if (key >= 0)
+        ApplyKey(key, line, base_name);
+      if (DxccFileMissing)
+        return false;
       continue;
     }
     // Every following line is a station, comments and empty lines too,
@@ -219,7 +233,8 @@ void ParseDistinguished(const std::string& line) {
   }
   size_t plik = line.find("plik");
   Rules.distinguished_from_file = plik != std::string::npos;
-  if (plik == std::string::npos) return;
+  if (plik == std::string::npos)
+    return;
   std::string file = plik + 5 <= line.size() ? line.substr(plik + 5) : "";
   file = WithoutBlanks(file).substr(0, kDistinguishedFileNameLength);
   if (file.empty()) {
@@ -241,7 +256,8 @@ bool LoadDxccTable(const std::string& base_name) {
     return false;
   }
   for (const std::string& line : ReadTextFileOrStop(name)) {
-    if (line.empty() || line[0] == '#' || line[0] == ';') continue;
+    if (line.empty() || line[0] == '#' || line[0] == ';')
+      continue;
     AppendDxccEntries(line);
   }
   return true;
@@ -249,15 +265,19 @@ bool LoadDxccTable(const std::string& base_name) {
 
 void LoadSpecialMultipliers() {
   Rules.special_multipliers.clear();
-  if (!FileExists(kSpecialMultiplierFile)) return;
+  if (!FileExists(kSpecialMultiplierFile))
+    return;
   for (const std::string& line : ReadTextFileOrStop(kSpecialMultiplierFile)) {
-    if (Rules.special_multipliers.size() >= kMaxSpecialMultipliers) break;
-    if (!line.empty() && line[0] == ';') continue;
+    if (Rules.special_multipliers.size() >= kMaxSpecialMultipliers)
+      break;
+    if (!line.empty() && line[0] == ';')
+      continue;
     SpecialMultiplier m;
     m.name = WithoutBlanks(line.substr(0, kSpecialNameLength));
     // A nameless entry (an empty line) would give its points to every QSO
     // without a multiplier, whose multiplier text is empty too.
-    if (m.name.empty()) continue;
+    if (m.name.empty())
+      continue;
     m.ssb_points = static_cast<int16_t>(
         PascalNumberOrZero(WithoutBlanks(Columns(line, 7, 2))));
     m.cw_points = static_cast<int16_t>(
@@ -345,11 +365,14 @@ const char* const kTemplateTail[] = {
 void WriteRulesTemplate(const std::string& cfg_name, int cw_points,
                         int ssb_points) {
   std::string text;
-  for (const char* line : kTemplateHead) text += std::string(line) + "\r\n";
+  for (const char* line : kTemplateHead)
+    text += std::string(line) + "\r\n";
   text += "pkt_za_qso_cw=" + std::to_string(cw_points) + "\r\n";
   text += "pkt_za_qso_ssb=" + std::to_string(ssb_points) + "\r\n";
-  for (const char* line : kTemplateTail) text += std::string(line) + "\r\n";
+  for (const char* line : kTemplateTail)
+    text += std::string(line) + "\r\n";
   std::string err;
   int rc = ReplaceFile(cfg_name, text, &err);
-  if (rc != kFileOk) RuntimeError(rc, cfg_name, err);
+  if (rc != kFileOk)
+    RuntimeError(rc, cfg_name, err);
 }

@@ -82,12 +82,17 @@ TEST_F(RulesFileTest, LaterLinesWinAndReadingStartsWithoutAMultiplier) {
 }
 
 TEST_F(RulesFileTest, SpecialStationsTakeEveryFollowingLineUpTo501) {
-  std::vector<std::string> lines = {"pkt_za_qso_cw=4", "pkt_za_qso_ssb=2",
+  std::vector<std::string> lines = {"pkt_za_qso_cw=4",
+                                    "pkt_za_qso_ssb=2",
                                     "znaki_specjalne=ignored",
-                                    "SP9ABD,CW=10,SSB=5,", " SP 1A BE ,CW=6,",
-                                    ";SP2XYZ,CW=1,SSB=1,", "",
-                                    "SP3*,SSB=-3,CW=x,", "SP4ABC,CW=123456,"};
-  while (lines.size() < 3 + 600) lines.push_back("SP5AAA,CW=1,SSB=1,");
+                                    "SP9ABD,CW=10,SSB=5,",
+                                    " SP 1A BE ,CW=6,",
+                                    ";SP2XYZ,CW=1,SSB=1,",
+                                    "",
+                                    "SP3*,SSB=-3,CW=x,",
+                                    "SP4ABC,CW=123456,"};
+  while (lines.size() < 3 + 600)
+    lines.push_back("SP5AAA,CW=1,SSB=1,");
   lines[3 + 501] = "pole_mnoznika=znak";  // after the list: a rule again
   ReadCfg(Crlf(lines));
   ASSERT_EQ(Rules.special_stations.size(), 501u);
@@ -143,7 +148,8 @@ TEST_F(RulesFileTest, DistinguishedFileGivesOneStringPerLine) {
 
 TEST_F(RulesFileTest, DistinguishedListsHoldAtMost500) {
   std::string many;
-  for (int i = 0; i < 600; ++i) many += std::to_string(i) + "\n";
+  for (int i = 0; i < 600; ++i)
+    many += std::to_string(i) + "\n";
   WriteFile("MANY.TXT", many);
   ReadCfg("wyroznik=plik MANY.TXT\r\n");
   ASSERT_EQ(Rules.distinguished.size(), 500u);
@@ -172,8 +178,11 @@ TEST_F(RulesFileTest, DxccTableTakesEachPrefixFollowedByAComma) {
   EXPECT_EQ(Rules.multiplier_field, kMultDxcc);
   struct Want {
     const char *points, *name, *prefix;
-  } want[] = {{"1", "SP   ", "SP"}, {"1", "SP   ", "SQ"}, {"3", "DL   ", "DL"},
-              {"3", "DL   ", "DA"}, {"12", "F    ", "F"}};
+  } want[] = {{"1", "SP   ", "SP"},
+              {"1", "SP   ", "SQ"},
+              {"3", "DL   ", "DL"},
+              {"3", "DL   ", "DA"},
+              {"12", "F    ", "F"}};
   ASSERT_EQ(Rules.dxcc_table.size(), std::size(want));
   for (size_t i = 0; i < std::size(want); ++i) {
     EXPECT_EQ(Rules.dxcc_table[i].points, want[i].points) << i;
@@ -184,7 +193,8 @@ TEST_F(RulesFileTest, DxccTableTakesEachPrefixFollowedByAComma) {
 
 TEST_F(RulesFileTest, DxccTableHoldsAtMost3000AndCutsPrefixesToFive) {
   std::string text = "1 AAA  x,ABCDEFG,\r\n";
-  for (int i = 0; i < 1100; ++i) text += "2 BBB  y,P,Q,R,\r\n";
+  for (int i = 0; i < 1100; ++i)
+    text += "2 BBB  y,P,Q,R,\r\n";
   WriteFile("TEST.DXC", text);
   ReadCfg("pole_mnoznika=dxcc\r\n");
   ASSERT_EQ(Rules.dxcc_table.size(), 3000u);
@@ -223,7 +233,8 @@ TEST_F(RulesFileTest, SpecialMultipliersMissingOrTooMany) {
   EXPECT_EQ(Rules.multiplier_field, kMultSpecial);
   EXPECT_TRUE(Rules.special_multipliers.empty());
   std::string many;
-  for (int i = 0; i < 600; ++i) many += "M" + std::to_string(i) + "\n";
+  for (int i = 0; i < 600; ++i)
+    many += "M" + std::to_string(i) + "\n";
   WriteFile("MNOZNIKI.DAT", many);
   ReadCfg("mnozniki_specjalne\r\n");
   EXPECT_EQ(Rules.special_multipliers.size(), 500u);
@@ -231,7 +242,8 @@ TEST_F(RulesFileTest, SpecialMultipliersMissingOrTooMany) {
 
 TEST_F(RulesFileTest, LongLinesAreCutAndCtrlZEndsTheText) {
   std::string items;
-  while (items.size() < 400) items += "AB,";
+  while (items.size() < 400)
+    items += "AB,";
   // 9 characters of key and "=" leave 246 for the list: 82 items.
   ReadCfg("wyroznik=" + items + "\r\npole_mnoznika=znak\r\n\x1A" +
           "pole_mnoznika=dxcc\r\n");
@@ -245,7 +257,8 @@ TEST_F(RulesFileTest, BinaryGarbageIsReadWithoutHarm) {
   for (int i = 0; i < 20000; ++i) {
     seed = seed * 1103515245u + 12345u;
     junk += static_cast<char>((seed >> 16) & 0xFF);
-    if (i % 97 == 0) junk += "\nznaki_specjalne\n";
+    if (i % 97 == 0)
+      junk += "\nznaki_specjalne\n";
   }
   ReadCfg(junk);
   EXPECT_LE(Rules.special_stations.size(), 501u);

@@ -2,10 +2,10 @@
 // them, blanks, columns, and text files read line by line.
 #pragma once
 
-#include "platform/ascii_text.h"
-
 #include <string>
 #include <vector>
+
+#include "platform/ascii_text.h"
 
 // A decimal integer with leading blanks and an optional sign, nothing after
 // it. False for anything else (and beyond the range of 32 bits).

@@ -38,11 +38,13 @@ const SpecialStation* MatchingStation(const std::string& call) {
   const std::vector<SpecialStation>& list = Rules.special_stations;
   if (!Stations.built) {
     for (const SpecialStation& s : list) {
-      if (MatchPattern(call, s.pattern)) return &s;
+      if (MatchPattern(call, s.pattern))
+        return &s;
     }
     return nullptr;
   }
-  if (call.size() > kPatternLength) return nullptr;
+  if (call.size() > kPatternLength)
+    return nullptr;
   for (int i : Stations.by_length[call.size()]) {
     if (MatchPattern(call, list[static_cast<size_t>(i)].pattern))
       return &list[static_cast<size_t>(i)];
@@ -51,19 +53,24 @@ const SpecialStation* MatchingStation(const std::string& call) {
 }
 
 // A damaged band label (band 0) is scored and compared by the HF rules.
-bool IsHf(int band) { return band < 7; }
+bool IsHf(int band) {
+  return band < 7;
+}
 
 // The ordinary points of the mode; FM counts as SSB, an unknown mode keeps
 // what the record holds.
 void OrdinaryPoints(int mode, int16_t* points) {
-  if (mode == kModeCw) *points = Rules.cw_points;
-  if (mode == kModeSsb || mode == kModeFm) *points = Rules.ssb_points;
+  if (mode == kModeCw)
+    *points = Rules.cw_points;
+  if (mode == kModeSsb || mode == kModeFm)
+    *points = Rules.ssb_points;
 }
 
 // Step 1 of scoring: special stations on HF, the distance on VHF. Returns
 // whether a special station matched.
 bool ScorePoints(QsoRecord* r, int band, int mode) {
-  if (IsHf(band)) return SpecialStationPoints(r->call.Get(), mode, &r->points);
+  if (IsHf(band))
+    return SpecialStationPoints(r->call.Get(), mode, &r->points);
   std::string exchange = r->exchange.Get();
   // Without a valid own locator there is no distance to give.
   if (IsValidLocator(exchange) && Locator.own_position_valid) {
@@ -91,8 +98,10 @@ bool ScoreRecord(QsoRecord* r, int band, int mode, bool duplicate) {
 // band in any mode.
 bool DupeRuleHolds(const QsoRecord& earlier, const std::string& band_label,
                    const std::string& mode_letter, bool hf) {
-  if (earlier.band.Get() != band_label) return false;
-  if (!hf) return true;
+  if (earlier.band.Get() != band_label)
+    return false;
+  if (!hf)
+    return true;
   return Rules.dupe_across_modes || earlier.mode.Get() == mode_letter;
 }
 
@@ -105,8 +114,10 @@ void ScoringReset() {
 
 bool SpecialStationPoints(const std::string& call, int mode, int16_t* points) {
   if (const SpecialStation* s = MatchingStation(call)) {
-    if (mode == kModeCw) *points = s->cw_points;
-    if (mode == kModeSsb) *points = s->ssb_points;
+    if (mode == kModeCw)
+      *points = s->cw_points;
+    if (mode == kModeSsb)
+      *points = s->ssb_points;
     return true;
   }
   // The Dxcc and SpecialMultipliers fields set the points themselves; a
@@ -114,8 +125,10 @@ bool SpecialStationPoints(const std::string& call, int mode, int16_t* points) {
   if (Rules.multiplier_field == kMultCall ||
       Rules.multiplier_field == kMultExchange ||
       Rules.multiplier_field == kMultNone) {
-    if (mode == kModeCw) *points = Rules.cw_points;
-    if (mode == kModeSsb) *points = Rules.ssb_points;
+    if (mode == kModeCw)
+      *points = Rules.cw_points;
+    if (mode == kModeSsb)
+      *points = Rules.ssb_points;
   }
   return false;
 }
@@ -143,9 +156,11 @@ QsoScore ScoreQso(bool is_duplicate) {
 
 int RescoreLog() {
   ClearMultipliers();
-  if (Rules.multiplier_field == kMultDxcc) BeginDxccIndex();
+  if (Rules.multiplier_field == kMultDxcc)
+    BeginDxccIndex();
   BuildStationIndex();
-  for (ModeCounter& c : Counters.modes) c.points_total = 0;
+  for (ModeCounter& c : Counters.modes)
+    c.points_total = 0;
   // Earlier slots by normalised call, so each QSO is compared only with
   // the QSOs of the same station.
   std::unordered_map<std::string, std::vector<int>> by_call;
@@ -176,33 +191,38 @@ int RescoreLog() {
 }
 
 int RecountLog(int next_qso) {
-  for (ModeCounter& c : Counters.modes) c = ModeCounter{};
-  for (int b = 1; b <= kBandCount; ++b) Multipliers.bands[b].count = 0;
+  for (ModeCounter& c : Counters.modes)
+    c = ModeCounter{};
+  for (int b = 1; b <= kBandCount; ++b)
+    Multipliers.bands[b].count = 0;
   int highest = 0;
   for (int i = 1; i < next_qso; ++i) {
     const QsoRecord& r = Slot(i);
     int band = BandFromLabel(r.band.Get());
-    if (!r.multiplier.Empty() && band != 0) ++Multipliers.bands[band].count;
+    if (!r.multiplier.Empty() && band != 0)
+      ++Multipliers.bands[band].count;
     int mode = ModeFromLetter(r.mode.Get());
     if (mode != 0) {
       ++Counters.modes[mode].qso_count;
       Counters.modes[mode].points_total += r.points;
     }
-    if (r.points > highest) highest = r.points;
+    if (r.points > highest)
+      highest = r.points;
   }
   return highest;
 }
 
-DupeCheck FindDuplicates(const std::string& call,
-                         const std::string& band_label,
+DupeCheck FindDuplicates(const std::string& call, const std::string& band_label,
                          const std::string& mode_letter) {
   DupeCheck check;
   check.hf = IsHf(Current.current_band);
   std::string key = NormalizeCall(call);
   for (int i = 1; i < Log.current; ++i) {
     const QsoRecord& r = Slot(i);
-    if (NormalizeCall(r.call.Get()) != key) continue;
-    if (!check.hf && r.band.Get() != band_label) continue;
+    if (NormalizeCall(r.call.Get()) != key)
+      continue;
+    if (!check.hf && r.band.Get() != band_label)
+      continue;
     bool duplicate = DupeRuleHolds(r, band_label, mode_letter, check.hf);
     check.duplicate = check.duplicate || duplicate;
     check.earlier.push_back(EarlierQso{i, duplicate});
@@ -212,7 +232,8 @@ DupeCheck FindDuplicates(const std::string& call,
 
 std::vector<int> PartialMatches(const std::string& fragment) {
   std::vector<int> slots;
-  if (fragment.empty()) return slots;
+  if (fragment.empty())
+    return slots;
   for (int i = 1; i < Log.next_qso; ++i) {
     if (Slot(i).call.Get().find(fragment) != std::string::npos)
       slots.push_back(i);

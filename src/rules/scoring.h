@@ -37,8 +37,7 @@ struct DupeCheck {
 };
 // Whether the call was worked before on the band (and mode), and the
 // earlier QSOs of the same station; changes nothing.
-DupeCheck FindDuplicates(const std::string& call,
-                         const std::string& band_label,
+DupeCheck FindDuplicates(const std::string& call, const std::string& band_label,
                          const std::string& mode_letter);
 // Sets *points from the first special station matching the call; with no
 // match, under the Call, Exchange and None fields, to the ordinary points.

@@ -52,7 +52,8 @@ class ScoringTest : public LogWindowTest {
     q.mode.Set(ModeLetter(mode));
     q.call.Set(call);
     bool dupe = FindDuplicates(call, q.band.Get(), q.mode.Get()).duplicate;
-    if (dupe) ++dupes_;
+    if (dupe)
+      ++dupes_;
     q.exchange.Set(exchange);
     marked_ = ScoreQso(dupe).multiplier;
     ++Log.current;
@@ -68,13 +69,18 @@ TEST(CallMatchTest, NormalizeCallDropsPortableMarks) {
   static const struct {
     const char *call, *want;
   } cases[] = {
-      {"SP1ABC/P", "SP1ABC"},      {"SP1ABC/QRP", "SP1ABC"},
-      {"DL/SP1ABC", "DLSP1ABC"},   {"DL/SP1ABC/P", "DLSP1ABC"},
-      {"/SP1ABC", "/SP1ABC"},      {"SP1/ABC", "SP1ABC"},
-      {"SP1A/BC", "SP1A"},         {"", ""},
+      {"SP1ABC/P", "SP1ABC"},
+      {"SP1ABC/QRP", "SP1ABC"},
+      {"DL/SP1ABC", "DLSP1ABC"},
+      {"DL/SP1ABC/P", "DLSP1ABC"},
+      {"/SP1ABC", "/SP1ABC"},
+      {"SP1/ABC", "SP1ABC"},
+      {"SP1A/BC", "SP1A"},
+      {"", ""},
       {"SP1ABCDEFGHIJKLM", "SP1ABCDEFGHIJK"},
   };
-  for (const auto& c : cases) EXPECT_EQ(NormalizeCall(c.call), c.want) << c.call;
+  for (const auto& c : cases)
+    EXPECT_EQ(NormalizeCall(c.call), c.want) << c.call;
 }
 
 TEST(CallMatchTest, PatternStarsStandForExactlyOneCharacter) {
@@ -119,9 +125,9 @@ TEST_F(ScoringTest, DupeRulesByBandModeAndSuffix) {
     Current.current_band = c.band;
     DupeCheck check =
         FindDuplicates(c.call, BandLabel(c.band), ModeLetter(c.mode));
-    EXPECT_EQ(check.duplicate, c.want) << c.call << " band " << c.band
-                                       << " mode " << c.mode << " across "
-                                       << c.across;
+    EXPECT_EQ(check.duplicate, c.want)
+        << c.call << " band " << c.band << " mode " << c.mode << " across "
+        << c.across;
     ASSERT_LE(check.earlier.size(), 1u) << c.call;
     if (!check.earlier.empty()) {
       EXPECT_EQ(check.earlier[0].duplicate, c.want) << c.call;
@@ -144,11 +150,26 @@ TEST_F(ScoringTest, DupeQueryListsTheEarlierQsosOfTheStation) {
     bool want_duplicate;
     std::vector<Want> want;
   } cases[] = {
-      {2, "SP1ABC", "3.5", "C", 0, true,
+      {2,
+       "SP1ABC",
+       "3.5",
+       "C",
+       0,
+       true,
        {{1, true}, {3, false}, {5, true}, {6, false}}},
-      {2, "SP1ABC/P", "7.0", "S", 0, true,
+      {2,
+       "SP1ABC/P",
+       "7.0",
+       "S",
+       0,
+       true,
        {{1, false}, {3, true}, {5, false}, {6, false}}},
-      {2, "SP1ABC", "14 ", "C", 0, false,
+      {2,
+       "SP1ABC",
+       "14 ",
+       "C",
+       0,
+       false,
        {{1, false}, {3, false}, {5, false}, {6, false}}},
       {2, "SP1ABC", "3.5", "C", 3, true, {{1, true}}},
       {2, "SP1ABC", "3.5", "C", 1, false, {}},
@@ -305,9 +326,8 @@ TEST_F(ScoringTest, RescoreReplacesStoredPointsAndIsStable) {
 
 TEST_F(ScoringTest, RescoreWithDxccMatchesTheLookupAtEntry) {
   Rules.multiplier_field = kMultDxcc;
-  Rules.dxcc_table = {{"5", "S*", "S*"},   {"1", "SP", "SP"},
-                      {"2", "DL", "DL"},   {"3", "DA", "D*"},
-                      {"4", "DL1", "DL1"}, {"6", "K", "K"}};
+  Rules.dxcc_table = {{"5", "S*", "S*"}, {"1", "SP", "SP"},   {"2", "DL", "DL"},
+                      {"3", "DA", "D*"}, {"4", "DL1", "DL1"}, {"6", "K", "K"}};
   Rules.special_stations = {{"DL2ABC", 9, 9}};
   const char* calls[] = {"SP9ABC", "DL2ABC", "DA1X", "DL1AB",
                          "K1AA",   "ZZ1ZZ",  "S",    "SP9ABC/P"};
@@ -348,8 +368,8 @@ TEST_F(ScoringTest, GarbageRecordsAreScoredWithoutHarm) {
     seed = seed * 1103515245u + 12345u;
     return static_cast<uint8_t>(seed >> 16);
   };
-  for (MultiplierField field : {kMultCall, kMultExchange, kMultDxcc,
-                                kMultSpecial, kMultNone}) {
+  for (MultiplierField field :
+       {kMultCall, kMultExchange, kMultDxcc, kMultSpecial, kMultNone}) {
     QsoLogReset();
     AllocateLog(kMaxLogCapacity);
     ClearMultipliers();
@@ -360,9 +380,11 @@ TEST_F(ScoringTest, GarbageRecordsAreScoredWithoutHarm) {
     Rules.special_stations = {{"**", 7, 7}};
     for (int n = 1; n < kMaxLogCapacity; ++n) {
       uint8_t* bytes = reinterpret_cast<uint8_t*>(&Slot(n));
-      for (size_t i = 0; i < sizeof(QsoRecord); ++i) bytes[i] = next();
+      for (size_t i = 0; i < sizeof(QsoRecord); ++i)
+        bytes[i] = next();
       Slot(n).band.Set(BandLabel(1 + n % 9));  // most land on a real band
-      if (n % 7 == 0) Slot(n).band.text[0] = static_cast<char>(next());
+      if (n % 7 == 0)
+        Slot(n).band.text[0] = static_cast<char>(next());
     }
     Log.next_qso = kMaxLogCapacity;
     Log.current = Log.next_qso;
@@ -370,7 +392,8 @@ TEST_F(ScoringTest, GarbageRecordsAreScoredWithoutHarm) {
     for (int b = 1; b <= kBandCount; ++b)
       EXPECT_LE(MultiplierEntryCount(b), kMaxMultipliersPerBand) << field;
     int sum = 0;
-    for (int m = kModeSsb; m <= kModeFm; ++m) sum += Counters.modes[m].qso_count;
+    for (int m = kModeSsb; m <= kModeFm; ++m)
+      sum += Counters.modes[m].qso_count;
     EXPECT_LE(sum, kMaxLogCapacity - 1) << field;
     FindDuplicates(Slot(5).call.Get(), Slot(5).band.Get(), Slot(5).mode.Get());
     PartialMatches("A");

@@ -33,6 +33,7 @@ StatisticsRecord CollectStatistics(int next_qso) {
   int32_t time = WorkingTime.load();
   s.working_time = time < 0 ? 0 : time;
   s.database_on = CallDatabaseOn;
-  if (s.database_on) s.database_lines = CallDatabaseLineCount();
+  if (s.database_on)
+    s.database_lines = CallDatabaseLineCount();
   return s;
 }

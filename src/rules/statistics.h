@@ -22,7 +22,7 @@ struct StatisticsRecord {
   int qsos = 0;          // logged QSOs, damaged modes too
   long points = 0;       // the sum of the three modes' points
   int longest_distance = 0;
-  int multipliers = 0;   // the current band's
+  int multipliers = 0;       // the current band's
   int32_t working_time = 0;  // user ticks, never below 0
   bool database_on = false;
   int database_lines = 0;

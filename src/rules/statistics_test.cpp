@@ -1,9 +1,9 @@
 #include "rules/statistics.h"
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "contest/band_mode.h"
 #include "contest/log_table.h"
@@ -43,14 +43,52 @@ TEST(StatisticsCollectTest, NumbersOfSmallLogs) {
         {3, "C", 3, "KR"},
         {2, "F", 5, ""},
         {2, "X", 9, ""}},
-       2, kModeCw, 1000, {1, 1}, {3, 6}, {1, 5}, 6, 12, 9, 2},
+       2,
+       kModeCw,
+       1000,
+       {1, 1},
+       {3, 6},
+       {1, 5},
+       6,
+       12,
+       9,
+       2},
       {"another band's multipliers",
        {{2, "S", 1, "KR"}, {3, "C", 3, "KR"}, {3, "C", 3, "WA"}},
-       3, kModeCw, 70000, {1, 1}, {2, 6}, {0, 0}, 3, 7, 3, 2},
-      {"VHF distances", {{8, "C", 312, "JO"}, {8, "S", 1200, ""}},
-       8, kModeFm, -5, {1, 1200}, {1, 312}, {0, 0}, 2, 1512, 1200, 1},
-      {"an unknown band has no multipliers", {{2, "S", 1, "KR"}},
-       0, kModeSsb, 0, {1, 1}, {0, 0}, {0, 0}, 1, 1, 1, 0},
+       3,
+       kModeCw,
+       70000,
+       {1, 1},
+       {2, 6},
+       {0, 0},
+       3,
+       7,
+       3,
+       2},
+      {"VHF distances",
+       {{8, "C", 312, "JO"}, {8, "S", 1200, ""}},
+       8,
+       kModeFm,
+       -5,
+       {1, 1200},
+       {1, 312},
+       {0, 0},
+       2,
+       1512,
+       1200,
+       1},
+      {"an unknown band has no multipliers",
+       {{2, "S", 1, "KR"}},
+       0,
+       kModeSsb,
+       0,
+       {1, 1},
+       {0, 0},
+       {0, 0},
+       1,
+       1,
+       1,
+       0},
   };
   for (const auto& c : cases) {
     ResetAllModules();

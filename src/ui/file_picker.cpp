@@ -53,13 +53,15 @@ const char kContestNameRulePolish[] =
     "Nazwa: 1-8 znakow, litery A-Z, cyfry lub ! # $ % & ' - @ ^ _ ` { } ~";
 
 bool IsContestName(const std::string& name) {
-  if (name.empty() || name.size() > 8) return false;
+  if (name.empty() || name.size() > 8)
+    return false;
   for (char ch : name) {
     unsigned char c = static_cast<unsigned char>(ch);
     bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
               (c >= '0' && c <= '9') ||
               (c != 0 && std::strchr("!#$%&'-@^_`{}~", c) != nullptr);
-    if (!ok) return false;
+    if (!ok)
+      return false;
   }
   return true;
 }
@@ -87,8 +89,7 @@ int ShowContestFiles(int x1, int y1, int x2, const std::string& pattern,
   int col = 0;
   int row = 1;
   for (size_t i = 0; i < names.size(); ++i) {
-    WriteStringAt(col * kColumnWidth + 3, row, ListedName(names[i]),
-                  kNameAttr);
+    WriteStringAt(col * kColumnWidth + 3, row, ListedName(names[i]), kNameAttr);
     if (++col < kNamesPerLine)
       continue;
     col = 0;

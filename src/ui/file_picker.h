@@ -9,8 +9,9 @@
 // without regard to case, five to a line, pages of 60 names separated by a
 // key press that a prompt asks for, with the free space of the directory's
 // file system under them. More than 55 names make the window one line
-// taller, so that the free space keeps a line of its own. The window stays open: the caller
-// closes it with CloseFramedWindow. Returns the first screen row below it.
+// taller, so that the free space keeps a line of its own. The window stays
+// open: the caller closes it with CloseFramedWindow. Returns the first screen
+// row below it.
 int ShowContestFiles(int x1, int y1, int x2, const std::string& pattern,
                      uint8_t title_attr, uint8_t frame_attr);
 
