@@ -10,10 +10,12 @@
 #include <sstream>
 
 #include "app/log_window.h"
+#include "contest/band_mode.h"
 #include "contest/log_table.h"
 #include "platform/exit_path.h"
 #include "platform/files.h"
 #include "platform/text_screen.h"
+#include "rules/contest_rules.h"
 #include "testing/module_resets.h"
 
 std::string RowText(int y) {
@@ -114,4 +116,28 @@ void EmptyLogWindow(int capacity) {
 void LogWindowTest::SetUp() {
   ContestDirTest::SetUp();
   EmptyLogWindow();
+}
+
+void LoggedQsosTest::SetUp() {
+  LogWindowTest::SetUp();
+  Rules.cw_points = 3;
+  Rules.ssb_points = 1;
+}
+
+QsoRecord& LoggedQsosTest::Logged(const std::string& call, int band, int mode,
+                                  const std::string& exchange, int points) {
+  QsoRecord& q = Slot(Log.next_qso);
+  q.number.Set(SlotNumberText(Log.next_qso));
+  q.time.Set("1200");
+  q.call.Set(call);
+  q.band.Set(BandLabel(band));
+  q.mode.Set(ModeLetter(mode));
+  q.rst_sent.Set("599");
+  q.rst_received.Set("579");
+  q.number_received.Set("001");
+  q.exchange.Set(exchange);
+  q.points = static_cast<int16_t>(points);
+  ++Log.next_qso;
+  Log.current = Log.next_qso;
+  return q;
 }

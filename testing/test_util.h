@@ -67,3 +67,13 @@ class LogWindowTest : public ContestDirTest {
  protected:
   void SetUp() override;
 };
+
+// A log window as LogWindowTest's, the rules giving 3 points for CW and 1
+// for SSB, and QSOs put into the log as the loader puts them.
+class LoggedQsosTest : public LogWindowTest {
+ protected:
+  void SetUp() override;
+  // Puts a logged QSO into the next slot as the loader would.
+  QsoRecord& Logged(const std::string& call, int band, int mode,
+                    const std::string& exchange = "", int points = 0);
+};

@@ -12,33 +12,8 @@
 
 namespace {
 
-class ScoringTest : public LogWindowTest {
+class ScoringTest : public LoggedQsosTest {
  protected:
-  void SetUp() override {
-    LogWindowTest::SetUp();
-    Rules.cw_points = 3;
-    Rules.ssb_points = 1;
-  }
-
-  // Puts a logged QSO into the next slot as the loader would.
-  QsoRecord& Logged(const std::string& call, int band, int mode,
-                    const std::string& exchange = "", int points = 0) {
-    QsoRecord& q = Slot(Log.next_qso);
-    q.number.Set(SlotNumberText(Log.next_qso));
-    q.time.Set("1200");
-    q.call.Set(call);
-    q.band.Set(BandLabel(band));
-    q.mode.Set(ModeLetter(mode));
-    q.rst_sent.Set("599");
-    q.rst_received.Set("579");
-    q.number_received.Set("001");
-    q.exchange.Set(exchange);
-    q.points = static_cast<int16_t>(points);
-    ++Log.next_qso;
-    Log.current = Log.next_qso;
-    return q;
-  }
-
   // Enters a new QSO the way the entry line does: the dupe check when the
   // call is complete, scoring when the line is.
   QsoRecord& Enter(const std::string& call, int band, int mode,
