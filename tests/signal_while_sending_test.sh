@@ -19,8 +19,6 @@ write_par "$dir/p" SP9ABC
 awk 'NR == 10 { print "0000000000000000\r"; next } { print }' "$dir/p" > "$dir/SEND.PAR"
 rm "$dir/p"
 
-# The last level of a line in the trace ("" when never changed).
-last_level() { awk -v bit="$1" '$2 == "COM2" && $3 == bit { v = $4 } END { print v }' "$trace"; }
 key_down() { [ "$(tail -1 "$trace" 2>/dev/null | cut -d' ' -f2-)" = "COM2 0 1" ]; }
 
 tmux_start_again "$dir" "$bin" send --sim-ports --no-sound --key-trace "$trace"

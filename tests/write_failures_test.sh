@@ -34,7 +34,6 @@ mkdir "$dir/t" && give "$dir/t"
 chmod 755 "$dir"
 trace="$dir/t/trace.txt"
 
-last_level() { awk -v bit="$1" '$2 == "COM2" && $3 == bit { v = $4 } END { print v }' "$trace"; }
 qso() {  # qso CALL
   tmux_type "$1"; tmux_keys Enter Enter Enter
   tmux_type 1; tmux_keys Enter
