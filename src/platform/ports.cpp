@@ -58,19 +58,25 @@ struct PortsState {
 };
 PortsState Devices;
 
+// The operation on every port that has a device, the serial ports first;
+// async-signal-safe when the operation is (the release from a handler).
+void EachDevice(void (PortDevice::*operation)()) {
+  for (auto& slot : Devices.com) {
+    if (PortDevice* device = slot.load())
+      (device->*operation)();
+  }
+  for (auto& slot : Devices.lpt) {
+    if (PortDevice* device = slot.load())
+      (device->*operation)();
+  }
+}
+
 // Runs after the outermost release of the shared lock by any thread.
 void FlushAllPorts() {
   if (!Devices.dirty.exchange(false))
     return;
   ++Devices.flushing;
-  for (auto& slot : Devices.com) {
-    if (PortDevice* device = slot.load())
-      device->Flush();
-  }
-  for (auto& slot : Devices.lpt) {
-    if (PortDevice* device = slot.load())
-      device->Flush();
-  }
+  EachDevice(&PortDevice::Flush);
   --Devices.flushing;
 }
 
@@ -462,14 +468,7 @@ int RestoreForeignChanges(uint16_t reg) {
 
 void PollPorts() {
   Devices.trace_guard.Upkeep(SystemDeviceIo(), Devices.trace_fd);
-  for (auto& slot : Devices.com) {
-    if (PortDevice* device = slot.load())
-      device->Poll();
-  }
-  for (auto& slot : Devices.lpt) {
-    if (PortDevice* device = slot.load())
-      device->Poll();
-  }
+  EachDevice(&PortDevice::Poll);
 }
 
 void SetBeforeResumeHook(void (*hook)()) {
@@ -479,23 +478,9 @@ void SetBeforeResumeHook(void (*hook)()) {
 void ResumeAllPorts() {
   if (Devices.before_resume)
     Devices.before_resume();
-  for (auto& slot : Devices.com) {
-    if (PortDevice* device = slot.load())
-      device->Resume();
-  }
-  for (auto& slot : Devices.lpt) {
-    if (PortDevice* device = slot.load())
-      device->Resume();
-  }
+  EachDevice(&PortDevice::Resume);
 }
 
 void ReleaseAllPorts() {
-  for (auto& slot : Devices.com) {
-    if (PortDevice* device = slot.load())
-      device->Release();
-  }
-  for (auto& slot : Devices.lpt) {
-    if (PortDevice* device = slot.load())
-      device->Release();
-  }
+  EachDevice(&PortDevice::Release);
 }
