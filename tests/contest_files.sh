@@ -33,6 +33,17 @@ write_qso() {  # write_qso NUMBER CALL [POINTS [BAND [MULT]]]  (to stdout)
   printf "\\x$(printf %02x "${3:-0}")\\x00"
 }
 
+# The call database of the .PAR FILE (as write_par writes it) switched on.
+database_on() {  # database_on FILE
+  sed -i 's/^FALSE\r$/TRUE\r/' "$1"
+}
+
+# The logger (the test's $bin) started in tmux (tmux_lib.sh) on the contest
+# NAME in DIR, with the simulated ports and no sound.
+start_contest() {  # start_contest DIR NAME
+  tmux_start "$1" "'$bin' $2 --sim-ports --no-sound"
+}
+
 # In a started logger (tmux_lib.sh): the help pages and the clock dialog of
 # start-up closed, so the entry line waits for a call.
 to_entry_line() {

@@ -12,15 +12,11 @@ dir="$(mktemp -d)"
 trap 'tmux_kill; rm -rf "$dir"' EXIT
 
 write_par "$dir/TEST.PAR" SP9ABC
-sed -i 's/^FALSE\r$/TRUE\r/' "$dir/TEST.PAR"  # the database on
+database_on "$dir/TEST.PAR"
 printf 'SP9ABD  KR\r\n' > "$dir/HF.DAT"
 
-tmux_start "$dir" "'$bin' test --sim-ports --no-sound"
-tmux_wait_for "P O M O C" || tmux_fail "no help pages at start-up"
-tmux_keys Escape
-tmux_wait_for "CZAS OK?" || tmux_fail "no clock dialog"
-tmux_keys Escape
-tmux_wait_gone "CZAS OK?" || tmux_fail "clock dialog stays"
+start_contest "$dir" test
+to_entry_line
 
 log_qso() {  # log_qso CALL NUMBER EXCHANGE QSO-AFTER [SHOWN]
   tmux_type "$1"; tmux_keys Enter
@@ -46,9 +42,5 @@ printf 'SP9ABD  PO\r\nSP1NEW  WA\r\nSP7EXT  GD\r\nSP2ABC  KR\r\n' \
 mv "$dir/HF.DAT.new" "$dir/HF.DAT"
 log_qso sp9abd 4 "" 5 " PO "
 
-tmux_keys M-x
-tmux_wait_for "Jestes pewien" || tmux_fail "no exit box"
-tmux_type T
-code="$(tmux_wait_exit)" || tmux_fail "the program did not end"
-[ "$code" = 0 ] || tmux_fail "exit code $code"
+confirmed_exit
 echo "call database shared with another program: ok"

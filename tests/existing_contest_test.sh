@@ -19,12 +19,8 @@ for n in $(seq 1 12); do write_qso "$n" "SP${n}AA"; done > "$dir/TEST.LOG"
   for n in $(seq 2 12); do write_qso "$n" "SP${n}AA" 2; done
 } > "$dir/rescored.log"
 
-tmux_start "$dir" "'$bin' test --sim-ports --no-sound"
-tmux_wait_for "P O M O C" || tmux_fail "no help pages at start-up"
-tmux_keys Escape
-tmux_wait_for "CZAS OK?" || tmux_fail "no clock dialog"
-tmux_keys Escape
-tmux_wait_gone "CZAS OK?" || tmux_fail "clock dialog stays"
+start_contest "$dir" test
+to_entry_line
 screen="$(tmux_screen)"
 for n in $(seq 6 12); do
   line="$(sed -n "$(( n + 4 ))p" <<<"$screen")"
@@ -33,11 +29,7 @@ for n in $(seq 6 12); do
 done
 [[ "$(sed -n 17p <<<"$screen")" == *"  13"* ]] || tmux_fail "no entry line on row 17"
 
-tmux_keys M-x
-tmux_wait_for "Jestes pewien" || tmux_fail "no exit box"
-tmux_type T
-code="$(tmux_wait_exit)" || tmux_fail "the program did not end"
-[ "$code" = 0 ] || tmux_fail "exit code $code"
+confirmed_exit
 cmp "$dir/rescored.log" "$dir/TEST.LOG" || tmux_fail "the log is not the re-scored one"
 [ "$(wc -l < "$dir/TEST.PAR")" = 23 ] || tmux_fail "the .PAR is not 23 lines"
 echo "existing contest: ok"

@@ -14,7 +14,7 @@ steady_screen() { tmux_screen | sed '1s/[0-9][0-9]:[0-9][0-9]:[0-9][0-9]/--:--:-
 clock_shown() { steady_screen | head -1 | grep -qF -- "--:--:--"; }
 
 write_par "$dir/HELP.PAR" SP9ABC
-tmux_start "$dir" "'$bin' help --sim-ports --no-sound"
+start_contest "$dir" help
 tmux_wait_for "P O M O C" || tmux_fail "no help pages at start-up"
 screen="$(tmux_screen)"
 [[ "$(sed -n 2p <<<"$screen")" == *"  K O M E N D Y :             STRONA 1"* ]] \
@@ -78,9 +78,5 @@ sleep 0.3
   tmux_fail "the screen after POMOC and Esc differs"
 }
 
-tmux_keys M-x
-tmux_wait_for "Jestes pewien" || tmux_fail "no exit box"
-tmux_type T
-code="$(tmux_wait_exit)" || tmux_fail "the program did not end"
-[ "$code" = 0 ] || tmux_fail "exit code $code"
+confirmed_exit
 echo "help pages: ok"

@@ -13,7 +13,7 @@ dir="$(mktemp -d)"
 trap 'tmux_kill; rm -rf "$dir"' EXIT
 
 write_par "$dir/TEST.PAR" SP9ABC
-sed -i 's/^FALSE\r$/TRUE\r/' "$dir/TEST.PAR"  # the database on
+database_on "$dir/TEST.PAR"
 printf 'SP9ABD  KR\r\nSP7XYZ  LO\r\n' > "$dir/HF.DAT"
 field() {  # field RECORD OFFSET LENGTH: a text of the .LOG file
   dd if="$dir/TEST.LOG" bs=1 skip=$(( $1 * 72 + $2 + 1 )) count="$3" \
@@ -24,12 +24,8 @@ expect() {  # expect RECORD OFFSET LENGTH TEXT
   [ "$got" = "$4" ] || tmux_fail "record $(( $1 + 1 )) at $2: '$got', not '$4'"
 }
 
-tmux_start "$dir" "'$bin' test --sim-ports --no-sound"
-tmux_wait_for "P O M O C" || tmux_fail "no help pages at start-up"
-tmux_keys Escape
-tmux_wait_for "CZAS OK?" || tmux_fail "no clock dialog"
-tmux_keys Escape
-tmux_wait_gone "CZAS OK?" || tmux_fail "clock dialog stays"
+start_contest "$dir" test
+to_entry_line
 
 # SP9ABD is known: its exchange fills itself and Enter logs it.
 tmux_type sp9abd; tmux_keys Enter Enter Enter; tmux_type 1; tmux_keys Enter
@@ -68,11 +64,7 @@ band_of_first() { [ "$(field 0 17 3)" = "$1" ]; }
 _tmux_poll 15 band_of_first 1.8 || tmux_fail "the corrected band is not written"
 tmux_keys Enter Enter Enter Enter Enter
 
-tmux_keys M-x
-tmux_wait_for "Jestes pewien" || tmux_fail "no exit box"
-tmux_type T
-code="$(tmux_wait_exit)" || tmux_fail "the program did not end"
-[ "$code" = 0 ] || tmux_fail "exit code $code"
+confirmed_exit
 
 expect 0 21 6 SP9ABD; expect 0 54 2 KR; expect 0 17 3 1.8
 expect 1 21 6 SP1NEW; expect 1 54 3 WAW; expect 1 17 3 3.5

@@ -15,21 +15,7 @@ printf '%s\r\n' "pkt_za_qso_cw=3" "pkt_za_qso_ssb=1" \
   "duplikat_rozne_emisje=nie" "pole_mnoznika=wymiana" "mnoznik_index=1" \
   "mnoznik_licznik=2" "znaki_specjalne" "SP9ABD,CW=10,SSB=5," > "$dir/TEST.CFG"
 
-start() {
-  tmux_start "$dir" "'$bin' test --sim-ports --no-sound"
-  tmux_wait_for "P O M O C" || tmux_fail "no help pages at start-up"
-  tmux_keys Escape
-  tmux_wait_for "CZAS OK?" || tmux_fail "no clock dialog"
-  tmux_keys Escape
-  tmux_wait_gone "CZAS OK?" || tmux_fail "clock dialog stays"
-}
-finish() {
-  tmux_keys M-x
-  tmux_wait_for "Jestes pewien" || tmux_fail "no exit box"
-  tmux_type t
-  code="$(tmux_wait_exit)" || tmux_fail "the program did not end"
-  [ "$code" = 0 ] || tmux_fail "exit code $code"
-}
+start() { start_contest "$dir" test; to_entry_line; }
 qso() {  # qso CALL EXCHANGE
   tmux_type "$1"; tmux_keys Enter Enter Enter
   tmux_type 1; tmux_keys Enter
@@ -86,7 +72,7 @@ want="$(rows "   1 *" "   5 *" "   1  " "   3  " "   3 *" \
 for _ in $(seq 50); do got="$(scores)"; [ "$got" = "$want" ] && break; sleep 0.1; done
 [ "$got" = "$want" ] || tmux_fail "scores after the correction: $got"
 [ "$(points 0)" = 1 ] || tmux_fail "the corrected QSO is not written at once"
-finish
+confirmed_exit
 for r in 0 1 2 3 4; do
   p="$(points "$r")"; m="$(multiplier "$r")"
   case "$r" in 0) w="1 KR" ;; 1) w="5 WA" ;; 2) w="1 " ;; 3) w="3 " ;; 4) w="3 KR" ;; esac
@@ -97,6 +83,6 @@ cp "$dir/TEST.LOG" "$dir/first.log"
 tmux_kill  # a new session for the second run
 start
 [ "$(scores)" = "$want" ] || tmux_fail "scores after the restart: $(scores)"
-finish
+confirmed_exit
 cmp "$dir/first.log" "$dir/TEST.LOG" || tmux_fail "the restart changed the log"
 echo "scoring across a restart: ok"
