@@ -7,30 +7,24 @@ bin="$(realpath "$1")"
 here="$(cd "$(dirname "$0")" && pwd)"
 . "$here/tmux_lib.sh"
 . "$here/contest_files.sh"
+. "$here/servers.sh"
 broker_bin="$(command -v mosquitto || echo /usr/sbin/mosquitto)"
 [ -x "$broker_bin" ] && command -v mosquitto_sub >/dev/null || {
   echo "mosquitto and mosquitto_sub are needed" >&2; exit 77; }
 dir="$(mktemp -d)"
-broker_pid=""
-stop_broker() {
-  [ -n "$broker_pid" ] && kill "$broker_pid" 2>/dev/null && wait "$broker_pid" 2>/dev/null
-  broker_pid=""
-}
-trap 'tmux_kill; stop_broker; rm -rf "$dir"' EXIT
+trap 'tmux_kill; server_stop; rm -rf "$dir"' EXIT
 
-port="$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')"
+port="$(free_port)"
 mkdir -p "$dir/broker"
 printf 'listener %s 127.0.0.1\nallow_anonymous true\npersistence true\npersistence_location %s/\n' \
   "$port" "$dir/broker" > "$dir/broker.conf"
+# The broker listens and a client's connection is not refused.
+broker_up() {
+  mosquitto_sub -h 127.0.0.1 -p "$port" -t x -W 1 -C 1
+  [ $? -ne 5 ] && grep -q "Opening ipv4 listen socket" "$dir/broker.out"
+}
 start_broker() {
-  "$broker_bin" -c "$dir/broker.conf" >"$dir/broker.out" 2>&1 &
-  broker_pid=$!
-  for _ in $(seq 100); do
-    mosquitto_sub -h 127.0.0.1 -p "$port" -t x -W 1 -C 1 >/dev/null 2>&1
-    [ $? -ne 5 ] && grep -q "Opening ipv4 listen socket" "$dir/broker.out" && return
-    sleep 0.05
-  done
-  tmux_fail "mosquitto did not start"
+  server_start mosquitto "$dir/broker.out" broker_up "$broker_bin" -c "$dir/broker.conf"
 }
 # The retained payload of a topic, as hex; "" when the broker has none.
 retained() {
@@ -63,7 +57,7 @@ wait_on_broker 2 5
 
 # The broker goes away: the QSO is logged all the same, and is on the
 # broker soon after it is back.
-stop_broker
+server_stop
 qso SP7CCC
 [ "$(log_calls "$dir/NET.LOG" | tr '\n' ' ')" = "SP5AAA SP6BBB SP7CCC " ] || tmux_fail "not in the .LOG"
 start_broker

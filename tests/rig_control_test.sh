@@ -9,21 +9,15 @@ bin="$(realpath "$1")"
 here="$(cd "$(dirname "$0")" && pwd)"
 . "$here/tmux_lib.sh"
 . "$here/contest_files.sh"
+. "$here/servers.sh"
 command -v rigctld >/dev/null && command -v rigctl >/dev/null || {
   echo "rigctld and rigctl (libhamlib-utils) are needed" >&2; exit 77; }
 dir="$(mktemp -d)"
-rigctld_pid=""
-stop_rigctld() {
-  [ -n "$rigctld_pid" ] && kill "$rigctld_pid" 2>/dev/null && wait "$rigctld_pid" 2>/dev/null
-  rigctld_pid=""
-}
-trap 'tmux_kill; stop_rigctld; rm -rf "$dir"' EXIT
+trap 'tmux_kill; server_stop; rm -rf "$dir"' EXIT
 
-port="$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')"
-rigctld -m 1 -T 127.0.0.1 -t "$port" >/dev/null 2>&1 &
-rigctld_pid=$!
+port="$(free_port)"
 radio() { rigctl -m 2 -r "127.0.0.1:$port" "$@"; }
-for _ in $(seq 100); do radio f >/dev/null 2>&1 && break; sleep 0.05; done
+server_start rigctld /dev/null "radio f" rigctld -m 1 -T 127.0.0.1 -t "$port"
 radio F 3525000 M CW 0 || tmux_fail "rigctld does not answer"
 
 write_par "$dir/RIG.PAR" SP9ABC
@@ -72,7 +66,7 @@ wait_line "21 " S
 qso SP7XYZ
 
 # The radio is gone: one notice, and the next QSO is logged all the same.
-stop_rigctld
+server_stop
 tmux_wait_for "RADIO NIE ODPOWIADA - PONAWIAM" 5 || tmux_fail "no notice"
 qso SP8DDD
 tmux_type ADIF; tmux_keys Enter
