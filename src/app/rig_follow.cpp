@@ -66,8 +66,11 @@ void DrawFrequency(const RigStatus& st) {
 }
 
 void TellLossOrReturn(const RigStatus& st) {
-  if (st.losses != RigFollow.losses_told) {
-    RigFollow.losses_told = st.losses;
+  bool new_loss = st.losses != RigFollow.losses_seen;
+  RigFollow.losses_seen = st.losses;
+  // A radio back and lost again between two looks was never told back:
+  // for the operator it is the loss already told.
+  if (new_loss && !RigFollow.told_lost) {
     RigFollow.told_lost = true;
     WindowState editing = SaveWindowState();
     ShowNotice(kLostNotice);

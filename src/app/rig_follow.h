@@ -16,8 +16,9 @@ struct RigFollowState {
   int radio_band = 0;            // the band and mode last taken from the
   int radio_mode = 0;            // radio (0: none yet)
   bool call_field_open = false;  // the new QSO's call field is editing
-  uint32_t losses_told = 0;      // losses the operator has been told of
-  bool told_lost = false;        // the last notice said it was lost
+  uint32_t losses_seen = 0;      // the thread's losses when last looked at
+  bool told_lost = false;        // the last notice said it was lost; no
+                                 // new loss is told until it said back
   std::string shown;             // the frequency text on screen
   Rig* rig = nullptr;            // RigFollowInit's
 };

@@ -231,9 +231,56 @@ TEST_F(RigFollowRunTest, ALostRadioIsToldOnceAndLoggingGoesOn) {
   EXPECT_EQ(BandOf(1), "3.5");
   rig_.SetAnswering(true);
   RigStep(now_ms_ += kRigRetryMs);
+  RigStep(now_ms_ += kRigPollMs);  // back from the second answer
   FollowRig();
   EXPECT_EQ(CellsText(14, 20, 22), " RADIO ZNOW ODPOWIADA ");
   EXPECT_EQ(CellsText(62, 25, 19), "   3525.0 kHz CW   ");
+}
+
+// One loss is told once, however the radio comes and goes until it is
+// told back; after that a loss is told again.
+TEST_F(RigFollowRunTest, ALossIsToldOnceUntilTheRadioIsToldBack) {
+  StartWithRig();
+  FollowRig();
+  rig_.SetAnswering(false);
+  RigStep(now_ms_ += kRigPollMs);
+  sound_.calls.clear();
+  FollowRig();
+  size_t beeps = sound_.calls.size();
+  ASSERT_GT(beeps, 0u);
+  const std::string lost = " RADIO NIE ODPOWIADA - PONAWIAM ";
+  ASSERT_EQ(CellsText(14, 20, 32), lost);
+  // A rigctld on its way out answers the retry once, and is gone.
+  rig_.SetAnswering(true);
+  RigStep(now_ms_ += kRigRetryMs);
+  FollowRig();
+  rig_.SetAnswering(false);
+  RigStep(now_ms_ += kRigPollMs);
+  FollowRig();
+  EXPECT_EQ(sound_.calls.size(), beeps);
+  EXPECT_EQ(CellsText(14, 20, 32), lost);
+  EXPECT_EQ(CellsText(62, 25, 19), "RADIO NIE ODPOWIADA");
+  // Back and lost again between two looks: never told back, the same loss.
+  rig_.SetAnswering(true);
+  RigStep(now_ms_ += kRigRetryMs);
+  RigStep(now_ms_ += kRigPollMs);
+  rig_.SetAnswering(false);
+  RigStep(now_ms_ += kRigPollMs);
+  ASSERT_EQ(RigStatusCopy().losses, 2u);
+  FollowRig();
+  EXPECT_EQ(sound_.calls.size(), beeps);
+  EXPECT_EQ(CellsText(14, 20, 32), lost);
+  // Told back, the next loss is told.
+  rig_.SetAnswering(true);
+  RigStep(now_ms_ += kRigRetryMs);
+  RigStep(now_ms_ += kRigPollMs);
+  FollowRig();
+  ASSERT_EQ(CellsText(14, 20, 22), " RADIO ZNOW ODPOWIADA ");
+  rig_.SetAnswering(false);
+  RigStep(now_ms_ += kRigPollMs);
+  FollowRig();
+  EXPECT_EQ(sound_.calls.size(), 2 * beeps);
+  EXPECT_EQ(CellsText(14, 20, 32), lost);
 }
 
 }  // namespace

@@ -29,6 +29,7 @@ struct RigThreadState {
   RigConfig* config = nullptr;
   bool open = false;
   int64_t next_open_ms = 0;
+  int answers = 0;  // reads answered in a row since the radio was opened
 };
 RigThreadState State;
 
@@ -48,6 +49,7 @@ void CopyText(char* to, size_t size, const std::string& from) {
 void Lost(int64_t now_ms, const std::string& why) {
   State.rig->Close();
   State.open = false;
+  State.answers = 0;
   State.next_open_ms = now_ms + State.retry_ms;
   pthread_mutex_lock(&State.mutex);
   if (State.status.connected || State.status.losses == 0)
@@ -85,6 +87,7 @@ void RigAttach(Rig* rig, const RigConfig& config) {
   KeepConfig(config);
   State.open = false;
   State.next_open_ms = 0;
+  State.answers = 0;
   pthread_mutex_lock(&State.mutex);
   State.status = RigStatus{};
   State.status.active = rig != nullptr;
@@ -119,8 +122,13 @@ void RigStep(int64_t now_ms) {
     Lost(now_ms, err);
     return;
   }
+  ++State.answers;
   pthread_mutex_lock(&State.mutex);
-  State.status.connected = true;
+  // A lost radio is back from its second answer in a row: a rigctld on its
+  // way out may still take a connection and answer once, and that is still
+  // the same loss.
+  if (State.status.losses == 0 || State.answers >= kRigAnswersBack)
+    State.status.connected = true;
   State.status.hz = reading.hz;
   CopyText(State.status.mode, sizeof State.status.mode, reading.mode);
   ++State.status.readings;

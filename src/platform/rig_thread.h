@@ -12,7 +12,7 @@
 // The published value; a copy is taken whole.
 struct RigStatus {
   bool active = false;     // rig control runs (a rig is attached)
-  bool connected = false;  // the radio answered the last call
+  bool connected = false;  // the radio answers (see RigStep)
   int64_t hz = 0;          // the last frequency read; kept while lost
   char mode[16] = {};      // Hamlib's name of the last mode read
   uint32_t readings = 0;   // answered reads so far
@@ -22,6 +22,8 @@ struct RigStatus {
 
 constexpr int kRigPollMs = 250;
 constexpr int kRigRetryMs = 3000;
+// Answers in a row that make a lost radio connected again.
+constexpr int kRigAnswersBack = 2;
 
 // Attaches rig with its config for RigStep, without a thread (the tests'
 // way; StartRigThread does it too). REQUIRES: no thread runs.
@@ -29,6 +31,9 @@ void RigAttach(Rig* rig, const RigConfig& config);
 // One step of the rig thread at monotonic time now_ms: the radio opened
 // when it is closed and its retry is due, a waiting frequency set, one
 // reading published; a failure closes the radio until now_ms + the retry.
+// The radio is connected from its first answer, and after a loss from the
+// kRigAnswersBack-th answer in a row; each failure while connected is one
+// loss more.
 void RigStep(int64_t now_ms);
 // Starts the thread on rig (owned by the caller, outliving the thread):
 // RigStep every poll_ms, and at once when a frequency is requested.

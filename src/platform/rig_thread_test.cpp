@@ -62,15 +62,45 @@ TEST_F(RigStepTest, ALostRadioIsCountedOnceAndRetriedEveryFewSeconds) {
   rig_.SetAnswering(true);
   RigStep(250 + 2 * kRigRetryMs - 1);
   EXPECT_FALSE(RigStatusCopy().connected);
+  // Found again, the radio is back from its second answer.
   RigStep(250 + 2 * kRigRetryMs);
+  EXPECT_FALSE(RigStatusCopy().connected);
+  EXPECT_FALSE(RequestRigFrequency(7000000));
+  RigStep(250 + 2 * kRigRetryMs + 250);
   EXPECT_TRUE(RigStatusCopy().connected);
   EXPECT_EQ(rig_.Calls(), (Calls{"open 2 127.0.0.1:4532 0", "read", "read",
                                  "close", "open 2 127.0.0.1:4532 0",
-                                 "open 2 127.0.0.1:4532 0", "read"}));
+                                 "open 2 127.0.0.1:4532 0", "read", "read"}));
   // Lost again: a second loss.
   rig_.SetAnswering(false);
-  RigStep(250 + 2 * kRigRetryMs + 250);
+  RigStep(250 + 2 * kRigRetryMs + 500);
   EXPECT_EQ(RigStatusCopy().losses, 2u);
+}
+
+TEST_F(RigStepTest, ARadioThatAnswersOnceAfterALossIsStillLost) {
+  RigStep(0);
+  rig_.SetAnswering(false);
+  RigStep(250);
+  // A rigctld on its way out: the retry's connection taken, one answer,
+  // then nothing more.
+  rig_.SetAnswering(true);
+  rig_.Move(7025000, "CW");
+  RigStep(250 + kRigRetryMs);
+  RigStatus st = RigStatusCopy();
+  EXPECT_FALSE(st.connected);
+  EXPECT_EQ(st.hz, 7025000);  // read all the same
+  rig_.SetAnswering(false);
+  RigStep(500 + kRigRetryMs);
+  st = RigStatusCopy();
+  EXPECT_EQ(st.losses, 1u);
+  EXPECT_FALSE(st.connected);
+  // Each new opening starts the count again.
+  rig_.SetAnswering(true);
+  RigStep(500 + 2 * kRigRetryMs);
+  EXPECT_FALSE(RigStatusCopy().connected);
+  RigStep(750 + 2 * kRigRetryMs);
+  EXPECT_TRUE(RigStatusCopy().connected);
+  EXPECT_EQ(RigStatusCopy().losses, 1u);
 }
 
 TEST_F(RigStepTest, ARadioThatNeverAnswersIsOneLoss) {
@@ -167,8 +197,8 @@ TEST_F(RigThreadTest, ARigctldStoppedMidRunIsLostAndFoundAgain) {
   ASSERT_TRUE(RequestRigFrequency(14250000));
   ASSERT_TRUE(Within5s([] { return RigStatusCopy().hz == 14250000; }));
   rigctld.Stop();
-  // A rigctld on its way out may still take a connection and answer once,
-  // so the radio can be lost more than once meanwhile.
+  // A rigctld on its way out may still take a connection and answer, so
+  // at this fast polling the radio can be back and lost again meanwhile.
   ASSERT_TRUE(Within5s([] {
     RigStatus st = RigStatusCopy();
     return !st.connected && st.losses >= 1;
