@@ -31,10 +31,10 @@
 #include "cw/morse_sender.h"
 #include "cw/tick_engine.h"
 #include "platform/console_linux.h"
+#include "platform/console_screen.h"
 #include "platform/monotonic_clock.h"
 #include "platform/ports.h"
 #include "platform/sound.h"
-#include "platform/text_screen.h"
 #include "platform/tick_thread.h"
 #include "testing/module_resets.h"
 #include "testing/pseudo_terminal.h"
@@ -51,7 +51,7 @@ struct Change {
 };
 
 int out_fd = 1;
-LinuxTerminal* terminal = nullptr;
+LinuxConsole* console = nullptr;
 SilentSound sound;
 
 // The wake-up lateness of every tick of the real run, in nanoseconds.
@@ -69,7 +69,7 @@ int64_t BenchTick(int64_t n) {
 
 void SetUp(const std::string& trace) {
   ResetAllModules();
-  ScreenInit(terminal, &sound);
+  ScreenInit(console, &sound);
   PortOptions options;
   options.simulated = true;
   options.trace_path = trace;
@@ -138,7 +138,7 @@ void RedrawUntil(int64_t ticks, long* frames) {
     FullScreenWindow();
     for (int y = 1; y <= kScreenRows; ++y)
       WriteStringAt(1, y, std::string(kScreenColumns, c), 0x1F + (y & 7));
-    terminal->Refresh();
+    console->Refresh();
     c = c == 'Z' ? 'A' : static_cast<char>(c + 1);
     ++*frames;
   }
@@ -250,7 +250,7 @@ void RunStandard(bool realtime, double seconds, const std::string& trace) {
     FullScreenWindow();
     for (int y = 1; y <= kScreenRows; ++y)
       WriteStringAt(1, y, std::string(kScreenColumns, c), 0x1F + (y & 7));
-    terminal->Refresh();
+    console->Refresh();
     c = c == 'Z' ? 'A' : static_cast<char>(c + 1);
     ++frames;
   }
@@ -333,13 +333,13 @@ int main(int argc, char** argv) {
       spin = spin + 1;
   });
 
-  LinuxTerminal real_terminal;
+  LinuxConsole real_console;
   std::string err;
-  if (real_terminal.Open(&err) != 0) {
+  if (real_console.Open(&err) != 0) {
     dprintf(out_fd, "cannot open the terminal: %s\n", err.c_str());
     return 1;
   }
-  terminal = &real_terminal;
+  console = &real_console;
 
   // 32 WPM by the word PARIS; as many words as fill the time (the send
   // buffer holds 255 characters, about 80 s at this speed).
@@ -389,6 +389,6 @@ int main(int argc, char** argv) {
   unlink(trace);
   busy_stop = true;
   busy.join();
-  real_terminal.Restore();
+  real_console.Restore();
   return 0;
 }

@@ -15,8 +15,8 @@
 #include "app/log_window.h"
 #include "contest/log_table.h"
 #include "platform/console_linux.h"
+#include "platform/console_screen.h"
 #include "platform/sound.h"
-#include "platform/text_screen.h"
 #include "testing/pseudo_terminal.h"
 
 namespace {
@@ -52,19 +52,19 @@ int main() {
   if (!UsePseudoTerminal())
     return 1;
 
-  LinuxTerminal terminal;
+  LinuxConsole console;
   std::string err;
-  if (terminal.Open(&err) != 0) {
+  if (console.Open(&err) != 0) {
     dprintf(out, "cannot open the terminal: %s\n", err.c_str());
     return 1;
   }
   SilentSound sound;
-  ScreenInit(&terminal, &sound);
+  ScreenInit(&console, &sound);
   AllocateLog(kMaxLogCapacity);
 
   double t0 = CpuSeconds();
   DrawLoggerScreen();
-  terminal.Refresh();
+  console.Refresh();
   double first = CpuSeconds() - t0;
 
   constexpr int kKeys = 20000;
@@ -73,10 +73,10 @@ int main() {
     if (i % 14 == 0)
       MoveCursor(13, 9);
     WriteChar(static_cast<char>('A' + i % 26));
-    terminal.Refresh();
+    console.Refresh();
   }
   double per_key = (CpuSeconds() - t0) / kKeys;
-  terminal.Restore();
+  console.Restore();
 
   utsname u;
   uname(&u);

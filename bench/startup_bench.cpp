@@ -11,10 +11,10 @@
 #include "contest/log_table.h"
 #include "cw/tick_engine.h"
 #include "platform/console_memory.h"
+#include "platform/console_screen.h"
 #include "platform/files_linux.h"
 #include "platform/program_clock.h"
 #include "platform/sound.h"
-#include "platform/text_screen.h"
 #include "testing/contest_files.h"
 #include "testing/module_resets.h"
 

@@ -5,12 +5,12 @@
 
 #include "contest/log_table.h"
 #include "platform/console_memory.h"
+#include "platform/console_screen.h"
 #include "platform/exit_path.h"
 #include "platform/files.h"
 #include "platform/files_memory.h"
 #include "platform/program_clock.h"
 #include "platform/sound.h"
-#include "platform/text_screen.h"
 #include "testing/module_resets.h"
 
 namespace {

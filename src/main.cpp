@@ -16,6 +16,7 @@
 #include "cw/keyer_timing.h"
 #include "cw/tick_engine.h"
 #include "platform/console_linux.h"
+#include "platform/console_screen.h"
 #include "platform/exit_path.h"
 #include "platform/files_linux.h"
 #include "platform/mqtt_mosquitto.h"
@@ -24,7 +25,6 @@
 #include "platform/rig_hamlib.h"
 #include "platform/sound.h"
 #include "platform/sound_linux.h"
-#include "platform/text_screen.h"
 
 namespace {
 
@@ -120,10 +120,10 @@ int main(int argc, char** argv) {
     sidetone.Start(STDIN_FILENO);
     sound = &sidetone;
   }
-  LinuxTerminal terminal;
-  if (terminal.Open(&err) != 0)
+  LinuxConsole console;
+  if (console.Open(&err) != 0)
     Fatal(1, "zelmont: " + err);
-  ScreenInit(&terminal, sound);
+  ScreenInit(&console, sound);
   // Four times a second while waiting for a key: the radio's band, mode
   // and frequency followed; and twice a second an unplugged adapter stops
   // the keying with a notice and is opened again once it is back, and the

@@ -7,8 +7,8 @@
 #include "app/startup.h"
 #include "contest/band_mode.h"
 #include "cw/tick_engine.h"
+#include "platform/console_screen.h"
 #include "platform/files.h"
-#include "platform/text_screen.h"
 #include "testing/module_resets.h"
 
 void ContestRunTest::SetUp() {

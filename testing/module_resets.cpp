@@ -19,12 +19,12 @@
 #include "cw/morse_sender.h"
 #include "cw/tick_engine.h"
 #include "export/printed_log.h"
+#include "platform/console_screen.h"
 #include "platform/files.h"
 #include "platform/net_thread.h"
 #include "platform/ports.h"
 #include "platform/program_clock.h"
 #include "platform/rig_thread.h"
-#include "platform/text_screen.h"
 #include "rules/call_database.h"
 #include "rules/contest_rules.h"
 #include "rules/locator.h"
@@ -35,7 +35,7 @@
 #include "ui/screen_toolkit.h"
 
 void ResetAllModules() {
-  TextScreenReset();
+  ConsoleScreenReset();
   WindowStackReset();
   LineEditorReset();
   ProgramClockReset();

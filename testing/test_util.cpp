@@ -12,9 +12,9 @@
 #include "app/log_window.h"
 #include "contest/band_mode.h"
 #include "contest/log_table.h"
+#include "platform/console_screen.h"
 #include "platform/exit_path.h"
 #include "platform/files.h"
-#include "platform/text_screen.h"
 #include "rules/contest_rules.h"
 #include "testing/module_resets.h"
 

@@ -26,7 +26,7 @@ allowed() {
 # What of platform/ is the screen and the keyboard.
 screen_header() {
   case "$1" in
-    platform/text_screen.h | platform/console_*.h | platform/curses_screen.h | \
+    platform/console.h | platform/console_*.h | \
       platform/terminal*.h | platform/keys.h | platform/key_decoder.h | \
       platform/caps_lock*.h) return 0 ;;
   esac

@@ -4,8 +4,8 @@
 
 #include "contest/contest_params.h"
 #include "export/cabrillo3.h"
+#include "platform/console_screen.h"
 #include "platform/keys.h"
-#include "platform/text_screen.h"
 #include "ui/screen_toolkit.h"
 
 namespace {

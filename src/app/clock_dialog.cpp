@@ -1,7 +1,7 @@
 #include "app/clock_dialog.h"
 
+#include "platform/console_screen.h"
 #include "platform/program_clock.h"
-#include "platform/text_screen.h"
 #include "ui/line_editor.h"
 #include "ui/screen_toolkit.h"
 

@@ -3,9 +3,9 @@
 #include <cstring>
 #include <string>
 
+#include "platform/console_screen.h"
 #include "platform/keys.h"
 #include "platform/program_clock.h"
-#include "platform/text_screen.h"
 #include "testing/test_util.h"
 #include "ui/line_editor.h"
 #include "ui/screen_toolkit.h"

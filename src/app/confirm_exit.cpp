@@ -9,9 +9,9 @@
 #include "cw/key_line.h"
 #include "cw/morse_sender.h"
 #include "cw/tick_engine.h"
+#include "platform/console_screen.h"
 #include "platform/exit_path.h"
 #include "platform/rig_thread.h"
-#include "platform/text_screen.h"
 #include "ui/screen_toolkit.h"
 
 void ConfirmExit() {

@@ -4,10 +4,10 @@
 
 #include "contest/band_mode.h"
 #include "contest/contest_params.h"
+#include "platform/console_screen.h"
 #include "platform/exit_path.h"
 #include "platform/keys.h"
 #include "platform/ports.h"
-#include "platform/text_screen.h"
 #include "rules/contest_rules.h"
 #include "rules/locator.h"
 #include "ui/line_editor.h"

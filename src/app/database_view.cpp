@@ -6,7 +6,7 @@
 
 #include "contest/log_table.h"
 #include "platform/ascii_text.h"
-#include "platform/text_screen.h"
+#include "platform/console_screen.h"
 #include "rules/call_database.h"
 #include "ui/screen_toolkit.h"
 

@@ -9,11 +9,11 @@
 
 #include "contest/band_mode.h"
 #include "contest/log_table.h"
+#include "platform/console_screen.h"
 #include "platform/exit_path.h"
 #include "platform/files.h"
 #include "platform/files_memory.h"
 #include "platform/keys.h"
-#include "platform/text_screen.h"
 #include "rules/call_database.h"
 #include "rules/contest_rules.h"
 #include "testing/test_util.h"

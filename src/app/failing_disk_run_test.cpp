@@ -11,12 +11,12 @@
 #include "app/startup.h"
 #include "contest/log_table.h"
 #include "cw/tick_engine.h"
+#include "platform/console_screen.h"
 #include "platform/exit_path.h"
 #include "platform/files.h"
 #include "platform/files_memory.h"
 #include "platform/keys.h"
 #include "platform/ports.h"
-#include "platform/text_screen.h"
 #include "testing/contest_run.h"
 #include "testing/module_resets.h"
 

@@ -8,8 +8,8 @@
 #include "contest/log_table.h"
 #include "cw/cw_messages.h"
 #include "cw/morse_sender.h"
+#include "platform/console_screen.h"
 #include "platform/keys.h"
-#include "platform/text_screen.h"
 
 void MessageKey(int key) {
   std::string queued = SendBufferCopy();

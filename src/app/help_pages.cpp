@@ -3,8 +3,8 @@
 #include <string>
 
 #include "app/log_window.h"
+#include "platform/console_screen.h"
 #include "platform/keys.h"
-#include "platform/text_screen.h"
 #include "ui/screen_toolkit.h"
 
 // Polish without diacritics, as everywhere on the screen; the spellings

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "app/log_window.h"
+#include "platform/console_screen.h"
 #include "platform/keys.h"
-#include "platform/text_screen.h"
 #include "testing/test_util.h"
 #include "ui/screen_toolkit.h"
 

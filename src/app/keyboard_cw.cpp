@@ -9,8 +9,8 @@
 #include "cw/keyer_timing.h"
 #include "cw/morse_sender.h"
 #include "platform/ascii_text.h"
+#include "platform/console_screen.h"
 #include "platform/keys.h"
-#include "platform/text_screen.h"
 #include "ui/screen_toolkit.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include "cw/cw_messages.h"
 #include "cw/keyer_timing.h"
 #include "cw/morse_sender.h"
+#include "platform/console_screen.h"
 #include "platform/keys.h"
-#include "platform/text_screen.h"
 #include "testing/test_util.h"
 #include "ui/screen_toolkit.h"
 

@@ -10,11 +10,11 @@
 #include "contest/band_mode.h"
 #include "contest/log_table.h"
 #include "cw/tick_engine.h"
+#include "platform/console_screen.h"
 #include "platform/exit_path.h"
 #include "platform/keys.h"
 #include "platform/ports.h"
 #include "platform/shared_lock.h"
-#include "platform/text_screen.h"
 #include "platform/tick_thread.h"
 #include "testing/contest_run.h"
 

@@ -5,8 +5,8 @@
 #include "app/log_window.h"
 #include "contest/band_mode.h"
 #include "contest/log_table.h"
+#include "platform/console_screen.h"
 #include "platform/keys.h"
-#include "platform/text_screen.h"
 #include "testing/test_util.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "contest/log_table.h"
-#include "platform/text_screen.h"
+#include "platform/console_screen.h"
 
 void SelectLogWindow() {
   SetWindow(kLogWindowX1, kLogWindowY1, kLogWindowX2, kLogWindowY2);

@@ -1,7 +1,7 @@
 #include "app/log_window.h"
 
 #include "contest/log_table.h"
-#include "platform/text_screen.h"
+#include "platform/console_screen.h"
 #include "testing/test_util.h"
 
 namespace {

@@ -8,9 +8,9 @@
 
 #include "contest/contest_params.h"
 #include "contest/settings.h"
+#include "platform/console_screen.h"
 #include "platform/files.h"
 #include "platform/keys.h"
-#include "platform/text_screen.h"
 #include "testing/contest_run.h"
 
 namespace {

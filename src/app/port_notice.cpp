@@ -5,10 +5,10 @@
 #include "app/command_words.h"
 #include "cw/key_line.h"
 #include "cw/morse_sender.h"
+#include "platform/console_screen.h"
 #include "platform/port_devices.h"
 #include "platform/ports.h"
 #include "platform/shared_lock.h"
-#include "platform/text_screen.h"
 #include "ui/screen_toolkit.h"
 
 PortWatch KeyPortWatch;

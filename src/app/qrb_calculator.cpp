@@ -4,7 +4,7 @@
 #include <string>
 
 #include "contest/contest_params.h"
-#include "platform/text_screen.h"
+#include "platform/console_screen.h"
 #include "rules/locator.h"
 #include "ui/line_editor.h"
 #include "ui/screen_toolkit.h"
@@ -35,7 +35,7 @@ void ShowResult(int distance) {
 // Waits for a key and leaves it queued: it starts the next locator.
 void WaitForKeyKept() {
   while (!KeyWaiting())
-    Screen.terminal->WaitForKey(-1);
+    Screen.console->WaitForKey(-1);
 }
 
 }  // namespace

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "contest/contest_params.h"
+#include "platform/console_screen.h"
 #include "platform/keys.h"
-#include "platform/text_screen.h"
 #include "rules/locator.h"
 #include "testing/test_util.h"
 

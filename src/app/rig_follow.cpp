@@ -8,10 +8,10 @@
 #include "app/statistics_panel.h"
 #include "contest/band_mode.h"
 #include "contest/log_table.h"
+#include "platform/console_screen.h"
 #include "platform/exit_path.h"
 #include "platform/keys.h"
 #include "platform/rig_thread.h"
-#include "platform/text_screen.h"
 #include "ui/screen_toolkit.h"
 
 RigFollowState RigFollow;

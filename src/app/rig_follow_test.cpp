@@ -6,8 +6,8 @@
 #include "contest/band_mode.h"
 #include "contest/frequency_log.h"
 #include "contest/log_table.h"
+#include "platform/console_screen.h"
 #include "platform/rig_thread.h"
-#include "platform/text_screen.h"
 #include "testing/contest_run.h"
 
 namespace {

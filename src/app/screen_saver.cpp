@@ -4,8 +4,8 @@
 #include <random>
 #include <vector>
 
+#include "platform/console_screen.h"
 #include "platform/program_clock.h"
-#include "platform/text_screen.h"
 
 ScreenSaverState Saver;
 

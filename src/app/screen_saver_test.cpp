@@ -3,7 +3,7 @@
 #include <string>
 
 #include "platform/console_memory.h"
-#include "platform/text_screen.h"
+#include "platform/console_screen.h"
 #include "testing/test_util.h"
 
 namespace {

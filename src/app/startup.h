@@ -7,9 +7,6 @@
 #include "app/command_line.h"
 #include "cw/tick_engine.h"
 
-struct Terminal;
-struct Sound;
-
 struct Contest {
   std::string base_name;  // upper case, at most 8 characters
   std::string par_name, log_name, cfg_name;

@@ -5,7 +5,7 @@
 
 #include "contest/band_mode.h"
 #include "contest/log_table.h"
-#include "platform/text_screen.h"
+#include "platform/console_screen.h"
 #include "rules/statistics.h"
 #include "ui/screen_toolkit.h"
 

@@ -5,7 +5,7 @@
 #include "contest/band_mode.h"
 #include "contest/log_table.h"
 #include "contest/settings.h"
-#include "platform/text_screen.h"
+#include "platform/console_screen.h"
 #include "rules/call_database.h"
 #include "rules/multipliers.h"
 #include "rules/scoring.h"

@@ -7,7 +7,7 @@
 #include "cw/keyer_timing.h"
 #include "export/printed_log.h"
 #include "platform/ascii_text.h"
-#include "platform/text_screen.h"
+#include "platform/console_screen.h"
 #include "rules/contest_rules.h"
 #include "ui/screen_toolkit.h"
 

@@ -5,7 +5,7 @@
 #include "contest/contest_params.h"
 #include "contest/settings.h"
 #include "cw/cw_messages.h"
-#include "platform/text_screen.h"
+#include "platform/console_screen.h"
 #include "rules/contest_rules.h"
 #include "testing/test_util.h"
 

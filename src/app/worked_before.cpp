@@ -8,7 +8,7 @@
 #include "contest/log_table.h"
 #include "cw/cw_messages.h"
 #include "cw/morse_sender.h"
-#include "platform/text_screen.h"
+#include "platform/console_screen.h"
 #include "rules/scoring.h"
 #include "ui/screen_toolkit.h"
 

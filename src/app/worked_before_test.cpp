@@ -7,7 +7,7 @@
 #include "contest/contest_params.h"
 #include "contest/log_table.h"
 #include "cw/morse_sender.h"
-#include "platform/text_screen.h"
+#include "platform/console_screen.h"
 #include "rules/contest_rules.h"
 #include "rules/scoring.h"
 #include "testing/test_util.h"

@@ -2,7 +2,7 @@
 
 #include "contest/settings.h"
 #include "platform/ascii_text.h"
-#include "platform/text_screen.h"
+#include "platform/console_screen.h"
 #include "ui/screen_toolkit.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #include "cw/keyer_timing.h"
 
 #include "cw/keyer_state.h"
+#include "platform/console_screen.h"
 #include "platform/keys.h"
-#include "platform/text_screen.h"
 #include "ui/screen_toolkit.h"
 
 namespace {

@@ -2,9 +2,9 @@
 
 #include "cw/keyer_state.h"
 #include "cw/morse_sender.h"
+#include "platform/console_screen.h"
 #include "platform/keys.h"
 #include "platform/shared_lock.h"
-#include "platform/text_screen.h"
 #include "testing/test_util.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include "cw/cw_messages.h"
 #include "cw/key_line.h"
 #include "cw/keyer_timing.h"
+#include "platform/console_screen.h"
 #include "platform/ports.h"
-#include "platform/text_screen.h"
 #include "platform/tick_thread.h"
 
 namespace {

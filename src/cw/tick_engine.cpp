@@ -10,10 +10,10 @@
 #include "cw/key_line.h"
 #include "cw/keyer_state.h"
 #include "cw/morse_sender.h"
+#include "platform/console_screen.h"
 #include "platform/exit_path.h"
 #include "platform/ports.h"
 #include "platform/program_clock.h"
-#include "platform/text_screen.h"
 #include "platform/tick_thread.h"
 
 TickEngine Ticks;
@@ -89,8 +89,8 @@ void DrawClock() {
   std::string text = ClockText(TimeOfDayTicks());
   for (int i = 0; i < 8; ++i)
     PutScreenCharAt(70 + i, text[i]);  // cells 71-78 of row 1
-  if (Screen.terminal)
-    Screen.terminal->ScreenChangedAsync();
+  if (Screen.console)
+    Screen.console->ScreenChangedAsync();
 }
 
 // The ticks skipped while nothing needed them, counted as if each had run:

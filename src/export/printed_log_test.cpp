@@ -6,7 +6,7 @@
 
 #include "contest/band_mode.h"
 #include "export/export_text.h"
-#include "platform/text_screen.h"
+#include "platform/console_screen.h"
 #include "rules/multipliers.h"
 #include "rules/scoring.h"
 #include "testing/export_log.h"

@@ -18,7 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/curses_screen.h"
+#include "platform/console_curses_linux.h"
 #include "platform/exit_path.h"
 #include "platform/monotonic_clock.h"
 #include "platform/terminal_colors.h"
@@ -36,7 +36,7 @@ constexpr int kExitTextMax = 512;
 // What the exit path needs, kept where a signal handler can reach it.
 // The reset text is double-buffered so a resize can rebuild it while a
 // signal may be reading the other copy.
-struct LinuxTerminalGlobals {
+struct LinuxConsoleGlobals {
   std::atomic<bool> armed{false};
   // The terminal is the program's, raw and showing its screen: false from
   // a job-control stop until the job is the foreground job again.
@@ -54,7 +54,7 @@ struct LinuxTerminalGlobals {
   int terminal_copy = -1;
   int gather_file = -1;
 };
-LinuxTerminalGlobals Tty;
+LinuxConsoleGlobals Tty;
 
 int64_t MonotonicNs() {
   return MonotonicNanos();
@@ -191,7 +191,7 @@ void TakeBackIfForeground() {
 
 }  // namespace
 
-LinuxTerminal::~LinuxTerminal() {
+LinuxConsole::~LinuxConsole() {
   Restore();
   caps_.Stop();
   int fd = event_fd_.exchange(-1);
@@ -199,7 +199,7 @@ LinuxTerminal::~LinuxTerminal() {
     close(fd);
 }
 
-bool LinuxTerminal::StartCurses() {
+bool LinuxConsole::StartCurses() {
   screen_ = StartCursesScreen(OnWinch, &Tty.saved_winch);
   if (!screen_) {
     ClosePipe();
@@ -209,7 +209,7 @@ bool LinuxTerminal::StartCurses() {
   return true;
 }
 
-int LinuxTerminal::Open(std::string* err) {
+int LinuxConsole::Open(std::string* err) {
   if (open_)
     return kTerminalOk;
   if (!isatty(0) || !isatty(1) || tcgetattr(0, &Tty.saved_termios) != 0) {
@@ -271,9 +271,9 @@ int LinuxTerminal::Open(std::string* err) {
   HandleResize();
   AskToGrow();
   Tty.armed = true;
-  AddExitCleanup(&LinuxTerminal::RestoreFromExitPath);
-  AddJobControlHooks(&LinuxTerminal::GiveBackForStop,
-                     &LinuxTerminal::TakeBackAfterContinue);
+  AddExitCleanup(&LinuxConsole::RestoreFromExitPath);
+  AddJobControlHooks(&LinuxConsole::GiveBackForStop,
+                     &LinuxConsole::TakeBackAfterContinue);
   caps_.Start(0);
   if (!start.typed.empty()) {
     std::vector<int> keys;
@@ -283,7 +283,7 @@ int LinuxTerminal::Open(std::string* err) {
   return kTerminalOk;
 }
 
-void LinuxTerminal::AskToGrow() {
+void LinuxConsole::AskToGrow() {
   if (!too_small_ || !plan_.may_resize || !Tty.held)
     return;
   std::string ask =
@@ -293,17 +293,17 @@ void LinuxTerminal::AskToGrow() {
   DrawTooSmall();  // now with the advice for a window asked to grow
 }
 
-void LinuxTerminal::EnterModes() {
+void LinuxConsole::EnterModes() {
   putp((save_modes_ + start_modes_).c_str());
   std::fflush(stdout);
 }
 
-void LinuxTerminal::LeaveModes() {
+void LinuxConsole::LeaveModes() {
   putp((shapes_.reset + end_modes_).c_str());
   std::fflush(stdout);
 }
 
-void LinuxTerminal::BuildExitSequence() {
+void LinuxConsole::BuildExitSequence() {
   // CAN first ends any sequence cut off by the signal.
   std::string text = "\030" + TerminfoText("sgr0") + TerminfoText("cnorm") +
                      shapes_.reset + end_modes_;
@@ -316,7 +316,7 @@ void LinuxTerminal::BuildExitSequence() {
   Tty.exit_current = next;
 }
 
-void LinuxTerminal::RestoreFromExitPath() {
+void LinuxConsole::RestoreFromExitPath() {
   if (!Tty.armed.exchange(false))
     return;
   // Given back at a stop and not taken again: it is the shell's as it is.
@@ -328,7 +328,7 @@ void LinuxTerminal::RestoreFromExitPath() {
   tcsetattr(0, TCSANOW, &Tty.saved_termios);
 }
 
-void LinuxTerminal::GiveBackForStop() {
+void LinuxConsole::GiveBackForStop() {
   if (!Tty.armed || !Tty.held.exchange(false))
     return;
   int current = Tty.exit_current;
@@ -337,19 +337,19 @@ void LinuxTerminal::GiveBackForStop() {
   tcsetattr(0, TCSANOW, &Tty.saved_termios);
 }
 
-void LinuxTerminal::TakeBackAfterContinue() {
+void LinuxConsole::TakeBackAfterContinue() {
   // Raw at once, so nothing typed is echoed.
   TakeBackIfForeground();
 }
 
-void LinuxTerminal::ResumeScreen() {
+void LinuxConsole::ResumeScreen() {
   putp(TerminfoText("smcup").c_str());
   EnterModes();
   cursor_shape_ = kCursorUnknown;
   curs_set(1);
 }
 
-void LinuxTerminal::Restore() {
+void LinuxConsole::Restore() {
   if (!open_)
     return;
   open_ = false;
@@ -378,7 +378,7 @@ void LinuxTerminal::Restore() {
   DecoderReset(&decoder_);
 }
 
-void LinuxTerminal::HandleResize() {
+void LinuxConsole::HandleResize() {
   winsize ws;
   if (ioctl(1, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) {
     resizeterm(ws.ws_row, ws.ws_col);
@@ -393,7 +393,7 @@ void LinuxTerminal::HandleResize() {
     DrawTooSmall();
 }
 
-void LinuxTerminal::DrawTooSmall() {
+void LinuxConsole::DrawTooSmall() {
   std::vector<std::string> lines =
       TooSmallLines(COLS, LINES, kind_, resize_.asked);
   DrawCentredLines(lines);
@@ -402,7 +402,7 @@ void LinuxTerminal::DrawTooSmall() {
   refresh();
 }
 
-void LinuxTerminal::DrawCells() {
+void LinuxConsole::DrawCells() {
   uint8_t cells[kScreenBytes];
   CopyScreenBuffer(cells);
   if (caps_.Source() == kCapsToggle && caps_.On()) {
@@ -427,7 +427,7 @@ void LinuxTerminal::DrawCells() {
   full_redraw_ = false;
 }
 
-void LinuxTerminal::PlaceCursor(bool* shape_changed) {
+void LinuxConsole::PlaceCursor(bool* shape_changed) {
   const WindowState& w = Screen.window;
   int x = std::clamp(w.x1 + w.cursor_x - 1, 1, kScreenColumns);
   int y = std::clamp(w.y1 + w.cursor_y - 1, 1, kScreenRows);
@@ -443,7 +443,7 @@ void LinuxTerminal::PlaceCursor(bool* shape_changed) {
   cursor_shape_ = shape;
 }
 
-void LinuxTerminal::Refresh() {
+void LinuxConsole::Refresh() {
   if (!open_ || too_small_ || !Tty.held)
     return;
   DrawCells();
@@ -464,7 +464,7 @@ void LinuxTerminal::Refresh() {
 
 // Without a source of the Caps Lock state, F12 stands for the Caps Lock
 // key and is not passed on.
-void LinuxTerminal::QueueKeys(const std::vector<int>& keys) {
+void LinuxConsole::QueueKeys(const std::vector<int>& keys) {
   if (keys.empty())
     return;
   // Keys typed at a hidden screen would act unseen: a QSO typed blind, or
@@ -484,7 +484,7 @@ void LinuxTerminal::QueueKeys(const std::vector<int>& keys) {
   }
 }
 
-void LinuxTerminal::ReadInput(bool hung_up) {
+void LinuxConsole::ReadInput(bool hung_up) {
   char buf[256];
   ssize_t n = read(0, buf, sizeof buf);
   if (n > 0) {
@@ -505,7 +505,7 @@ void LinuxTerminal::ReadInput(bool hung_up) {
 
 // The self-pipe woke the main thread: a SIGWINCH, or a continued job whose
 // terminal must be taken again.
-void LinuxTerminal::OnResizeOrContinue() {
+void LinuxConsole::OnResizeOrContinue() {
   char drain[64];
   while (read(Tty.winch_pipe[0], drain, sizeof drain) > 0) {
   }
@@ -521,7 +521,7 @@ void LinuxTerminal::OnResizeOrContinue() {
     RunForegroundHooks();
 }
 
-void LinuxTerminal::Serve(int timeout_ms, bool until_key) {
+void LinuxConsole::Serve(int timeout_ms, bool until_key) {
   int64_t deadline = MonotonicNs() + int64_t{timeout_ms} * kMsNs;
   for (;;) {
     if (until_key && !keys_.empty())
@@ -577,7 +577,7 @@ void LinuxTerminal::Serve(int timeout_ms, bool until_key) {
   }
 }
 
-bool LinuxTerminal::WaitForKey(int timeout_ms) {
+bool LinuxConsole::WaitForKey(int timeout_ms) {
   if (!keys_.empty() || !open_)
     return !keys_.empty();
   Refresh();
@@ -585,7 +585,7 @@ bool LinuxTerminal::WaitForKey(int timeout_ms) {
   return !keys_.empty();
 }
 
-int LinuxTerminal::TakeKey() {
+int LinuxConsole::TakeKey() {
   if (keys_.empty())
     return 0;
   int key = keys_.front();
@@ -593,21 +593,21 @@ int LinuxTerminal::TakeKey() {
   return key;
 }
 
-void LinuxTerminal::Pause(int ms) {
+void LinuxConsole::Pause(int ms) {
   if (!open_)
     return;
   Refresh();
   Serve(ms < 0 ? 0 : ms, false);
 }
 
-void LinuxTerminal::Bell() {
+void LinuxConsole::Bell() {
   if (!open_ || !Tty.held)
     return;
   beep();
   std::fflush(stdout);
 }
 
-void LinuxTerminal::ScreenChangedAsync() {
+void LinuxConsole::ScreenChangedAsync() {
   int fd = event_fd_.load(std::memory_order_relaxed);
   if (fd < 0)
     return;

@@ -1,4 +1,4 @@
-// The terminal back-end on Linux: ncurses draws the text screen in code
+// The terminal back-end on Linux: ncurses draws the console screen in code
 // page 437 glyphs and colours; keys are read from standard input and
 // decoded by our own decoder; Caps Lock comes from the console, the
 // keyboard LEDs or X11.
@@ -11,19 +11,19 @@
 #include <vector>
 
 #include "platform/caps_lock.h"
+#include "platform/console.h"
+#include "platform/console_screen.h"
 #include "platform/key_decoder.h"
-#include "platform/terminal.h"
 #include "platform/terminal_colors.h"
 #include "platform/terminal_probe.h"
 #include "platform/terminal_start_linux.h"
-#include "platform/text_screen.h"
 
-class LinuxTerminal : public Terminal {
+class LinuxConsole : public Console {
  public:
-  LinuxTerminal() = default;
-  ~LinuxTerminal() override;
-  LinuxTerminal(const LinuxTerminal&) = delete;
-  LinuxTerminal& operator=(const LinuxTerminal&) = delete;
+  LinuxConsole() = default;
+  ~LinuxConsole() override;
+  LinuxConsole(const LinuxConsole&) = delete;
+  LinuxConsole& operator=(const LinuxConsole&) = delete;
 
   // Takes over the terminal on standard input and output: checks TERM,
   // asks the terminal what it offers, then full screen, raw keys, Alt keys
@@ -31,7 +31,7 @@ class LinuxTerminal : public Terminal {
   // and a request for 80 x 25 where the terminal resizes itself. Registers
   // the exit cleanup that puts it all back. Returns a TerminalResult; *err
   // (may be null) gets the detail in Polish for the operator. Only one
-  // LinuxTerminal may be open at a time.
+  // LinuxConsole may be open at a time.
   int Open(std::string* err);
 
   void Refresh() override;

@@ -25,34 +25,34 @@ class NullInput {
   int saved_;
 };
 
-TEST(LinuxTerminalTest, RefusesWhatIsNoTerminal) {
-  LinuxTerminal terminal;
+TEST(LinuxConsoleTest, RefusesWhatIsNoTerminal) {
+  LinuxConsole console;
   std::string err;
   {
     NullInput null_input;
-    EXPECT_EQ(terminal.Open(&err), kTerminalNotTty);
+    EXPECT_EQ(console.Open(&err), kTerminalNotTty);
   }
   EXPECT_EQ(err, TerminalResultText(kTerminalNotTty));
   // Nothing was taken over, so there is nothing to give back, and no key.
-  EXPECT_FALSE(terminal.WaitForKey(0));
-  EXPECT_EQ(terminal.CapsLockSource(), kCapsNone);
-  EXPECT_FALSE(terminal.CapsLock());
-  terminal.Restore();
-  LinuxTerminal::RestoreFromExitPath();
+  EXPECT_FALSE(console.WaitForKey(0));
+  EXPECT_EQ(console.CapsLockSource(), kCapsNone);
+  EXPECT_FALSE(console.CapsLock());
+  console.Restore();
+  LinuxConsole::RestoreFromExitPath();
 }
 
-TEST(LinuxTerminalTest, OpensAndRestoresARealTerminal) {
+TEST(LinuxConsoleTest, OpensAndRestoresARealTerminal) {
   if (!isatty(0) || !isatty(1))
     GTEST_SKIP() << "not run in a terminal";
-  LinuxTerminal terminal;
+  LinuxConsole console;
   std::string err;
-  ASSERT_EQ(terminal.Open(&err), kTerminalOk) << err;
-  terminal.Refresh();
-  terminal.ScreenChangedAsync();
-  terminal.WaitForKey(0);
-  terminal.Restore();
-  terminal.Restore();
-  LinuxTerminal::RestoreFromExitPath();
+  ASSERT_EQ(console.Open(&err), kTerminalOk) << err;
+  console.Refresh();
+  console.ScreenChangedAsync();
+  console.WaitForKey(0);
+  console.Restore();
+  console.Restore();
+  LinuxConsole::RestoreFromExitPath();
 }
 
 }  // namespace

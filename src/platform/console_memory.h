@@ -1,5 +1,5 @@
 // A scripted terminal for tests: keys come from a queue, time is counted
-// instead of passing, and the screen is read straight from the text screen.
+// instead of passing, and the screen is read straight from the console screen.
 #pragma once
 
 #include <atomic>
@@ -7,9 +7,9 @@
 #include <functional>
 #include <string_view>
 
-#include "platform/terminal.h"
+#include "platform/console.h"
 
-class MemoryConsole : public Terminal {
+class MemoryConsole : public Console {
  public:
   // Queues ordinary characters; "\r" is Enter, "\x1b" Esc, "\b" Backspace.
   void PushKeys(std::string_view text);

@@ -1,7 +1,7 @@
-// Names of the keys the editors use, in the PC form of platform/terminal.h.
+// Names of the keys the editors use, in the PC form of platform/console.h.
 #pragma once
 
-#include "platform/terminal.h"
+#include "platform/console.h"
 
 constexpr int kKeyBackspace = 8;
 constexpr int kKeyTab = 9;

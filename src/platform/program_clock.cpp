@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <ctime>
 
+#include "platform/console_screen.h"
 #include "platform/shared_lock.h"
-#include "platform/text_screen.h"
 
 ProgramClock Clock;
 

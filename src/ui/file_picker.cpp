@@ -7,8 +7,8 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/console_screen.h"
 #include "platform/files.h"
-#include "platform/text_screen.h"
 #include "ui/screen_toolkit.h"
 
 namespace {

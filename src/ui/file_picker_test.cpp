@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/console_screen.h"
 #include "platform/files.h"
-#include "platform/text_screen.h"
 #include "testing/test_util.h"
 #include "ui/screen_toolkit.h"
 

@@ -1,7 +1,7 @@
 #include "ui/line_editor.h"
 
+#include "platform/console_screen.h"
 #include "platform/keys.h"
-#include "platform/text_screen.h"
 
 bool EditModified = false;
 

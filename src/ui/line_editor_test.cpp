@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/console_screen.h"
 #include "platform/keys.h"
-#include "platform/text_screen.h"
 #include "testing/test_util.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/text_screen.h"
+#include "platform/console_screen.h"
 
 // Top-left, top, top-right, left, right, bottom-left, bottom, bottom-right,
 // in code page 437.

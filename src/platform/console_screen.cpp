@@ -1,4 +1,4 @@
-#include "platform/text_screen.h"
+#include "platform/console_screen.h"
 
 #include <atomic>
 #include <cstring>
@@ -6,7 +6,7 @@
 #include "platform/keys.h"
 #include "platform/shared_lock.h"
 
-TextScreen Screen;
+ConsoleScreen Screen;
 
 namespace {
 
@@ -72,7 +72,7 @@ void PutGlyph(char c) {
 
 }  // namespace
 
-void TextScreenReset() {
+void ConsoleScreenReset() {
   Screen.window = WindowState{};
   Screen.start_attr = 7;
   Screen.cursor_start = 6;
@@ -88,9 +88,9 @@ void TextScreenReset() {
   }
 }
 
-void ScreenInit(Terminal* terminal, Sound* sound) {
-  TextScreenReset();
-  Screen.terminal = terminal;
+void ScreenInit(Console* console, Sound* sound) {
+  ConsoleScreenReset();
+  Screen.console = console;
   Screen.sound = sound;
 }
 
@@ -307,7 +307,7 @@ void SetCursorShape(int start, int end) {
 bool KeyWaiting() {
   if (Screen.pending_scan >= 0 || Screen.injected_key >= 0)
     return true;
-  return Screen.terminal->WaitForKey(0);
+  return Screen.console->WaitForKey(0);
 }
 
 void SetKeyWaitHook(void (*hook)(), int interval_ms) {
@@ -326,14 +326,14 @@ int ReadKeyChar() {
     return scan;
   }
   while (Screen.injected_key < 0 &&
-         !Screen.terminal->WaitForKey(key_wait_hook ? key_wait_ms : -1)) {
+         !Screen.console->WaitForKey(key_wait_hook ? key_wait_ms : -1)) {
     if (key_wait_hook)
       key_wait_hook();
   }
   int key = Screen.injected_key;
   Screen.injected_key = -1;
   if (key < 0)
-    key = Screen.terminal->TakeKey();
+    key = Screen.console->TakeKey();
   if (key >= kExtended) {
     Screen.pending_scan = key / kExtended;
     return 0;
@@ -380,19 +380,19 @@ bool ReadLineUnlessEsc(int max_length, std::string* line) {
 }
 
 uint8_t KeyboardFlags() {
-  bool caps = Screen.terminal && Screen.terminal->CapsLock();
+  bool caps = Screen.console && Screen.console->CapsLock();
   return caps != caps_baseline ? 0x40 : 0;
 }
 
 void ClearCapsLockFlag() {
   // The state of the lock cannot be changed from here, so the state found
   // now counts as "off" and the operator's next press turns it on.
-  caps_baseline = Screen.terminal && Screen.terminal->CapsLock();
+  caps_baseline = Screen.console && Screen.console->CapsLock();
 }
 
 void RingBell() {
-  if (Screen.terminal)
-    Screen.terminal->Bell();
+  if (Screen.console)
+    Screen.console->Bell();
 }
 
 void StartTone(int hz) {
@@ -417,6 +417,6 @@ void BeepTone(int hz, int ms) {
 }
 
 void Wait(int ms) {
-  if (Screen.terminal)
-    Screen.terminal->Pause(ms);
+  if (Screen.console)
+    Screen.console->Pause(ms);
 }

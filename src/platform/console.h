@@ -1,5 +1,6 @@
-// The seam between the text screen and the device that shows it and
-// delivers keys: a real terminal, or a scripted one in tests.
+// The console seam: the device that shows the console screen and
+// delivers its keys, a real terminal (LinuxConsole) or a scripted one in
+// tests (MemoryConsole).
 #pragma once
 
 #include <cstdint>
@@ -11,9 +12,9 @@ constexpr int ExtendedKey(int scan) {
   return scan * kExtended;
 }
 
-struct Terminal {
-  virtual ~Terminal() = default;
-  // Brings the device up to date with the text screen (cells, cursor).
+struct Console {
+  virtual ~Console() = default;
+  // Brings the device up to date with the console screen (cells, cursor).
   virtual void Refresh() = 0;
   // Waits at most timeout_ms (negative: for ever) until a key is queued,
   // keeping the device up to date meanwhile. Returns true if one is.

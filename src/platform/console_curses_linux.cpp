@@ -1,12 +1,12 @@
-#include "platform/curses_screen.h"
+#include "platform/console_curses_linux.h"
 
 #include <curses.h>
 #include <termios.h>
 
 #include <algorithm>
 
+#include "platform/console_screen.h"
 #include "platform/cp437.h"
-#include "platform/text_screen.h"
 
 void* StartCursesScreen(void (*on_winch)(int), struct sigaction* saved_winch) {
   // ncurses takes SIGINT, SIGTERM and SIGTSTP for itself when nobody has

@@ -1,4 +1,4 @@
-// The text screen's ncurses side: starting it on the terminal, the colour
+// The console screen's ncurses side: starting it on the terminal, the colour
 // pairs, one row of code page 437 cells, and centred lines of plain text.
 #pragma once
 

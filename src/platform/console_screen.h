@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/console.h"
 #include "platform/sound.h"
-#include "platform/terminal.h"
 
 constexpr int kScreenColumns = 80;
 constexpr int kScreenRows = 25;
@@ -22,25 +22,25 @@ struct WindowState {
   uint8_t attr = 7;
 };
 
-// The console's globals. Only text_screen.cpp writes them; the screen cells
+// The console's globals. Only console_screen.cpp writes them; the screen cells
 // are written under the shared lock because the tick writes the clock.
-struct TextScreen {
+struct ConsoleScreen {
   uint8_t cells[kScreenBytes];  // the ScreenBuffer: character, attribute
   WindowState window;
   uint8_t start_attr = 7;                // the attribute NormalVideo returns to
   int cursor_start = 6, cursor_end = 7;  // cursor scan lines; 32 hides it
   int pending_scan = -1;                 // second half of an extended key
   int injected_key = -1;                 // InjectKey's, in the PC form
-  Terminal* terminal = nullptr;
+  Console* console = nullptr;
   Sound* sound = nullptr;
 };
-extern TextScreen Screen;
+extern ConsoleScreen Screen;
 
 // Attaches the console to its device and sound, clears the screen and resets
 // window, cursor, attribute and keyboard flags. REQUIRES: terminal != null.
-void ScreenInit(Terminal* terminal, Sound* sound);
+void ScreenInit(Console* console, Sound* sound);
 // Returns the console to its start-up state without a device.
-void TextScreenReset();
+void ConsoleScreenReset();
 
 // Window and cursor. Positions outside the window are ignored.
 void SetWindow(int x1, int y1, int x2, int y2);

@@ -1,10 +1,10 @@
-#include "platform/text_screen.h"
+#include "platform/console_screen.h"
 
 #include "testing/test_util.h"
 
-class TextScreenTest : public ContestDirTest {};
+class ConsoleScreenTest : public ContestDirTest {};
 
-TEST_F(TextScreenTest, WritesWrapAndScrollOnlyTheWindow) {
+TEST_F(ConsoleScreenTest, WritesWrapAndScrollOnlyTheWindow) {
   FillWindow('x', 7);
   SetWindow(2, 10, 5, 11);  // 4 x 2
   SetTextAttr(0x2F);
@@ -19,7 +19,7 @@ TEST_F(TextScreenTest, WritesWrapAndScrollOnlyTheWindow) {
   EXPECT_EQ(CursorRow(), 2);
 }
 
-TEST_F(TextScreenTest, CellWritesClipAtTheWindow) {
+TEST_F(ConsoleScreenTest, CellWritesClipAtTheWindow) {
   SetWindow(10, 5, 14, 5);
   WriteStringAt(3, 1, "ABCDEFG", 0x1E);
   WriteStringAt(1, 2, "zz", 0x1E);  // below the window: nothing
@@ -28,7 +28,7 @@ TEST_F(TextScreenTest, CellWritesClipAtTheWindow) {
   EXPECT_EQ(CellAttr(12, 5), 0x1E);
 }
 
-TEST_F(TextScreenTest, AttributesAsOnThePc) {
+TEST_F(ConsoleScreenTest, AttributesAsOnThePc) {
   SetTextAttr(0);
   TextColor(14);
   TextBackground(1);
@@ -39,7 +39,7 @@ TEST_F(TextScreenTest, AttributesAsOnThePc) {
   EXPECT_EQ(TextAttr(), 7);
 }
 
-TEST_F(TextScreenTest, ExtendedKeysReadAsZeroThenScan) {
+TEST_F(ConsoleScreenTest, ExtendedKeysReadAsZeroThenScan) {
   console_.PushKey(ExtendedKey(0x3B));
   console_.PushKeys("a");
   EXPECT_TRUE(KeyWaiting());
@@ -49,7 +49,7 @@ TEST_F(TextScreenTest, ExtendedKeysReadAsZeroThenScan) {
   EXPECT_FALSE(KeyWaiting());
 }
 
-TEST_F(TextScreenTest, WindowCellsAndStateRoundTrip) {
+TEST_F(ConsoleScreenTest, WindowCellsAndStateRoundTrip) {
   SetWindow(3, 3, 6, 4);
   WriteText("1234567");
   std::vector<uint8_t> saved;
@@ -64,7 +64,7 @@ TEST_F(TextScreenTest, WindowCellsAndStateRoundTrip) {
   EXPECT_EQ(SaveWindowState().x1, 3);
 }
 
-TEST_F(TextScreenTest, ReadLineEchoesAndKeepsAtMostTheMaximum) {
+TEST_F(ConsoleScreenTest, ReadLineEchoesAndKeepsAtMostTheMaximum) {
   static const struct {
     const char* keys;
     int max;
@@ -95,7 +95,7 @@ TEST_F(TextScreenTest, ReadLineEchoesAndKeepsAtMostTheMaximum) {
 
 // A warning sounds on the sound card; with no sound at all (--no-sound, no
 // device) it rings the terminal's bell instead of staying silent.
-TEST_F(TextScreenTest, BeepsSoundOrRingTheBell) {
+TEST_F(ConsoleScreenTest, BeepsSoundOrRingTheBell) {
   BeepTone(600, 500);
   EXPECT_EQ(sound_.calls, (std::vector<int>{600, 0}));
   EXPECT_EQ(console_.bells(), 0);
