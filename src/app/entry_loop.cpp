@@ -114,18 +114,18 @@ void CallEntered() {
 
 EntryStep CallStep() {
   SetCallFieldOpen(true);
-  int code = CallFieldEditor(13, 14, TextOf(&CurrentQso().call));
+  int end = CallFieldEditor(13, 14, TextOf(&CurrentQso().call));
   SetCallFieldOpen(false);
   QsoRecord& q = CurrentQso();
   WriteAt(13, q.call.Get());
-  switch (code) {
-    case kExitAccepted:
-    case kExitSkip:
+  switch (end) {
+    case kEndAccepted:
+    case kEndSkip:
       break;
-    case kExitPartialSearch:
+    case kEndPartialSearch:
       PartialSearch(q.call.Get());
       return kStepStartOfLine;
-    case kExitRequested:
+    case kEndExitRequested:
       ConfirmExit();
       return kStepStartOfLine;
     default:
@@ -149,20 +149,20 @@ EntryStep CallStep() {
     return kStepStartOfLine;
   }
   CallEntered();
-  return code == kExitAccepted ? kStepReportSent : kStepNumberReceived;
+  return end == kEndAccepted ? kStepReportSent : kStepNumberReceived;
 }
 
 EntryStep ReportSentStep() {
-  int code = ReportFieldEditor(32, 3, TextOf(&CurrentQso().rst_sent), 2);
+  int end = ReportFieldEditor(32, 3, TextOf(&CurrentQso().rst_sent), 2);
   WriteAt(32, CurrentQso().rst_sent.Get() + " ");
-  switch (code) {
-    case kExitAccepted:
+  switch (end) {
+    case kEndAccepted:
       return kStepReportReceived;
-    case kExitBack:
-    case kExitSkip:
-    case kExitCleared:
+    case kEndBack:
+    case kEndSkip:
+    case kEndCleared:
       return kStepStartOfLine;
-    case kExitRequested:
+    case kEndExitRequested:
       ConfirmExit();
       return kStepReportSent;
     default:
@@ -171,17 +171,17 @@ EntryStep ReportSentStep() {
 }
 
 EntryStep ReportReceivedStep() {
-  int code = ReportFieldEditor(36, 3, TextOf(&CurrentQso().rst_received), 2);
+  int end = ReportFieldEditor(36, 3, TextOf(&CurrentQso().rst_received), 2);
   WriteAt(36, CurrentQso().rst_received.Get());
-  switch (code) {
-    case kExitAccepted:
+  switch (end) {
+    case kEndAccepted:
       return kStepNumberReceived;
-    case kExitBack:
+    case kEndBack:
       return kStepReportSent;
-    case kExitSkip:
-    case kExitCleared:
+    case kEndSkip:
+    case kEndCleared:
       return kStepStartOfLine;
-    case kExitRequested:
+    case kEndExitRequested:
       ConfirmExit();
       return kStepReportReceived;
     default:
@@ -192,25 +192,25 @@ EntryStep ReportReceivedStep() {
 EntryStep NumberReceivedStep() {
   if (!Rules.number_received_used)
     return kStepExchange;
-  int code = ReportFieldEditor(40, 3, TextOf(&CurrentQso().number_received), 1);
+  int end = ReportFieldEditor(40, 3, TextOf(&CurrentQso().number_received), 1);
   QsoRecord& q = CurrentQso();
   std::string number = q.number_received.Get();
   if (!number.empty() && number.size() < 3 &&
-      (code == kExitAccepted || code == kExitSkip)) {
+      (end == kEndAccepted || end == kEndSkip)) {
     number.insert(0, 3 - number.size(), '0');
     q.number_received.Set(number);
   }
   WriteAt(40, q.number_received.Get());
-  switch (code) {
-    case kExitAccepted:
-    case kExitSkip:
+  switch (end) {
+    case kEndAccepted:
+    case kEndSkip:
       return kStepExchange;
-    case kExitBack:
-    case kExitKeyer:
+    case kEndBack:
+    case kEndKeyer:
       return kStepReportReceived;
-    case kExitCleared:
+    case kEndCleared:
       return kStepStartOfLine;
-    case kExitRequested:
+    case kEndExitRequested:
       ConfirmExit();
       return kStepReportReceived;
     default:
@@ -315,16 +315,16 @@ EntryStep CheckComplete() {
 }
 
 EntryStep ExchangeStep() {
-  int code = ExchangeFieldEditor(44, 6, TextOf(&CurrentQso().exchange));
-  switch (code) {
-    case kExitAccepted:
+  int end = ExchangeFieldEditor(44, 6, TextOf(&CurrentQso().exchange));
+  switch (end) {
+    case kEndAccepted:
       return CheckComplete();
-    case kExitBack:
+    case kEndBack:
       return kStepNumberReceived;
-    case kExitSkip:
-    case kExitCleared:
+    case kEndSkip:
+    case kEndCleared:
       return kStepStartOfLine;
-    case kExitRequested:
+    case kEndExitRequested:
       ConfirmExit();
       return kStepNumberReceived;
     default:

@@ -30,9 +30,9 @@
 FieldEditorState Editors;
 
 const FieldDescriptor kFieldDescriptors[3] = {
-    {kCallVariant, true, "/", 14, true, kExitModeBand, kExitBack, kExitNone},
-    {kReportVariant, false, "", 3, false, kExitMoved, kExitMoved, kExitKeyer},
-    {kExchangeVariant, true, "-", 6, false, kExitMoved, kExitMoved, kExitKeyer},
+    {kCallVariant, true, "/", 14, true, kEndModeBand, kEndBack, kEndNone},
+    {kReportVariant, false, "", 3, false, kEndMoved, kEndMoved, kEndKeyer},
+    {kExchangeVariant, true, "-", 6, false, kEndMoved, kEndMoved, kEndKeyer},
 };
 
 std::string FieldText::Get() const {
@@ -51,7 +51,7 @@ namespace {
 
 constexpr char kScreenSaverText[] = "ZELMONT ver 2.52  op.";
 
-bool IsCall(const LineEditor* ed) {
+bool IsCall(const FieldEdit* ed) {
   return ed->field->variant == kCallVariant;
 }
 
@@ -67,12 +67,12 @@ char Accepted(const FieldDescriptor* field, int key) {
   return 0;
 }
 
-void PlaceCursor(const LineEditor* ed) {
+void PlaceCursor(const FieldEdit* ed) {
   MoveCursor(ed->column + ed->position - 1, Log.current_row);
 }
 
 // Writes the text from the field's column and blanks the rest of the field.
-void DrawText(const LineEditor* ed, int trailing_blanks) {
+void DrawText(const FieldEdit* ed, int trailing_blanks) {
   std::string text = ed->text.Get();
   MoveCursor(ed->column, Log.current_row);
   WriteText(text);
@@ -84,7 +84,7 @@ void DrawText(const LineEditor* ed, int trailing_blanks) {
     WriteText(std::string(blanks, ' '));
 }
 
-void TypeCharacter(LineEditor* ed, char c) {
+void TypeCharacter(FieldEdit* ed, char c) {
   std::string text = ed->text.Get();
   int length = static_cast<int>(text.size());
   bool room =
@@ -114,7 +114,7 @@ void TypeCharacter(LineEditor* ed, char c) {
   ++ed->position;
 }
 
-void Backspace(LineEditor* ed) {
+void Backspace(FieldEdit* ed) {
   std::string text = ed->text.Get();
   if (!text.empty())
     text.pop_back();
@@ -129,7 +129,7 @@ void Backspace(LineEditor* ed) {
   }
 }
 
-void DeleteAtCursor(LineEditor* ed) {
+void DeleteAtCursor(FieldEdit* ed) {
   std::string text = ed->text.Get();
   size_t at = static_cast<size_t>(ed->position - 1);
   if (at < text.size())
@@ -142,7 +142,7 @@ void DeleteAtCursor(LineEditor* ed) {
   }
 }
 
-void InsertMessage(LineEditor* ed) {
+void InsertMessage(FieldEdit* ed) {
   if (IsCall(ed)) {
     const QsoRecord& q = CurrentQso();
     Editors.is_duplicate =
@@ -171,7 +171,7 @@ bool StepDown(int times) {
 
 // Ctrl-Home and Ctrl-End run until the end of the log or the next key. They
 // always take the first step, so a key typed ahead still moves the QSO that
-// the code 3 reports as moved.
+// kEndMoved reports as moved.
 bool RunThroughLog(bool up) {
   if (up ? Log.current <= 1 : Log.current >= Log.next_qso)
     return false;
@@ -203,12 +203,12 @@ bool IsTimingKey(int scan) {
 }
 
 // The keys that only the call field knows; false when scan is none of them.
-bool CallFieldKey(LineEditor* ed, int scan) {
+bool CallFieldKey(FieldEdit* ed, int scan) {
   std::string call = ed->text.Get();
   if (scan >= kScanShiftF1 && scan <= kScanShiftF1 + 9) {
     EditMessage(scan - kScanShiftF1 + 1);
     KeepParams();  // the new text is in the .PAR before the next key
-    ed->code = kExitMoved;
+    ed->end = kEndMoved;
     return true;
   }
   switch (scan) {
@@ -222,59 +222,59 @@ bool CallFieldKey(LineEditor* ed, int scan) {
       return true;
     case kScanAltB:
       ShowLogStart();
-      ed->code = kExitMoved;
+      ed->end = kEndMoved;
       return true;
     case kScanAltE:
       ShowLogEnd();
-      ed->code = kExitMoved;
+      ed->end = kEndMoved;
       return true;
     case kScanAlt1:
       JumpToQso();
-      ed->code = kExitMoved;
+      ed->end = kEndMoved;
       return true;
     case kScanAltS:
       SearchLog();
-      ed->code = kExitBack;
+      ed->end = kEndBack;
       return true;
     case kScanAltF:
       if (Log.current < Log.next_qso) {
         EditTimeDate();
         SelectLogWindow();
-        ed->code = kExitBack;
+        ed->end = kEndBack;
       }
       return true;
     case kScanAltF1:
     case kScanAltF1 + 1:
     case kScanAltF1 + 2:
       SetMode(scan);
-      ed->code = kExitModeBand;
+      ed->end = kEndModeBand;
       return true;
     case kScanAltF1 + 3:
     case kScanAltF1 + 4:
       StepBand(scan == kScanAltF1 + 4);
-      ed->code = kExitModeBand;
+      ed->end = kEndModeBand;
       return true;
     case kScanRigMoved:  // the band and mode are the radio's already
-      ed->code = kExitModeBand;
+      ed->end = kEndModeBand;
       return true;
     case kScanCtrlHome:
     case kScanCtrlEnd:
       if (RunThroughLog(scan == kScanCtrlHome))
-        ed->code = kExitMoved;
+        ed->end = kEndMoved;
       return true;
     case kScanAltP:
-      ed->code = kExitPartialSearch;
+      ed->end = kEndPartialSearch;
       return true;
     case kScanAltD:
       SearchDatabase();
       return true;
     case kScanAltH:
       HelpCommand(Editors.insert_mode);
-      ed->code = kExitBack;
+      ed->end = kEndBack;
       return true;
     case kScanAltT:
       ConfirmClock();
-      ed->code = kExitMoved;
+      ed->end = kEndMoved;
       return true;
     case kScanAltM:
       ScreenSaverKey();
@@ -283,7 +283,7 @@ bool CallFieldKey(LineEditor* ed, int scan) {
   return false;
 }
 
-void ExtendedKeyOf(LineEditor* ed, int scan) {
+void ExtendedKeyOf(FieldEdit* ed, int scan) {
   if (scan == kScanUnknownChar) {
     RingBell();
     return;
@@ -296,8 +296,8 @@ void ExtendedKeyOf(LineEditor* ed, int scan) {
   }
   if (IsTimingKey(scan)) {
     AdjustKeyerTiming(scan);
-    if (ed->field->timing_code != kExitNone)
-      ed->code = ed->field->timing_code;
+    if (ed->field->timing_end != kEndNone)
+      ed->end = ed->field->timing_end;
     return;
   }
   int length = static_cast<int>(ed->text.Get().size());
@@ -309,10 +309,10 @@ void ExtendedKeyOf(LineEditor* ed, int scan) {
     case kScanAltK:
       KeyboardCw();
       EditingCursor();
-      ed->code = kExitKeyer;
+      ed->end = kEndKeyer;
       break;
     case kScanAltX:
-      ed->code = kExitRequested;
+      ed->end = kEndExitRequested;
       break;
     case kScanIns:
       InsertMessage(ed);
@@ -331,32 +331,32 @@ void ExtendedKeyOf(LineEditor* ed, int scan) {
       break;
     case kScanUp:
       if (StepUp(1))
-        ed->code = kExitMoved;
+        ed->end = kEndMoved;
       break;
     case kScanDown:
       if (StepDown(1))
-        ed->code = kExitMoved;
+        ed->end = kEndMoved;
       break;
     case kScanPgUp:
       if (StepUp(9))
-        ed->code = ed->field->pgup_code;
+        ed->end = ed->field->pgup_end;
       break;
     case kScanPgDn:
       if (StepDown(9))
-        ed->code = ed->field->pgdn_code;
+        ed->end = ed->field->pgdn_end;
       break;
     case kScanAltW:
     case kScanAltF1 + 7:  // Alt-F8
     case kScanF11:
       if (Log.current == Log.next_qso) {
         ClearEntryLine();
-        ed->code = kExitCleared;
+        ed->end = kEndCleared;
       }
       break;
   }
 }
 
-void OrdinaryKey(LineEditor* ed, int key) {
+void OrdinaryKey(FieldEdit* ed, int key) {
   switch (key) {
     case kKeyEsc:
       StopSending();
@@ -364,21 +364,21 @@ void OrdinaryKey(LineEditor* ed, int key) {
         StopCollecting(true);
       return;
     case kKeyEnter:
-      ed->code = kExitAccepted;
+      ed->end = kEndAccepted;
       return;
     case kKeyBackspace:
       Backspace(ed);
       return;
     case kKeyTab:
-      ed->code = kExitBack;
+      ed->end = kEndBack;
       return;
     case ' ':
-      ed->code = kExitSkip;
+      ed->end = kEndSkip;
       return;
     case '+':
       if (ed->field->variant == kExchangeVariant) {
         Editors.send_tu_on_log = true;
-        ed->code = kExitAccepted;
+        ed->end = kEndAccepted;
         return;
       }
       break;
@@ -401,13 +401,13 @@ void EditingCursor() {
   }
 }
 
-void OpenField(LineEditor* ed, const FieldDescriptor* field, int column,
+void OpenField(FieldEdit* ed, const FieldDescriptor* field, int column,
                int width, FieldText text, int start) {
   ed->field = field;
   ed->column = column;
   ed->width = width;
   ed->text = text;
-  ed->code = kExitNone;
+  ed->end = kEndNone;
   int length = static_cast<int>(text.Get().size());
   if (field->variant == kCallVariant) {
     ed->position = length + 1;
@@ -427,7 +427,7 @@ void OpenField(LineEditor* ed, const FieldDescriptor* field, int column,
   }
 }
 
-void EditKey(LineEditor* ed, int key) {
+void EditKey(FieldEdit* ed, int key) {
   if (key >= kExtended) {
     ExtendedKeyOf(ed, key / kExtended);
   } else {
@@ -442,7 +442,7 @@ void EditKey(LineEditor* ed, int key) {
   }
 }
 
-int RunLineEditor(LineEditor* ed) {
+int RunFieldEdit(FieldEdit* ed) {
   EditingCursor();
   for (;;) {
     // A message queued by this key is bound to the QSO as it stands, and
@@ -450,27 +450,27 @@ int RunLineEditor(LineEditor* ed) {
     SetMacroQso(Log.current, CurrentQso());
     SetKeyerMode(Current.current_mode);
     EditKey(ed, ReadKeyCode());
-    if (ed->code != kExitNone && ed->code != kExitMessage)
-      return ed->code;
+    if (ed->end != kEndNone && ed->end != kEndMessage)
+      return ed->end;
     PlaceCursor(ed);
   }
 }
 
 int CallFieldEditor(int column, int width, FieldText text) {
-  LineEditor ed;
+  FieldEdit ed;
   OpenField(&ed, &kFieldDescriptors[kCallVariant], column, width, text, 1);
-  return RunLineEditor(&ed);
+  return RunFieldEdit(&ed);
 }
 
 int ReportFieldEditor(int column, int width, FieldText text, int start) {
-  LineEditor ed;
+  FieldEdit ed;
   OpenField(&ed, &kFieldDescriptors[kReportVariant], column, width, text,
             start);
-  return RunLineEditor(&ed);
+  return RunFieldEdit(&ed);
 }
 
 int ExchangeFieldEditor(int column, int width, FieldText text) {
-  LineEditor ed;
+  FieldEdit ed;
   OpenField(&ed, &kFieldDescriptors[kExchangeVariant], column, width, text, 1);
-  return RunLineEditor(&ed);
+  return RunFieldEdit(&ed);
 }

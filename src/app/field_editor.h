@@ -1,4 +1,4 @@
-// The line editor of the entry line's fields: one editor configured by a
+// The editor of the entry line's fields: one editor configured by a
 // table of field descriptors, the hot keys it handles, and the message keys,
 // line clearing and call matching that only the editors use.
 #pragma once
@@ -10,18 +10,18 @@
 #include "contest/counted_text.h"
 
 // What an editor returns to the entry loop.
-enum ExitCode {
-  kExitAccepted = 0,       // Enter; "+" in the exchange
-  kExitBack = 1,           // Tab; in the call field also Home, PgDn, Alt-S ...
-  kExitSkip = 2,           // Space
-  kExitMoved = 3,          // the current QSO or the screen changed
-  kExitMessage = 4,        // a message was queued; never returned
-  kExitKeyer = 5,          // the keyer was used or retuned
-  kExitPartialSearch = 6,  // Alt-P in the call field
-  kExitModeBand = 8,       // mode, band or page changed (call field only)
-  kExitCleared = 9,        // the new QSO's line was cleared
-  kExitRequested = 254,    // Alt-X
-  kExitNone = 255,         // no code yet: the editor reads the next key
+enum EditEnd {
+  kEndAccepted = 0,         // Enter; "+" in the exchange
+  kEndBack = 1,             // Tab; in the call field also Home, PgDn, Alt-S ...
+  kEndSkip = 2,             // Space
+  kEndMoved = 3,            // the current QSO or the screen changed
+  kEndMessage = 4,          // a message was queued; never returned
+  kEndKeyer = 5,            // the keyer was used or retuned
+  kEndPartialSearch = 6,    // Alt-P in the call field
+  kEndModeBand = 8,         // mode, band or page changed (call field only)
+  kEndCleared = 9,          // the new QSO's line was cleared
+  kEndExitRequested = 254,  // Alt-X
+  kEndNone = 255,           // not ended yet: the editor reads the next key
 };
 
 // A counted text field of a record, edited in place.
@@ -48,26 +48,26 @@ enum FieldVariant {
 // How one variant of the editor differs from the others.
 struct FieldDescriptor {
   FieldVariant variant;
-  bool letters;              // letters accepted (upper-cased first)
-  const char* extra_chars;   // accepted besides digits and letters
-  int longest;               // a longer text is cut from the right
-  bool limit_by_text;        // a character is taken while the text is shorter
-                             // than the width and Right stops at the text's
-                             // end; otherwise both stop at the width
-  int pgup_code, pgdn_code;  // codes of PgUp and PgDn when they moved
-  int timing_code;           // code of the keyer timing keys; kExitNone: none
+  bool letters;             // letters accepted (upper-cased first)
+  const char* extra_chars;  // accepted besides digits and letters
+  int longest;              // a longer text is cut from the right
+  bool limit_by_text;       // a character is taken while the text is shorter
+                            // than the width and Right stops at the text's
+                            // end; otherwise both stop at the width
+  int pgup_end, pgdn_end;   // how PgUp and PgDn end the edit when they moved
+  int timing_end;  // how the keyer timing keys end it; kEndNone: they do not
 };
 // Indexed by FieldVariant.
 extern const FieldDescriptor kFieldDescriptors[3];
 
 // One run of an editor on one field.
-struct LineEditor {
+struct FieldEdit {
   const FieldDescriptor* field;
   int column;  // of the log window; the row is Log.current_row
   int width;
   FieldText text;
   int position;  // 1-based place where the next character goes
-  int code;      // ExitCode, kExitNone while editing
+  int end;       // how the edit ended: EditEnd, kEndNone while editing
 };
 
 // State shared by the editors and kept between their calls. The entry loop
@@ -87,7 +87,7 @@ void FieldEditorReset();
 
 // The entry-line editors. Each draws its field at the column of row
 // Log.current_row, reads keys until one ends the edit and returns its
-// ExitCode (never kExitMessage or kExitNone). The text is a field of slot
+// EditEnd (never kEndMessage or kEndNone). The text is a field of slot
 // `current`, changed in place. `start` is the report editor's first cursor
 // position (2 in the reports, 1 in the number received).
 int CallFieldEditor(int column, int width, FieldText text);
@@ -95,13 +95,13 @@ int ReportFieldEditor(int column, int width, FieldText text, int start);
 int ExchangeFieldEditor(int column, int width, FieldText text);
 
 // The parts of an editor, for the entry points and for tests.
-void OpenField(LineEditor* ed, const FieldDescriptor* field, int column,
+void OpenField(FieldEdit* ed, const FieldDescriptor* field, int column,
                int width, FieldText text, int start);
 // Handles one key in the PC form (a character, or ExtendedKey(scan)); sets
-// ed->code when the key ends the edit.
-void EditKey(LineEditor* ed, int key);
-// Reads keys into EditKey until a code ends the edit; returns the code.
-int RunLineEditor(LineEditor* ed);
+// ed->end when the key ends the edit.
+void EditKey(FieldEdit* ed, int key);
+// Reads keys into EditKey until one ends the edit; returns how it ended.
+int RunFieldEdit(FieldEdit* ed);
 
 // The block cursor while InsertMode is on, the thin one while it is off.
 void EditingCursor();

@@ -60,7 +60,7 @@ class FieldEditorTest : public LogWindowTest {
   }
 
   // Runs the keys through one editor on the text; returns the code, or
-  // kExitNone when no key ended the edit.
+  // kEndNone when no key ended the edit.
   int Edit(FieldVariant variant, FieldText text, int start,
            const std::vector<int>& keys) {
     int width = variant == kCallVariant     ? 14
@@ -69,13 +69,13 @@ class FieldEditorTest : public LogWindowTest {
     OpenField(&ed_, &kFieldDescriptors[variant], 13, width, text, start);
     for (int key : keys) {
       EditKey(&ed_, key);
-      if (ed_.code != kExitNone)
+      if (ed_.end != kEndNone)
         break;
     }
-    return ed_.code;
+    return ed_.end;
   }
 
-  LineEditor ed_{};
+  FieldEdit ed_{};
 };
 
 TEST_F(FieldEditorTest, KeysChangeTextPositionAndCode) {
@@ -91,25 +91,25 @@ TEST_F(FieldEditorTest, KeysChangeTextPositionAndCode) {
     int want_code;
   } cases[] = {
       {"letters are upper-cased", kCallVariant, false, "", 1, Keys("sp9abc"),
-       "SP9ABC", 7, kExitNone},
+       "SP9ABC", 7, kEndNone},
       {"call takes / but not -", kCallVariant, false, "", 1, Keys("dl/-x"),
-       "DL/X", 5, kExitNone},
+       "DL/X", 5, kEndNone},
       {"14-char call ignores more, overwrite", kCallVariant, false,
        "SP9ABCDEFGHIJK", 1, Repeat(kKeyLeft, 3) + Keys("X"), "SP9ABCDEFGHIJK",
-       12, kExitNone},
+       12, kEndNone},
       {"14-char call ignores more, insert", kCallVariant, true,
        "SP9ABCDEFGHIJK", 1, Repeat(kKeyLeft, 3) + Keys("X"), "SP9ABCDEFGHIJK",
-       12, kExitNone},
+       12, kEndNone},
       {"overwrite inside the call", kCallVariant, false, "SP9ABC", 1,
-       Repeat(kKeyLeft, 3) + Keys("X"), "SP9XBC", 5, kExitNone},
+       Repeat(kKeyLeft, 3) + Keys("X"), "SP9XBC", 5, kEndNone},
       {"insert inside the call", kCallVariant, true, "SP9ABC", 1,
-       Repeat(kKeyLeft, 3) + Keys("X"), "SP9XABC", 5, kExitNone},
+       Repeat(kKeyLeft, 3) + Keys("X"), "SP9XABC", 5, kEndNone},
       {"Backspace from the start cuts the end", kCallVariant, false, "SP9ABC",
-       1, Repeat(kKeyLeft, 6) + Keys("\b"), "SP9AB", 6, kExitNone},
+       1, Repeat(kKeyLeft, 6) + Keys("\b"), "SP9AB", 6, kEndNone},
       {"Backspace on an empty call", kCallVariant, false, "", 1, Keys("\b"), "",
-       1, kExitNone},
+       1, kEndNone},
       {"Del at the cursor", kCallVariant, false, "SP9ABC", 1,
-       Repeat(kKeyLeft, 6) + std::vector<int>{kKeyDel}, "P9ABC", 1, kExitNone},
+       Repeat(kKeyLeft, 6) + std::vector<int>{kKeyDel}, "P9ABC", 1, kEndNone},
       {"Del behind the text",
        kCallVariant,
        false,
@@ -118,13 +118,13 @@ TEST_F(FieldEditorTest, KeysChangeTextPositionAndCode) {
        {kKeyDel},
        "SP9ABC",
        7,
-       kExitNone},
+       kEndNone},
       {"Left stops at 1", kCallVariant, false, "AB", 1, Repeat(kKeyLeft, 5),
-       "AB", 1, kExitNone},
+       "AB", 1, kEndNone},
       {"Right stops behind the call", kCallVariant, false, "AB", 1,
-       Repeat(kKeyLeft, 2) + Repeat(kKeyRight, 5), "AB", 3, kExitNone},
+       Repeat(kKeyLeft, 2) + Repeat(kKeyRight, 5), "AB", 3, kEndNone},
       {"End goes behind the call", kCallVariant, false, "AB", 1,
-       Repeat(kKeyLeft, 2) + std::vector<int>{kKeyEnd}, "AB", 3, kExitNone},
+       Repeat(kKeyLeft, 2) + std::vector<int>{kKeyEnd}, "AB", 3, kEndNone},
       {"Home: position 1, editing goes on",
        kCallVariant,
        false,
@@ -133,12 +133,12 @@ TEST_F(FieldEditorTest, KeysChangeTextPositionAndCode) {
        {kKeyHome},
        "SP9ABC",
        1,
-       kExitNone},
+       kEndNone},
       {"Home then a letter overwrites the first one", kCallVariant, false,
        "SP9ABC", 1, std::vector<int>{kKeyHome} + Keys("D"), "DP9ABC", 2,
-       kExitNone},
+       kEndNone},
       {"+ is no call character", kCallVariant, false, "SP", 1, Keys("+"), "SP",
-       3, kExitNone},
+       3, kEndNone},
       {"timing keys give no code in the call",
        kCallVariant,
        false,
@@ -147,11 +147,11 @@ TEST_F(FieldEditorTest, KeysChangeTextPositionAndCode) {
        {kCtrlLeft},
        "SP",
        3,
-       kExitNone},
+       kEndNone},
       {"Enter", kCallVariant, false, "SP", 1, Keys("\r"), "SP", 3,
-       kExitAccepted},
-      {"Tab", kCallVariant, false, "SP", 1, Keys("\t"), "SP", 3, kExitBack},
-      {"Space", kCallVariant, false, "SP", 1, Keys(" "), "SP", 3, kExitSkip},
+       kEndAccepted},
+      {"Tab", kCallVariant, false, "SP", 1, Keys("\t"), "SP", 3, kEndBack},
+      {"Space", kCallVariant, false, "SP", 1, Keys(" "), "SP", 3, kEndSkip},
       {"Alt-X",
        kCallVariant,
        false,
@@ -160,8 +160,8 @@ TEST_F(FieldEditorTest, KeysChangeTextPositionAndCode) {
        {kKeyAltX},
        "SP",
        3,
-       kExitRequested},
-      {"Alt-K", kCallVariant, false, "SP", 1, {kAltK}, "SP", 3, kExitKeyer},
+       kEndExitRequested},
+      {"Alt-K", kCallVariant, false, "SP", 1, {kAltK}, "SP", 3, kEndKeyer},
       {"Up on QSO 1 does nothing",
        kCallVariant,
        false,
@@ -170,7 +170,7 @@ TEST_F(FieldEditorTest, KeysChangeTextPositionAndCode) {
        {kKeyUp},
        "SP",
        3,
-       kExitNone},
+       kEndNone},
       {"PgDn on the new QSO does nothing",
        kCallVariant,
        false,
@@ -179,25 +179,25 @@ TEST_F(FieldEditorTest, KeysChangeTextPositionAndCode) {
        {kKeyPgDn},
        "SP",
        3,
-       kExitNone},
+       kEndNone},
       {"report 599 on 2, overwrite", kReportVariant, false, "599", 2, Keys("7"),
-       "579", 3, kExitNone},
+       "579", 3, kEndNone},
       {"report 599 on 2, insert", kReportVariant, true, "599", 2, Keys("7"),
-       "579", 3, kExitNone},
+       "579", 3, kEndNone},
       {"report 123 on 2, overwrite", kReportVariant, false, "123", 2, Keys("7"),
-       "173", 3, kExitNone},
+       "173", 3, kEndNone},
       {"report 123 on 2, insert: the last falls off", kReportVariant, true,
-       "123", 2, Keys("7"), "172", 3, kExitNone},
+       "123", 2, Keys("7"), "172", 3, kEndNone},
       {"report behind the width ignores digits", kReportVariant, false, "599",
-       2, Keys("123"), "512", 4, kExitNone},
+       2, Keys("123"), "512", 4, kEndNone},
       {"report takes digits only", kReportVariant, false, "5", 2, Keys("a/-7"),
-       "57", 3, kExitNone},
+       "57", 3, kEndNone},
       {"report Right stops at the width", kReportVariant, false, "599", 1,
-       Repeat(kKeyRight, 5), "599", 3, kExitNone},
+       Repeat(kKeyRight, 5), "599", 3, kEndNone},
       {"empty report on 2 appends", kReportVariant, false, "", 2, Keys("5"),
-       "5", 3, kExitNone},
+       "5", 3, kEndNone},
       {"report Backspace goes behind the text", kReportVariant, false, "599", 1,
-       Keys("\b"), "59", 3, kExitNone},
+       Keys("\b"), "59", 3, kEndNone},
       {"timing keys give 5 in a report",
        kReportVariant,
        false,
@@ -206,21 +206,21 @@ TEST_F(FieldEditorTest, KeysChangeTextPositionAndCode) {
        {kCtrlLeft},
        "599",
        2,
-       kExitKeyer},
+       kEndKeyer},
       {"Space in a report", kReportVariant, false, "599", 2, Keys(" "), "599",
-       2, kExitSkip},
+       2, kEndSkip},
       {"full exchange, insert: the last falls off", kExchangeVariant, true,
-       "ABCDEF", 1, Keys("X"), "XABCDE", 2, kExitNone},
+       "ABCDEF", 1, Keys("X"), "XABCDE", 2, kEndNone},
       {"full exchange, overwrite", kExchangeVariant, false, "ABCDEF", 1,
-       Keys("X"), "XBCDEF", 2, kExitNone},
+       Keys("X"), "XBCDEF", 2, kEndNone},
       {"seventh letter behind a full exchange, overwrite", kExchangeVariant,
-       false, "", 1, Keys("abcdefg"), "ABCDEF", 7, kExitNone},
+       false, "", 1, Keys("abcdefg"), "ABCDEF", 7, kEndNone},
       {"seventh letter behind a full exchange, insert", kExchangeVariant, true,
-       "", 1, Keys("abcdefg"), "ABCDEF", 7, kExitNone},
+       "", 1, Keys("abcdefg"), "ABCDEF", 7, kEndNone},
       {"exchange takes - but not /", kExchangeVariant, false, "", 1,
-       Keys("kr-/1"), "KR-1", 5, kExitNone},
+       Keys("kr-/1"), "KR-1", 5, kEndNone},
       {"+ accepts the exchange", kExchangeVariant, false, "KR", 1, Keys("+"),
-       "KR", 1, kExitAccepted},
+       "KR", 1, kEndAccepted},
       {"Alt-X in the exchange",
        kExchangeVariant,
        false,
@@ -229,7 +229,7 @@ TEST_F(FieldEditorTest, KeysChangeTextPositionAndCode) {
        {kKeyAltX},
        "KR",
        1,
-       kExitRequested},
+       kEndExitRequested},
   };
   for (const auto& c : cases) {
     Editors = FieldEditorState{};
@@ -311,7 +311,7 @@ TEST_F(FieldEditorTest, EditorReadsKeysFromTheConsoleUntilACode) {
   console_.PushKeys("\r");
   Params.messages[2] = "5NN";
   QsoRecord& q = CurrentQso();
-  EXPECT_EQ(CallFieldEditor(13, 14, TextOf(&q.call)), kExitAccepted);
+  EXPECT_EQ(CallFieldEditor(13, 14, TextOf(&q.call)), kEndAccepted);
   EXPECT_EQ(q.call.Get(), "SP9ABC");
   EXPECT_EQ(SendBufferCopy(), "5NN");
   EXPECT_EQ(console_.KeysLeft(), 0);
@@ -403,7 +403,7 @@ TEST_F(FieldEditorTest, AltWClearsOnlyTheNewQso) {
   // On a logged QSO nothing happens and no code ends the edit.
   Log.current = 1;
   fill(Slot(1));
-  EXPECT_EQ(Edit(kCallVariant, TextOf(&Slot(1).call), 1, {kAltW}), kExitNone);
+  EXPECT_EQ(Edit(kCallVariant, TextOf(&Slot(1).call), 1, {kAltW}), kEndNone);
   EXPECT_EQ(Slot(1).call.Get(), "SP9ABC");
 
   Log.current = Log.next_qso;
@@ -412,7 +412,7 @@ TEST_F(FieldEditorTest, AltWClearsOnlyTheNewQso) {
   MoveCursor(40, Log.current_row);
   WriteText("012 KR");
   EXPECT_EQ(Edit(kExchangeVariant, TextOf(&q.exchange), 1, {kAltW}),
-            kExitCleared);
+            kEndCleared);
   EXPECT_EQ(q.call.Get(), "");
   EXPECT_EQ(q.number_received.Get(), "");
   EXPECT_EQ(q.exchange.Get(), "");
@@ -426,14 +426,14 @@ TEST_F(FieldEditorTest, AltWClearsOnlyTheNewQso) {
 TEST_F(FieldEditorTest, UpAndPgUpMoveTheCurrentQso) {
   LogCalls({"SP1AAA", "SP2BBB", "SP3CCC"});
   QsoRecord q{};
-  EXPECT_EQ(Edit(kCallVariant, TextOf(&q.call), 1, {kKeyUp}), kExitMoved);
+  EXPECT_EQ(Edit(kCallVariant, TextOf(&q.call), 1, {kKeyUp}), kEndMoved);
   EXPECT_EQ(Log.current, 3);
-  EXPECT_EQ(Edit(kCallVariant, TextOf(&q.call), 1, {kKeyPgUp}), kExitModeBand);
+  EXPECT_EQ(Edit(kCallVariant, TextOf(&q.call), 1, {kKeyPgUp}), kEndModeBand);
   EXPECT_EQ(Log.current, 1);
   EXPECT_EQ(Edit(kReportVariant, TextOf(&q.rst_sent), 2, {kKeyPgDn}),
-            kExitMoved);
+            kEndMoved);
   EXPECT_EQ(Log.current, 4);
-  EXPECT_EQ(Edit(kCallVariant, TextOf(&q.call), 1, {kKeyDown}), kExitNone);
+  EXPECT_EQ(Edit(kCallVariant, TextOf(&q.call), 1, {kKeyDown}), kEndNone);
 }
 
 // Where the current QSO sits when a key is pressed: QSO 1, a logged QSO in
@@ -455,7 +455,7 @@ std::string DialogAnswers(int key, Place place) {
 }
 
 TEST_F(FieldEditorTest, ExtendedKeysEndTheEditWithTheirCodes) {
-  constexpr int kNone = kExitNone;
+  constexpr int kNone = kEndNone;
   auto key = [](int scan) { return ExtendedKey(scan); };
   static const struct {
     FieldVariant variant;
@@ -466,56 +466,56 @@ TEST_F(FieldEditorTest, ExtendedKeysEndTheEditWithTheirCodes) {
       // The call field.
       {kCallVariant, kNewQso, key(kScanHome), kNone},
       {kCallVariant, kNewQso, key(kScanEnd), kNone},
-      {kCallVariant, kNewQso, key(kScanAltS), kExitBack},
-      {kCallVariant, kNewQso, key(kScanAltH), kExitBack},
+      {kCallVariant, kNewQso, key(kScanAltS), kEndBack},
+      {kCallVariant, kNewQso, key(kScanAltH), kEndBack},
       {kCallVariant, kNewQso, key(kScanAltF), kNone},
-      {kCallVariant, kMiddleQso, key(kScanAltF), kExitBack},
-      {kCallVariant, kNewQso, key(kScanAltB), kExitMoved},
-      {kCallVariant, kNewQso, key(kScanAltE), kExitMoved},
-      {kCallVariant, kNewQso, key(kScanAlt1), kExitMoved},
-      {kCallVariant, kNewQso, key(kScanShiftF1), kExitMoved},
-      {kCallVariant, kNewQso, key(kScanShiftF1 + 9), kExitMoved},
-      {kCallVariant, kNewQso, key(kScanAltP), kExitPartialSearch},
-      {kCallVariant, kNewQso, key(kScanAltF1), kExitModeBand},
-      {kCallVariant, kNewQso, key(kScanAltF1 + 2), kExitModeBand},
-      {kCallVariant, kNewQso, key(kScanAltF1 + 3), kExitModeBand},
-      {kCallVariant, kNewQso, key(kScanAltF1 + 4), kExitModeBand},
+      {kCallVariant, kMiddleQso, key(kScanAltF), kEndBack},
+      {kCallVariant, kNewQso, key(kScanAltB), kEndMoved},
+      {kCallVariant, kNewQso, key(kScanAltE), kEndMoved},
+      {kCallVariant, kNewQso, key(kScanAlt1), kEndMoved},
+      {kCallVariant, kNewQso, key(kScanShiftF1), kEndMoved},
+      {kCallVariant, kNewQso, key(kScanShiftF1 + 9), kEndMoved},
+      {kCallVariant, kNewQso, key(kScanAltP), kEndPartialSearch},
+      {kCallVariant, kNewQso, key(kScanAltF1), kEndModeBand},
+      {kCallVariant, kNewQso, key(kScanAltF1 + 2), kEndModeBand},
+      {kCallVariant, kNewQso, key(kScanAltF1 + 3), kEndModeBand},
+      {kCallVariant, kNewQso, key(kScanAltF1 + 4), kEndModeBand},
       {kCallVariant, kNewQso, key(kScanAltD), kNone},
       {kCallVariant, kNewQso, key(kScanAltM), kNone},
       {kCallVariant, kNewQso, key(kScanAltI), kNone},
       {kCallVariant, kNewQso, key(kScanIns), kNone},
       {kCallVariant, kNewQso, key(kScanF1 + 9), kNone},
-      {kCallVariant, kNewQso, key(kScanAltW), kExitCleared},
-      {kCallVariant, kNewQso, key(kScanAltF1 + 7), kExitCleared},
-      {kCallVariant, kNewQso, key(kScanF11), kExitCleared},
+      {kCallVariant, kNewQso, key(kScanAltW), kEndCleared},
+      {kCallVariant, kNewQso, key(kScanAltF1 + 7), kEndCleared},
+      {kCallVariant, kNewQso, key(kScanF11), kEndCleared},
       {kCallVariant, kMiddleQso, key(kScanF11), kNone},
-      {kCallVariant, kNewQso, key(kScanUp), kExitMoved},
+      {kCallVariant, kNewQso, key(kScanUp), kEndMoved},
       {kCallVariant, kNewQso, key(kScanDown), kNone},
-      {kCallVariant, kMiddleQso, key(kScanDown), kExitMoved},
+      {kCallVariant, kMiddleQso, key(kScanDown), kEndMoved},
       {kCallVariant, kFirstQso, key(kScanUp), kNone},
-      {kCallVariant, kNewQso, key(kScanPgUp), kExitModeBand},
+      {kCallVariant, kNewQso, key(kScanPgUp), kEndModeBand},
       {kCallVariant, kFirstQso, key(kScanPgUp), kNone},
-      {kCallVariant, kMiddleQso, key(kScanPgDn), kExitBack},
-      {kCallVariant, kNewQso, key(kScanCtrlHome), kExitMoved},
+      {kCallVariant, kMiddleQso, key(kScanPgDn), kEndBack},
+      {kCallVariant, kNewQso, key(kScanCtrlHome), kEndMoved},
       {kCallVariant, kFirstQso, key(kScanCtrlHome), kNone},
-      {kCallVariant, kMiddleQso, key(kScanCtrlEnd), kExitMoved},
+      {kCallVariant, kMiddleQso, key(kScanCtrlEnd), kEndMoved},
       {kCallVariant, kNewQso, key(kScanCtrlEnd), kNone},
       {kCallVariant, kNewQso, key(kScanCtrlF1 + 3), kNone},
       {kCallVariant, kNewQso, key(kScanCtrlPgDn), kNone},
       // The report and exchange fields.
-      {kReportVariant, kNewQso, key(kScanPgUp), kExitMoved},
+      {kReportVariant, kNewQso, key(kScanPgUp), kEndMoved},
       {kReportVariant, kNewQso, key(kScanPgDn), kNone},
-      {kReportVariant, kMiddleQso, key(kScanPgDn), kExitMoved},
-      {kReportVariant, kMiddleQso, key(kScanDown), kExitMoved},
+      {kReportVariant, kMiddleQso, key(kScanPgDn), kEndMoved},
+      {kReportVariant, kMiddleQso, key(kScanDown), kEndMoved},
       {kReportVariant, kFirstQso, key(kScanUp), kNone},
-      {kReportVariant, kNewQso, key(kScanCtrlF1), kExitKeyer},
-      {kReportVariant, kNewQso, key(kScanCtrlF1 + 3), kExitKeyer},
+      {kReportVariant, kNewQso, key(kScanCtrlF1), kEndKeyer},
+      {kReportVariant, kNewQso, key(kScanCtrlF1 + 3), kEndKeyer},
       {kReportVariant, kNewQso, key(kScanCtrlF1 + 4), kNone},  // Ctrl-F5
-      {kReportVariant, kNewQso, key(kScanCtrlRight), kExitKeyer},
-      {kReportVariant, kNewQso, key(kScanCtrlPgUp), kExitKeyer},
-      {kReportVariant, kNewQso, key(kScanCtrlPgDn), kExitKeyer},
-      {kReportVariant, kNewQso, key(kScanAltK), kExitKeyer},
-      {kReportVariant, kNewQso, key(kScanAltF1 + 7), kExitCleared},
+      {kReportVariant, kNewQso, key(kScanCtrlRight), kEndKeyer},
+      {kReportVariant, kNewQso, key(kScanCtrlPgUp), kEndKeyer},
+      {kReportVariant, kNewQso, key(kScanCtrlPgDn), kEndKeyer},
+      {kReportVariant, kNewQso, key(kScanAltK), kEndKeyer},
+      {kReportVariant, kNewQso, key(kScanAltF1 + 7), kEndCleared},
       {kReportVariant, kMiddleQso, key(kScanAltW), kNone},
       // Keys of the call field only do nothing here.
       {kReportVariant, kNewQso, key(kScanHome), kNone},
@@ -524,9 +524,9 @@ TEST_F(FieldEditorTest, ExtendedKeysEndTheEditWithTheirCodes) {
       {kReportVariant, kNewQso, key(kScanAltF1), kNone},
       {kReportVariant, kNewQso, key(kScanShiftF1), kNone},
       {kReportVariant, kNewQso, key(kScanCtrlHome), kNone},
-      {kExchangeVariant, kNewQso, key(kScanCtrlLeft), kExitKeyer},
-      {kExchangeVariant, kNewQso, key(kScanF11), kExitCleared},
-      {kExchangeVariant, kNewQso, key(kScanPgUp), kExitMoved},
+      {kExchangeVariant, kNewQso, key(kScanCtrlLeft), kEndKeyer},
+      {kExchangeVariant, kNewQso, key(kScanF11), kEndCleared},
+      {kExchangeVariant, kNewQso, key(kScanPgUp), kEndMoved},
       {kExchangeVariant, kNewQso, key(kScanAltB), kNone},
   };
   for (const auto& c : cases) {
@@ -576,7 +576,7 @@ TEST_F(FieldEditorTest, CtrlHomeAndCtrlEndRunUntilAKeyIsWaiting) {
       console_.PushKeys("x");
     QsoRecord q{};
     EXPECT_EQ(Edit(kCallVariant, TextOf(&q.call), 1, {ExtendedKey(c.scan)}),
-              kExitMoved)
+              kEndMoved)
         << c.scan << " " << c.key_waiting;
     EXPECT_EQ(Log.current, c.want_current) << c.scan << " " << c.key_waiting;
     EXPECT_EQ(console_.KeysLeft(), 0) << "waiting keys are dropped";
