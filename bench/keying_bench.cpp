@@ -1,18 +1,27 @@
-// Keying accuracy under load: the real tick thread sends text at 32 WPM
-// through the simulated ports with a key trace, while the main thread
-// redraws the whole screen on a real terminal as fast as it can, on two
-// cores with the other one kept busy. In classic timing every key-line
-// change in the trace is compared with the moment the ideal 200.30 Hz
-// schedule gives it (the same text stepped by hand first, tick by tick);
-// in standard timing each key-down and key-up is compared with the ideal
-// PARIS schedule (a dot of 37.5 ms, 50 dots a word, from the tick that
-// started the text), with "PARIS " queued again as the buffer runs low, so
-// the run may be as long as asked. Run with real-time scheduling where the
-// system grants it, and without.
+// Keying accuracy under load: the real tick thread sends "PARIS " without
+// end at 32 WPM through the simulated ports with a key trace, while the
+// main thread redraws the whole screen as fast as it can (on a real
+// terminal back-end over a pseudo-terminal, or on the in-memory console)
+// and a third thread spins, the whole process kept on two CPUs. In classic
+// timing every key-line change in the trace is compared with the moment of
+// the tick that makes it in the same text stepped by hand first, tick by
+// tick (the 200.30 Hz grid); in standard timing each key-down and key-up
+// is compared with the ideal PARIS schedule (a dot of 37.5 ms, 50 dots a
+// word, from the tick that started the text). Each run prints median, p99
+// and max of the error and its drift: the mean error of the last tenth of
+// the changes minus that of the first tenth.
 //
-//   keying_bench [SECONDS [STANDARD_SECONDS]]   (60 and 60 by default)
+//   keying_bench [--seconds S] [--timing classic|standard|both]
+//                [--realtime on|off|both] [--console terminal|memory]
+//                [--cpus A,B]
+//
+// 60 s a run by default (600 s for the drift over ten minutes), both
+// timings, with and without real-time scheduling (SCHED_FIFO where the
+// system grants it; a refusal is printed), the real terminal, and the
+// first two CPUs the process may use.
 #include <fcntl.h>
 #include <sched.h>
+#include <sys/resource.h>
 #include <sys/utsname.h>
 #include <unistd.h>
 
@@ -20,6 +29,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -31,6 +41,7 @@
 #include "cw/morse_sender.h"
 #include "cw/tick_engine.h"
 #include "platform/console_linux.h"
+#include "platform/console_memory.h"
 #include "platform/console_screen.h"
 #include "platform/monotonic_clock.h"
 #include "platform/ports.h"
@@ -43,6 +54,16 @@ namespace {
 
 constexpr uint16_t kCom1 = 0x3FC;
 constexpr double kTicksPerSecond = 1193182.0 / 5957.0;
+constexpr int64_t kDotNs = 37500000;  // 1200 / 32 ms
+const char kWords[] = "PARIS PARIS PARIS PARIS PARIS PARIS PARIS ";
+
+struct Options {
+  double seconds = 60;
+  bool classic = true, standard = true;
+  bool with_realtime = true, without_realtime = true;
+  bool memory_console = false;
+  int cpus[2] = {-1, -1};
+};
 
 struct Change {
   int64_t tick;  // 1-based tick of the thread (or of the dry run)
@@ -51,23 +72,46 @@ struct Change {
 };
 
 int out_fd = 1;
-LinuxConsole* console = nullptr;
+Console* console = nullptr;
 SilentSound sound;
 
-// The wake-up lateness of every tick of the real run, in nanoseconds.
-std::vector<int64_t> lateness;
+// Filled on the tick thread: how late each tick's handler and each exact
+// change ran after its moment (the wake-up and the wait for the lock), in
+// nanoseconds, and the thread's page faults from its first tick on.
+std::vector<int64_t> tick_lateness;
+std::vector<int64_t> change_lateness;
 std::atomic<int64_t> ticks_run{0};
+std::atomic<long> faults_at_start{0}, faults_at_end{0};
+
+long ThreadFaults() {
+  rusage usage;
+  getrusage(RUSAGE_THREAD, &usage);
+  return usage.ru_minflt + usage.ru_majflt;
+}
 
 int64_t BenchTick(int64_t n) {
   int64_t now = MonotonicNanos();
-  if (n <= static_cast<int64_t>(lateness.size()))
-    lateness[n - 1] = now - TickDeadline(TickThreadStats().t0_ns, n);
+  if (n == 1)
+    faults_at_start = ThreadFaults();
+  if (n <= static_cast<int64_t>(tick_lateness.size()))
+    tick_lateness[n - 1] = now - TickDeadline(TickThreadStats().t0_ns, n);
   int64_t next = RunTimerTick(n);
   ticks_run.store(n, std::memory_order_relaxed);
+  faults_at_end = ThreadFaults();
   return next;
 }
 
-void SetUp(const std::string& trace) {
+// Also called right after each tick, at the tick's moment: only the calls
+// between two ticks are the exact changes.
+int64_t BenchChanges(int64_t grid_ns) {
+  int64_t late = MonotonicNanos() - (TickThreadStats().t0_ns + grid_ns);
+  bool on_tick = TickDeadline(0, TickDue(0, grid_ns)) == grid_ns;
+  if (!on_tick && change_lateness.size() < change_lateness.capacity())
+    change_lateness.push_back(late);
+  return RunKeyChanges(grid_ns);
+}
+
+void SetUp(const std::string& trace, bool standard) {
   ResetAllModules();
   ScreenInit(console, &sound);
   PortOptions options;
@@ -82,29 +126,33 @@ void SetUp(const std::string& trace) {
   Current.current_mode = kModeCw;  // PTT follows the text
   SetKeyerMode(kModeCw);
   SetCwTimingDefaults();
+  SetStandardTiming(standard);
+  ReplaceSendBuffer(std::string(kWords) + kWords);
 }
 
-// Steps the text by hand, tick by tick, and keeps every line change of
-// the key port in the order made, with its tick; returns the ticks until
-// the buffer is empty and the lines are idle (at most max_ticks).
-int64_t DryRun(const std::string& text, int64_t max_ticks,
-               std::vector<Change>* changes) {
-  SetUp("");
-  ReplaceSendBuffer(text);
+// Keeps words waiting, so that the keyer never runs dry: what it keys does
+// not depend on when they were added.
+void TopUpText() {
+  if (SendBufferCopy().size() < 100)
+    AppendToSendBuffer(kWords);
+}
+
+// Steps classic timing by hand for `ticks` ticks and returns every line
+// change of the key port in the order made, with its tick.
+std::vector<Change> DryRun(int64_t ticks) {
+  SetUp("", false);
   RecordPortEvents(true);
-  int64_t n = 0;
-  while (n < max_ticks) {
+  for (int64_t n = 0; n < ticks; ++n) {
+    TopUpText();
     TimerInterrupt();
-    ++n;
-    if (SendBufferCopy().empty() && (ReadRegister(kCom1) & 3) == 0)
-      break;
   }
+  std::vector<Change> changes;
   for (const PortEvent& e : PortEvents()) {
     if (e.port == "COM1")
-      changes->push_back({e.tick, e.line, e.level});
+      changes.push_back({e.tick, e.line, e.level});
   }
   RecordPortEvents(false);
-  return n;
+  return changes;
 }
 
 std::vector<std::pair<int64_t, Change>> ReadTrace(const std::string& path) {
@@ -130,59 +178,40 @@ double Percentile(std::vector<double> v, double p) {
   return v[std::min(i, v.size() - 1)];
 }
 
-// Redraws every cell of the screen with new text and brings the terminal
-// up to date, until the tick has run `ticks` times.
-void RedrawUntil(int64_t ticks, long* frames) {
-  char c = 'A';
-  while (ticks_run.load() < ticks) {
-    FullScreenWindow();
-    for (int y = 1; y <= kScreenRows; ++y)
-      WriteStringAt(1, y, std::string(kScreenColumns, c), 0x1F + (y & 7));
-    console->Refresh();
-    c = c == 'Z' ? 'A' : static_cast<char>(c + 1);
-    ++*frames;
-  }
-}
-
-void RunOnce(bool realtime, const std::string& text, int64_t ticks,
-             const std::vector<Change>& expected, const std::string& trace) {
-  SetUp(trace);
-  ReplaceSendBuffer(text);
-  lateness.assign(static_cast<size_t>(ticks + 50), 0);
-  ticks_run = 0;
-  long frames = 0;
-  if (StartTickThread(BenchTick, realtime) != 0) {
-    dprintf(out_fd, "the tick thread did not start\n");
+// Median, p99, max and the drift of errors in milliseconds.
+void PrintErrors(const char* against, const std::vector<double>& errors) {
+  if (errors.size() < 20) {
+    dprintf(out_fd, "  too few key-line changes to measure\n");
     return;
   }
-  bool granted = TickThreadRealtime();
-  int refusal = TickRealtimeRefusal();
-  RedrawUntil(ticks + 50, &frames);
-  StopTickThread();
-  TickStats stats = TickThreadStats();
-  std::vector<std::pair<int64_t, Change>> events = ReadTrace(trace);
-
-  dprintf(out_fd, "\n%s (asked: %s)\n",
-          granted ? "SCHED_FIFO" : "normal scheduling",
-          realtime ? (granted ? "granted" : "refused") : "not asked");
-  if (realtime && !granted)
-    dprintf(out_fd, "  refused: errno %d\n", refusal);
-  dprintf(out_fd, "  %lld ticks, %ld screen redraws (%.0f a second)\n",
-          static_cast<long long>(stats.ticks), frames,
-          frames / (stats.ticks / kTicksPerSecond));
-  std::vector<double> wake;
-  for (int64_t i = 0; i < stats.ticks && i < (int64_t)lateness.size(); ++i)
-    wake.push_back(lateness[i] / 1000.0);
+  size_t tenth = errors.size() / 10;
+  double first = 0, last = 0;
+  for (size_t i = 0; i < tenth; ++i) {
+    first += errors[i] / tenth;
+    last += errors[errors.size() - 1 - i] / tenth;
+  }
+  // Trace stamps are whole microseconds, rounded down.
   dprintf(out_fd,
-          "  wake-up lateness us: median %.1f  p99 %.1f  max %.1f; later than "
-          "a tick period: %lld, ticks skipped: %lld\n",
-          Percentile(wake, 0.5), Percentile(wake, 0.99), Percentile(wake, 1),
-          static_cast<long long>(stats.late_wakeups),
-          static_cast<long long>(stats.skipped_ticks));
+          "  error against %s, ms: median %.3f  p99 %.3f  max %.3f  min %.3f\n"
+          "  drift (mean error of the last tenth minus the first): %.3f ms\n",
+          against, Percentile(errors, 0.5), Percentile(errors, 0.99),
+          Percentile(errors, 1), Percentile(errors, 0), last - first);
+}
 
-  size_t same = 0;
+void PrintLateness(const char* what, const std::vector<int64_t>& ns) {
+  std::vector<double> us;
+  for (int64_t v : ns)
+    us.push_back(v / 1000.0);
+  dprintf(out_fd, "  %s, us: median %.1f  p99 %.1f  max %.1f\n", what,
+          Percentile(us, 0.5), Percentile(us, 0.99), Percentile(us, 1));
+}
+
+// Classic timing: each traced change against the tick that makes it.
+void CompareClassic(const std::vector<std::pair<int64_t, Change>>& events,
+                    const std::vector<Change>& expected, int64_t t0) {
   std::vector<double> errors;
-  for (size_t i = 0; i < events.size() && i < expected.size(); ++i) {
+  size_t i = 0;
+  for (; i < events.size() && i < expected.size(); ++i) {
     const Change& want = expected[i];
     const Change& got = events[i].second;
     if (got.bit != want.bit || got.level != want.level) {
@@ -193,22 +222,13 @@ void RunOnce(bool realtime, const std::string& text, int64_t ticks,
               got.bit, got.level);
       break;
     }
-    ++same;
-    int64_t ideal = TickDeadline(stats.t0_ns, want.tick);
-    errors.push_back((events[i].first * 1000 - ideal) / 1000.0);
+    errors.push_back((events[i].first * 1000 - TickDeadline(t0, want.tick)) /
+                     1e6);
   }
-  bool whole = same == expected.size() && events.size() == expected.size();
   dprintf(out_fd, "  key-line changes: %zu expected, %zu traced, %s\n",
           expected.size(), events.size(),
-          whole ? "none lost or doubled" : "MISMATCH (lost or doubled)");
-  if (!errors.empty()) {
-    // Trace stamps are whole microseconds, rounded down.
-    dprintf(out_fd,
-            "  error against the ideal schedule, ms: median %.3f  p99 %.3f  "
-            "max %.3f\n",
-            Percentile(errors, 0.5) / 1000, Percentile(errors, 0.99) / 1000,
-            Percentile(errors, 1) / 1000);
-  }
+          i == expected.size() ? "none lost or doubled" : "MISMATCH");
+  PrintErrors("the tick grid", errors);
 }
 
 // The ideal moments of the key-downs and key-ups of "PARIS " sent without
@@ -227,105 +247,175 @@ std::vector<int64_t> IdealParisEdges(size_t count, int64_t dot_ns) {
   return edges;
 }
 
-void RunStandard(bool realtime, double seconds, const std::string& trace) {
-  SetUp(trace);
-  SetStandardTiming(true);
-  const std::string words = "PARIS PARIS PARIS PARIS PARIS PARIS PARIS ";
-  ReplaceSendBuffer(words + words);
-  int64_t ticks = static_cast<int64_t>(seconds * kTicksPerSecond);
-  lateness.assign(static_cast<size_t>(ticks + 50), 0);
-  ticks_run = 0;
-  long frames = 0;
-  if (StartTickThread(BenchTick, realtime, [](int64_t grid_ns) {
-        return RunKeyChanges(grid_ns);
-      }) != 0) {
-    dprintf(out_fd, "the tick thread did not start\n");
-    return;
+// Standard timing: each key-down and key-up against the PARIS schedule.
+// The changes from stop_us on are StopSending's release: not of the text.
+void CompareStandard(const std::vector<std::pair<int64_t, Change>>& events,
+                     int64_t t0, int64_t ticks, int64_t stop_us) {
+  std::vector<int64_t> traced;  // key line only, microseconds
+  for (const auto& [micros, change] : events) {
+    if (change.bit == 0 && micros < stop_us)
+      traced.push_back(micros);
   }
-  bool granted = TickThreadRealtime();
+  // 50 dots a word: the changes the run's time holds, less the last word.
+  size_t due =
+      static_cast<size_t>((TickDeadline(0, ticks) / (50 * kDotNs) - 1) * 28);
+  dprintf(out_fd, "  key-line changes: %zu traced, at least %zu due, %s\n",
+          traced.size(), due, traced.size() >= due ? "none lost" : "MISSING");
+  std::vector<int64_t> ideal = IdealParisEdges(traced.size(), kDotNs);
+  int64_t start = t0 + TickDeadline(0, 1);
+  std::vector<double> errors;
+  for (size_t i = 0; i < traced.size(); ++i)
+    errors.push_back((traced[i] * 1000 - (start + ideal[i])) / 1e6);
+  PrintErrors("the ideal PARIS schedule", errors);
+}
+
+// Redraws every cell of the screen with new text and brings the terminal
+// up to date, until the tick has run `ticks` times.
+long RedrawUntil(int64_t ticks) {
   char c = 'A';
+  long frames = 0;
+  uint8_t drawn[kScreenBytes];
   while (ticks_run.load() < ticks) {
-    if (SendBufferCopy().size() < 100)
-      AppendToSendBuffer(words);
+    TopUpText();
     FullScreenWindow();
     for (int y = 1; y <= kScreenRows; ++y)
       WriteStringAt(1, y, std::string(kScreenColumns, c), 0x1F + (y & 7));
     console->Refresh();
+    // The in-memory console draws nothing; take the copy a draw takes.
+    CopyScreenBuffer(drawn);
     c = c == 'Z' ? 'A' : static_cast<char>(c + 1);
     ++frames;
   }
+  return frames;
+}
+
+void PrintLoad(const char* when) {
+  double load[1] = {0};
+  getloadavg(load, 1);
+  dprintf(out_fd, "  load average %s: %.2f\n", when, load[0]);
+}
+
+void Run(bool standard, bool realtime, double seconds,
+         const std::vector<Change>& expected, const std::string& trace) {
+  int64_t ticks = static_cast<int64_t>(seconds * kTicksPerSecond);
+  SetUp(trace, standard);
+  tick_lateness.assign(static_cast<size_t>(ticks + 1000), 0);
+  change_lateness.clear();
+  change_lateness.reserve(standard ? static_cast<size_t>(seconds * 100) : 0);
+  ticks_run = 0;
+  int started = standard ? StartTickThread(BenchTick, realtime, BenchChanges)
+                         : StartTickThread(BenchTick, realtime);
+  if (started != 0) {
+    dprintf(out_fd, "the tick thread did not start: %s\n",
+            std::strerror(started));
+    return;
+  }
+  bool granted = TickThreadRealtime();
+  int refusal = TickRealtimeRefusal();
+  dprintf(out_fd, "\n%s timing, %s (asked: %s)\n",
+          standard ? "standard" : "classic",
+          granted ? "SCHED_FIFO" : "normal scheduling",
+          realtime ? (granted ? "granted" : "refused") : "not asked");
+  if (realtime && !granted)
+    dprintf(out_fd, "  refused: %s\n", std::strerror(refusal));
+  PrintLoad("before");
+  long frames = RedrawUntil(ticks);
+  int64_t stop_us = MonotonicMicros();
   StopSending();
   StopTickThread();
   TickStats stats = TickThreadStats();
-  std::vector<int64_t> traced;  // key line only, microseconds
-  for (const auto& [micros, change] : ReadTrace(trace)) {
-    if (change.bit == 0)
-      traced.push_back(micros);
-  }
-  // The last change is the release of StopSending: not part of the text.
-  if (traced.size() % 2 == 1)
-    traced.pop_back();
-  constexpr int64_t kDotNs = 37500000;  // 1200 / 32 ms
-  std::vector<int64_t> ideal = IdealParisEdges(traced.size(), kDotNs);
-  int64_t start = stats.t0_ns + TickDeadline(0, 1);
-  std::vector<double> errors;
-  for (size_t i = 0; i < traced.size(); ++i)
-    errors.push_back((traced[i] * 1000 - (start + ideal[i])) / 1e6);
-  dprintf(out_fd, "\nstandard timing, %s (asked: %s)\n",
-          granted ? "SCHED_FIFO" : "normal scheduling",
-          realtime ? (granted ? "granted" : "refused") : "not asked");
+  PrintLoad("after");
   dprintf(out_fd,
-          "  %.1f s, %lld ticks, %ld screen redraws, %zu key-line "
-          "changes, %zu words\n",
-          ticks / kTicksPerSecond, static_cast<long long>(stats.ticks), frames,
-          traced.size(), traced.size() / 28);
-  if (errors.size() < 56)
-    return;
-  size_t tenth = errors.size() / 10;
-  double first = 0, last = 0;
-  for (size_t i = 0; i < tenth; ++i) {
-    first += errors[i] / tenth;
-    last += errors[errors.size() - 1 - i] / tenth;
-  }
-  // Trace stamps are whole microseconds, rounded down.
+          "  %.1f s, %lld ticks, %ld screen redraws (%.0f a second); tick "
+          "thread page faults after its first tick: %ld\n",
+          stats.ticks / kTicksPerSecond, static_cast<long long>(stats.ticks),
+          frames, frames / (stats.ticks / kTicksPerSecond),
+          faults_at_end - faults_at_start);
+  tick_lateness.resize(std::min<size_t>(tick_lateness.size(), stats.ticks));
+  PrintLateness("ticks run late (wake-up and lock)", tick_lateness);
+  if (standard)
+    PrintLateness("exact changes run late (wake-up and lock)", change_lateness);
   dprintf(out_fd,
-          "  error against the ideal PARIS schedule, ms: median %.3f  p99 "
-          "%.3f  max %.3f  min %.3f\n  drift (mean error of the last tenth "
-          "minus the first): %.3f ms\n",
-          Percentile(errors, 0.5), Percentile(errors, 0.99),
-          Percentile(errors, 1), Percentile(errors, 0), last - first);
+          "  later than a tick period: %lld, ticks skipped: %lld, waits for "
+          "the lock: longest %.1f us, %lld over 100 us\n",
+          static_cast<long long>(stats.late_wakeups),
+          static_cast<long long>(stats.skipped_ticks),
+          stats.max_lock_wait_ns / 1000.0,
+          static_cast<long long>(stats.long_lock_waits));
+  std::vector<std::pair<int64_t, Change>> events = ReadTrace(trace);
+  if (standard)
+    CompareStandard(events, stats.t0_ns, ticks, stop_us);
+  else
+    CompareClassic(events, expected, stats.t0_ns);
 }
 
-// Keeps the process on two cores: the first two it may use.
-void PinToTwoCores() {
+bool ParseCpus(const char* text, int cpus[2]) {
+  return std::sscanf(text, "%d,%d", &cpus[0], &cpus[1]) == 2 && cpus[0] >= 0 &&
+         cpus[1] >= 0 && cpus[0] != cpus[1] && cpus[0] < CPU_SETSIZE &&
+         cpus[1] < CPU_SETSIZE;
+}
+
+bool ParseOptions(int argc, char** argv, Options* o) {
+  for (int i = 1; i < argc; ++i) {
+    std::string flag = argv[i];
+    const char* value = i + 1 < argc ? argv[i + 1] : "";
+    std::string v = value;
+    ++i;
+    if (flag == "--seconds") {
+      o->seconds = std::atof(value);
+      if (o->seconds < 5)
+        return false;
+    } else if (flag == "--timing" &&
+               (v == "classic" || v == "standard" || v == "both")) {
+      o->classic = v != "standard";
+      o->standard = v != "classic";
+    } else if (flag == "--realtime" &&
+               (v == "on" || v == "off" || v == "both")) {
+      o->with_realtime = v != "off";
+      o->without_realtime = v != "on";
+    } else if (flag == "--console" && (v == "terminal" || v == "memory")) {
+      o->memory_console = v == "memory";
+    } else if (flag == "--cpus" && ParseCpus(value, o->cpus)) {
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
+// Keeps the process on two CPUs: those asked for, or the first two it may
+// use. Threads started later inherit the set. Returns false when refused.
+bool PinToTwoCpus(int cpus[2]) {
   cpu_set_t allowed, two;
   CPU_ZERO(&two);
   if (sched_getaffinity(0, sizeof allowed, &allowed) != 0)
-    return;
-  int taken = 0;
-  for (int cpu = 0; cpu < CPU_SETSIZE && taken < 2; ++cpu) {
-    if (CPU_ISSET(cpu, &allowed)) {
-      CPU_SET(cpu, &two);
-      ++taken;
-    }
+    return false;
+  for (int cpu = 0; cpu < CPU_SETSIZE && cpus[1] < 0; ++cpu) {
+    if (CPU_ISSET(cpu, &allowed))
+      cpus[cpus[0] < 0 ? 0 : 1] = cpu;
   }
-  sched_setaffinity(0, sizeof two, &two);
+  CPU_SET(cpus[0], &two);
+  CPU_SET(cpus[1], &two);
+  return sched_setaffinity(0, sizeof two, &two) == 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  double seconds = argc > 1 ? std::atof(argv[1]) : 60;
-  if (seconds <= 0)
-    seconds = 60;
-  double standard_seconds = argc > 2 ? std::atof(argv[2]) : 60;
-  if (standard_seconds <= 0)
-    standard_seconds = 60;
+  Options options;
+  if (!ParseOptions(argc, argv, &options)) {
+    std::fprintf(stderr,
+                 "usage: keying_bench [--seconds S (5 or more)] [--timing "
+                 "classic|standard|both]\n  [--realtime on|off|both] "
+                 "[--console terminal|memory] [--cpus A,B]\n");
+    return 2;
+  }
   out_fd = dup(1);
-  PinToTwoCores();
-
-  if (!UsePseudoTerminal())
+  if (!PinToTwoCpus(options.cpus)) {
+    dprintf(out_fd, "cannot keep the process on CPUs %d and %d\n",
+            options.cpus[0], options.cpus[1]);
     return 1;
+  }
   std::atomic<bool> busy_stop{false};
   std::thread busy([&] {
     volatile unsigned long spin = 0;
@@ -334,31 +424,18 @@ int main(int argc, char** argv) {
   });
 
   LinuxConsole real_console;
-  std::string err;
-  if (real_console.Open(&err) != 0) {
-    dprintf(out_fd, "cannot open the terminal: %s\n", err.c_str());
-    return 1;
-  }
-  console = &real_console;
-
-  // 32 WPM by the word PARIS; as many words as fill the time (the send
-  // buffer holds 255 characters, about 80 s at this speed).
-  int64_t target = static_cast<int64_t>(seconds * kTicksPerSecond);
-  std::string text;
-  std::vector<Change> expected;
-  int64_t ticks = 0;
-  while (text.size() + 6 <= kSendBufferCapacity) {
-    std::vector<Change> changes;
-    int64_t n = DryRun(text + "PARIS ", target * 2, &changes);
-    if (ticks >= target || changes.empty())
-      break;
-    text += "PARIS ";
-    expected.swap(changes);
-    ticks = n;
-  }
-  if (expected.empty()) {
-    ticks = target;
-    dprintf(out_fd, "the keyer sent nothing in the dry run\n");
+  MemoryConsole memory_console;
+  if (options.memory_console) {
+    console = &memory_console;
+  } else {
+    std::string err;
+    if (!UsePseudoTerminal())
+      return 1;
+    if (real_console.Open(&err) != 0) {
+      dprintf(out_fd, "cannot open the terminal: %s\n", err.c_str());
+      return 1;
+    }
+    console = &real_console;
   }
 
   // The trace is the instrument: in memory where the system has a tmpfs,
@@ -371,24 +448,31 @@ int main(int argc, char** argv) {
     close(fd);
   utsname u;
   uname(&u);
-  double load[1] = {0};
-  getloadavg(load, 1);
   dprintf(out_fd,
-          "machine: %s %s, %u cores, run on 2 with one kept busy; load "
-          "average %.1f\n",
-          u.machine, u.release, std::thread::hardware_concurrency(), load[0]);
-  dprintf(out_fd,
-          "text: %zu characters (\"PARIS \" x %zu), %lld ticks = %.1f s\n",
-          text.size(), text.size() / 6, static_cast<long long>(ticks),
-          ticks / kTicksPerSecond);
-  dprintf(out_fd, "\nclassic timing, against the tick grid\n");
-  RunOnce(true, text, ticks, expected, trace);
-  RunOnce(false, text, ticks, expected, trace);
-  RunStandard(true, standard_seconds, trace);
-  RunStandard(false, standard_seconds, trace);
+          "machine: %s %s, %u cores; this process on CPUs %d and %d with one "
+          "thread kept busy, the screen redrawn flat out on the %s\n",
+          u.machine, u.release, std::thread::hardware_concurrency(),
+          options.cpus[0], options.cpus[1],
+          options.memory_console ? "in-memory console" : "real terminal");
+  dprintf(out_fd, "32 WPM, \"PARIS \" without end, %.0f s a run\n",
+          options.seconds);
+
+  std::vector<Change> expected;
+  if (options.classic) {
+    expected = DryRun(static_cast<int64_t>(options.seconds * kTicksPerSecond));
+  }
+  for (bool standard : {false, true}) {
+    if (standard ? !options.standard : !options.classic)
+      continue;
+    if (options.with_realtime)
+      Run(standard, true, options.seconds, expected, trace);
+    if (options.without_realtime)
+      Run(standard, false, options.seconds, expected, trace);
+  }
   unlink(trace);
   busy_stop = true;
   busy.join();
-  real_console.Restore();
+  if (!options.memory_console)
+    real_console.Restore();
   return 0;
 }

@@ -25,6 +25,8 @@ constexpr int kRealtimePriority = 10;
 // late ticks are run back to back, so the average rate stays exact; after
 // a long stall a burst would key hundreds of elements in an instant.
 constexpr int64_t kMaxLateNanos = 100 * 1000000;
+// A wait for the lock longer than this is counted.
+constexpr int64_t kLongLockWaitNanos = 100 * 1000;
 
 struct TickThread {
   pthread_t thread{};
@@ -43,6 +45,8 @@ struct TickThread {
   std::atomic<int64_t> late_wakeups{0};
   std::atomic<int64_t> skipped_ticks{0};
   std::atomic<int64_t> max_late_ns{0};
+  std::atomic<int64_t> max_lock_wait_ns{0};
+  std::atomic<int64_t> long_lock_waits{0};
 };
 TickThread Ticker;
 pthread_once_t sleep_cond_once = PTHREAD_ONCE_INIT;
@@ -62,6 +66,17 @@ void CountLateness(int64_t late) {
     Ticker.late_wakeups.fetch_add(1, std::memory_order_relaxed);
   if (late > Ticker.max_late_ns.load(std::memory_order_relaxed))
     Ticker.max_late_ns.store(late, std::memory_order_relaxed);
+}
+
+// Takes the shared lock and counts how long the main program kept it.
+void LockForTick() ACQUIRE(SharedLock) {
+  int64_t asked = MonotonicNanos();
+  LockShared();
+  int64_t wait = MonotonicNanos() - asked;
+  if (wait > kLongLockWaitNanos)
+    Ticker.long_lock_waits.fetch_add(1, std::memory_order_relaxed);
+  if (wait > Ticker.max_lock_wait_ns.load(std::memory_order_relaxed))
+    Ticker.max_lock_wait_ns.store(wait, std::memory_order_relaxed);
 }
 
 timespec ToTimespec(int64_t ns) {
@@ -98,7 +113,7 @@ void RunChangesBefore(int64_t t0, int64_t change, int64_t before) {
     while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) ==
            EINTR) {
     }
-    LockShared();
+    LockForTick();
     change = Ticker.changes(change);
     UnlockShared();
   }
@@ -132,7 +147,7 @@ void* RunTicks(void*) {
     pthread_mutex_lock(&Ticker.sleep_mutex);
     Ticker.woken = false;
     pthread_mutex_unlock(&Ticker.sleep_mutex);
-    LockShared();
+    LockForTick();
     int64_t next = Ticker.handler(n);
     int64_t change = Ticker.changes ? Ticker.changes(TickDeadline(0, n)) : -1;
     UnlockShared();
@@ -198,6 +213,8 @@ int StartTickThread(TickHandler handler, bool try_realtime,
   Ticker.late_wakeups.store(0);
   Ticker.skipped_ticks.store(0);
   Ticker.max_late_ns.store(0);
+  Ticker.max_lock_wait_ns.store(0);
+  Ticker.long_lock_waits.store(0);
   Ticker.t0_ns.store(MonotonicNanos());
   int result = StartQuietThread(&Ticker.thread, RunTicks, nullptr);
   if (result != 0)
@@ -247,6 +264,8 @@ TickStats TickThreadStats() {
   stats.late_wakeups = Ticker.late_wakeups.load();
   stats.skipped_ticks = Ticker.skipped_ticks.load();
   stats.max_late_ns = Ticker.max_late_ns.load();
+  stats.max_lock_wait_ns = Ticker.max_lock_wait_ns.load();
+  stats.long_lock_waits = Ticker.long_lock_waits.load();
   return stats;
 }
 

@@ -23,6 +23,10 @@ struct TickStats {
   int64_t late_wakeups = 0;   // woke more than one tick period late
   int64_t skipped_ticks = 0;  // dropped after a stall (see StartTickThread)
   int64_t max_late_ns = 0;    // the latest wake-up
+  // How long the thread waited for the shared lock before a tick or a
+  // change: the longest wait, and the waits over 100 us.
+  int64_t max_lock_wait_ns = 0;
+  int64_t long_lock_waits = 0;
 };
 
 // Runs tick `tick` of the grid (1, 2, ... from the start) and returns the
