@@ -4,6 +4,8 @@
 #include <sched.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
@@ -25,6 +27,14 @@ constexpr int kRealtimePriority = 10;
 // late ticks are run back to back, so the average rate stays exact; after
 // a long stall a burst would key hundreds of elements in an instant.
 constexpr int64_t kMaxLateNanos = 100 * 1000000;
+// Without real-time scheduling, the slice the tick thread asks the fair
+// scheduler for (its smallest), and the nice value it takes where allowed.
+constexpr uint64_t kShortSliceNanos = 100 * 1000;
+constexpr int kBoostedNice = -10;
+// The sleep to an exact key-line change ends this much before it and the
+// rest is waited out awake with the lock taken: a wake-up or a wait for the
+// lock shorter than this costs the change nothing.
+constexpr int64_t kEarlyWakeNanos = 50 * 1000;
 // A wait for the lock longer than this is counted.
 constexpr int64_t kLongLockWaitNanos = 100 * 1000;
 
@@ -32,6 +42,7 @@ struct TickThread {
   pthread_t thread{};
   TickHandler handler = nullptr;
   ChangeHandler changes = nullptr;
+  bool try_realtime = false;
   // The sleep between ticks the handler skipped, cut short by a wake-up.
   pthread_mutex_t sleep_mutex = PTHREAD_MUTEX_INITIALIZER;
   pthread_cond_t sleep_cond{};
@@ -40,6 +51,7 @@ struct TickThread {
   std::atomic<bool> stop{false};
   std::atomic<bool> realtime{false};
   std::atomic<int> refusal{0};
+  std::atomic<bool> scheduled{false};  // the thread has set its scheduling
   std::atomic<int64_t> t0_ns{0};
   std::atomic<int64_t> ticks{0};
   std::atomic<int64_t> late_wakeups{0};
@@ -109,18 +121,86 @@ void RunChangesBefore(int64_t t0, int64_t change, int64_t before) {
   int64_t limit = TickDeadline(0, before);
   while (change >= 0 && change < limit &&
          !Ticker.stop.load(std::memory_order_acquire)) {
-    timespec ts = ToTimespec(t0 + change);
+    int64_t at = t0 + change;
+    timespec ts = ToTimespec(at - kEarlyWakeNanos);
     while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) ==
            EINTR) {
     }
     LockForTick();
+    while (MonotonicNanos() < at) {
+    }
     change = Ticker.changes(change);
     UnlockShared();
   }
 }
 
+// SCHED_FIFO needs CAP_SYS_NICE or an RLIMIT_RTPRIO above 0; an ordinary
+// user gets EPERM and the thread runs with normal scheduling. Returns 0 or
+// the refusal.
+int TryRealtime(pthread_t thread) {
+  int priority = kRealtimePriority;
+  rlimit limit;
+  if (getrlimit(RLIMIT_RTPRIO, &limit) == 0 && limit.rlim_cur > 0 &&
+      limit.rlim_cur < static_cast<rlim_t>(priority)) {
+    priority = static_cast<int>(limit.rlim_cur);
+  }
+  sched_param param{};
+  param.sched_priority = priority;
+  return pthread_setschedparam(thread, SCHED_FIFO, &param);
+}
+
+// sched_setattr's argument (its first version); glibc has no wrapper.
+struct SchedAttr {
+  uint32_t size;
+  uint32_t policy;
+  uint64_t flags;
+  int32_t nice;
+  uint32_t priority;
+  uint64_t runtime;  // for normal scheduling: the slice asked for
+  uint64_t deadline;
+  uint64_t period;
+};
+
+// The fair scheduler lets a thread that wakes run at once only when its
+// slice ends before what the running thread has left of its own, so with
+// the default slice of some milliseconds the tick woke up to 4 ms late
+// beside a thread drawing the screen and a busy one on the same CPUs.
+// Since Linux 6.12 any thread may ask for a shorter slice (older kernels
+// ignore the request); a lower nice value, where the system allows it
+// (CAP_SYS_NICE or an RLIMIT_NICE), gives it more weight too. Refusals
+// leave the thread as it was.
+void AskForPromptWakeUps() {
+  SchedAttr attr{};
+  attr.size = sizeof attr;
+  attr.policy = SCHED_OTHER;
+  attr.runtime = kShortSliceNanos;
+  attr.nice = kBoostedNice;
+  if (syscall(SYS_sched_setattr, 0, &attr, 0) == 0)
+    return;
+  errno = 0;
+  int nice = getpriority(PRIO_PROCESS, 0);  // this thread's
+  if (errno != 0 || nice <= kBoostedNice)
+    return;
+  attr.nice = nice;
+  syscall(SYS_sched_setattr, 0, &attr, 0);
+}
+
+// Run on the thread itself before its first tick, so that even the first
+// sleep has the scheduling the thread keeps.
+void SetUpScheduling() {
+  int refusal = Ticker.try_realtime ? TryRealtime(pthread_self()) : 0;
+  bool realtime = Ticker.try_realtime && refusal == 0;
+  if (!realtime)
+    AskForPromptWakeUps();
+  Ticker.refusal.store(refusal);
+  Ticker.realtime.store(realtime);
+  Ticker.scheduled.store(true);
+  Ticker.scheduled.notify_all();
+}
+
 void* RunTicks(void*) {
   on_tick_thread = true;
+  SetUpScheduling();
   // A normal thread's sleeps end up to 50 us late by default, so that the
   // kernel can merge wake-ups; the key-line changes want their moment.
   prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
@@ -160,21 +240,6 @@ void* RunTicks(void*) {
   return nullptr;
 }
 
-// SCHED_FIFO needs CAP_SYS_NICE or an RLIMIT_RTPRIO above 0; an ordinary
-// user gets EPERM and the thread runs with normal scheduling. Returns 0 or
-// the refusal.
-int TryRealtime(pthread_t thread) {
-  int priority = kRealtimePriority;
-  rlimit limit;
-  if (getrlimit(RLIMIT_RTPRIO, &limit) == 0 && limit.rlim_cur > 0 &&
-      limit.rlim_cur < static_cast<rlim_t>(priority)) {
-    priority = static_cast<int>(limit.rlim_cur);
-  }
-  sched_param param{};
-  param.sched_priority = priority;
-  return pthread_setschedparam(thread, SCHED_FIFO, &param);
-}
-
 }  // namespace
 
 // n * num / den as q * num + r * num / den with n = q * den + r: r * num
@@ -208,6 +273,8 @@ int StartTickThread(TickHandler handler, bool try_realtime,
   pthread_once(&sleep_cond_once, InitSleepCond);
   Ticker.handler = handler;
   Ticker.changes = changes;
+  Ticker.try_realtime = try_realtime;
+  Ticker.scheduled.store(false);
   Ticker.stop.store(false);
   Ticker.ticks.store(0);
   Ticker.late_wakeups.store(0);
@@ -219,9 +286,7 @@ int StartTickThread(TickHandler handler, bool try_realtime,
   int result = StartQuietThread(&Ticker.thread, RunTicks, nullptr);
   if (result != 0)
     return result;
-  int refusal = try_realtime ? TryRealtime(Ticker.thread) : 0;
-  Ticker.refusal.store(refusal);
-  Ticker.realtime.store(try_realtime && refusal == 0);
+  Ticker.scheduled.wait(false);
   Ticker.running.store(true);
   return 0;
 }

@@ -43,12 +43,15 @@ using ChangeHandler = int64_t (*)(int64_t grid_ns);
 // deadline of each tick it asks for (a tick number jumps after a sleep it
 // asked for, a wake-up, or a stall). With try_realtime, asks for real-time
 // scheduling (SCHED_FIFO at a low priority) and falls back quietly to normal
-// scheduling when refused. A thread that wakes far behind its schedule (the
-// process was stopped or starved) skips the ticks it missed instead of running
-// them in a burst. Signals other than the crash signals are left to the other
-// threads. With `changes`, the thread also sleeps to the moments it names
-// between two ticks (absolute deadlines on the same clock) and runs it there.
-// Returns 0, EBUSY when a thread runs already, or an errno value.
+// scheduling when refused; with normal scheduling the thread asks for a
+// short slice and, where allowed, a lower nice value, so that it still
+// wakes promptly beside busy threads. A thread that wakes far behind its
+// schedule (the process was stopped or starved) skips the ticks it missed
+// instead of running them in a burst. Signals other than the crash signals are
+// left to the other threads. With `changes`, the thread also sleeps to the
+// moments it names between two ticks (absolute deadlines on the same clock) and
+// runs it there. Returns 0, EBUSY when a thread runs already, or an errno
+// value.
 int StartTickThread(TickHandler handler, bool try_realtime = true,
                     ChangeHandler changes = nullptr);
 // Ends a sleep the handler asked for: the thread runs the next tick of its

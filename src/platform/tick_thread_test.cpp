@@ -1,10 +1,17 @@
 #include "platform/tick_thread.h"
 
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <sys/utsname.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <mutex>
 #include <vector>
 
@@ -184,6 +191,68 @@ TEST(TickThreadTest, SleepsToEachChangeBetweenTheTicks) {
     auto [asked, ran] = change_log.changes[i];
     EXPECT_EQ(asked, change_log.ticks[i] + kChangeAfterTick) << i;
     EXPECT_GE(ran, asked) << i;  // never early
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// What the tick thread's scheduling was while it ran a tick.
+struct SeenScheduling {
+  std::atomic<int> policy{-1};
+  std::atomic<uint64_t> slice_ns{0};
+  std::atomic<int> nice{0};
+};
+SeenScheduling seen;
+
+int64_t NoteScheduling(int64_t tick) {
+  struct {
+    uint32_t size, policy;
+    uint64_t flags;
+    int32_t nice;
+    uint32_t priority;
+    uint64_t runtime, deadline, period;
+  } attr{};
+  if (syscall(SYS_sched_getattr, 0, &attr, sizeof attr, 0) == 0) {
+    seen.slice_ns = attr.runtime;
+    seen.nice = attr.nice;
+  }
+  seen.policy = sched_getscheduler(0);
+  return tick + 1;
+}
+
+// Linux 6.12 and later keep the slice a normal thread asks for.
+bool KernelKeepsSlices() {
+  utsname u;
+  int major = 0, minor = 0;
+  return uname(&u) == 0 &&
+         std::sscanf(u.release, "%d.%d", &major, &minor) == 2 &&
+         (major > 6 || (major == 6 && minor >= 12));
+}
+
+TEST(TickThreadTest, WithoutRealTimeTheThreadAsksForPromptWakeUps) {
+  for (bool try_realtime : {false, true}) {
+    ASSERT_FALSE(TickThreadRunning()) << "an earlier test left a tick running";
+    seen.policy = -1;
+    ASSERT_EQ(StartTickThread(NoteScheduling, try_realtime), 0);
+    bool realtime = TickThreadRealtime();
+    int64_t start = MonotonicNanos();  // bound only, so a hang fails
+    while (seen.policy == -1 && MonotonicNanos() - start < 10000000000) {
+      sched_yield();
+    }
+    StopTickThread();
+    SCOPED_TRACE(try_realtime ? "real-time asked" : "not asked");
+    if (realtime) {
+      // The fallback must not undo what was granted.
+      EXPECT_EQ(seen.policy, SCHED_FIFO);
+      continue;
+    }
+    EXPECT_EQ(seen.policy, SCHED_OTHER);
+    EXPECT_LE(seen.nice, getpriority(PRIO_PROCESS, 0));
+    if (KernelKeepsSlices()) {
+      EXPECT_EQ(seen.slice_ns, 100000u);
+    }
   }
 }
 
