@@ -73,6 +73,7 @@ struct Change {
 
 int out_fd = 1;
 Console* console = nullptr;
+MemoryConsole memory_console;
 SilentSound sound;
 
 // Filled on the tick thread: how late each tick's handler and each exact
@@ -282,7 +283,8 @@ long RedrawUntil(int64_t ticks) {
       WriteStringAt(1, y, std::string(kScreenColumns, c), 0x1F + (y & 7));
     console->Refresh();
     // The in-memory console draws nothing; take the copy a draw takes.
-    CopyScreenBuffer(drawn);
+    if (console == &memory_console)
+      CopyScreenBuffer(drawn);
     c = c == 'Z' ? 'A' : static_cast<char>(c + 1);
     ++frames;
   }
@@ -424,7 +426,6 @@ int main(int argc, char** argv) {
   });
 
   LinuxConsole real_console;
-  MemoryConsole memory_console;
   if (options.memory_console) {
     console = &memory_console;
   } else {

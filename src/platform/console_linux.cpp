@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cassert>
 #include <cerrno>
 #include <clocale>
 #include <cstdio>
@@ -21,6 +22,7 @@
 #include "platform/console_curses_linux.h"
 #include "platform/exit_path.h"
 #include "platform/monotonic_clock.h"
+#include "platform/shared_lock.h"
 #include "platform/terminal_colors.h"
 #include "platform/terminal_start_linux.h"
 
@@ -444,6 +446,9 @@ void LinuxConsole::PlaceCursor(bool* shape_changed) {
 }
 
 void LinuxConsole::Refresh() {
+  // The cells are copied under the lock and drawn without it: a draw takes
+  // far longer than a tick may wait.
+  assert(!SharedLockHeld());
   if (!open_ || too_small_ || !Tty.held)
     return;
   DrawCells();
