@@ -29,12 +29,12 @@ namespace {
 
 // The tick as it was: every tick of the grid runs.
 int64_t EveryTick(int64_t tick) {
-  RunTimerTick(tick);
+  RunTick(tick);
   return tick + 1;
 }
 
 int64_t NeededTicks(int64_t tick) {
-  return RunTimerTick(tick);
+  return RunTick(tick);
 }
 
 double CpuSeconds() {

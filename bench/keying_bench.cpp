@@ -96,7 +96,7 @@ int64_t BenchTick(int64_t n) {
     faults_at_start = ThreadFaults();
   if (n <= static_cast<int64_t>(tick_lateness.size()))
     tick_lateness[n - 1] = now - TickDeadline(TickThreadStats().t0_ns, n);
-  int64_t next = RunTimerTick(n);
+  int64_t next = RunTick(n);
   ticks_run.store(n, std::memory_order_relaxed);
   faults_at_end = ThreadFaults();
   return next;
@@ -145,7 +145,7 @@ std::vector<Change> DryRun(int64_t ticks) {
   RecordPortEvents(true);
   for (int64_t n = 0; n < ticks; ++n) {
     TopUpText();
-    TimerInterrupt();
+    StepTick();
   }
   std::vector<Change> changes;
   for (const PortEvent& e : PortEvents()) {

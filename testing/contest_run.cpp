@@ -20,7 +20,7 @@ void ContestRunTest::SetUp() {
 }
 
 void ContestRunTest::TearDown() {
-  RestoreTimer();
+  StopTicks();
   // A file system in memory may be gone by now: what it held is no handle
   // of the directory's.
   FilesInit(&files_);
@@ -90,7 +90,7 @@ void ContestRunTest::Qso(int band, int mode, const std::string& call,
 
 void ContestRunTest::Ticks(int n) {
   for (int i = 0; i < n; ++i)
-    TimerInterrupt();
+    StepTick();
 }
 
 void ContestRunTest::Exit() {

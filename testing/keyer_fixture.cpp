@@ -40,13 +40,13 @@ int KeyerTest::StepUntilEmpty(int max) {
 
 void KeyerTest::TimerTicks(int n) {
   for (int i = 0; i < n; ++i)
-    TimerInterrupt();
+    StepTick();
 }
 
 int KeyerTest::TicksUntilEmpty(int max) {
   int n = 0;
   while (n < max && !SendBufferCopy().empty()) {
-    TimerInterrupt();
+    StepTick();
     ++n;
   }
   return n;

@@ -18,7 +18,7 @@ class KeyerTest : public ContestDirTest {
   void EngineSteps(int n);
   // Engine steps until the buffer is empty (at most max); returns how many.
   int StepUntilEmpty(int max = 100000);
-  // Timer ticks through TimerInterrupt.
+  // Timer ticks through StepTick.
   void TimerTicks(int n);
   // Timer ticks until the buffer is empty (at most max); returns how many.
   int TicksUntilEmpty(int max = 100000);

@@ -67,6 +67,6 @@ void ResetAllModules() {
   RigFollowReset();
   StartupReset();
   ParamsKeeperReset();
-  RestoreTimer();
+  StopTicks();
   TickEngineReset();
 }

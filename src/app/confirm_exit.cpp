@@ -31,7 +31,7 @@ void ConfirmExit() {
     // The radio is let go before the files are written and the process
     // ends under the rig thread.
     StopRigThread();
-    RestoreTimer();
+    StopTicks();
     TextColor(7);
     NormalVideo();
     FullScreenWindow();

@@ -112,7 +112,7 @@ TEST_F(FailingDiskRunTest, AFailedWriteEndsWithTheKeyUpAndTheFilesKept) {
         if (failed)
           throw ProgramExit{-1, "script ran out"};
         for (int i = 0; i < 1000 && !KeyDown(); ++i)
-          TimerInterrupt();
+          StepTick();
         keyed = KeyDown();
         before = Snapshot(mem);
         disk.fail(&mem);

@@ -261,10 +261,9 @@ void OpenContest(const std::string& base) {
 }
 
 void StartUp(const CommandLine& cmd, const TickSource& ticks) {
-  // 1-3: console, settings, vector, screen, totals.
+  // 1-3: console, settings, screen, totals.
   WindowStackReset();
   ClearCapsLockFlag();
-  FindFreeVector();
   FullScreenWindow();
   NormalVideo();
   ClearWindow();
@@ -327,7 +326,7 @@ void StartUp(const CommandLine& cmd, const TickSource& ticks) {
   // 19-20: the clock, then the tick.
   ConfirmClock();
   SelectLogWindow();
-  if (int error = TakeOverTimer(ticks)) {
+  if (int error = StartTicks(ticks)) {
     Fatal(1, std::string("zelmont: the keyer's tick thread cannot start: ") +
                  std::strerror(error));
   }

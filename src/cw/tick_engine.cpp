@@ -31,7 +31,7 @@ constexpr uint32_t kTicksPerUserTick = 11;
 constexpr uint8_t kUserTicksPerClock = 9;
 constexpr uint8_t kCapsLockBit = 0x40;
 
-// The source that was started, so that RestoreTimer stops that one.
+// The source that was started, so that StopTicks stops that one.
 const TickSource* started_source = nullptr;
 
 // Set by the exit cleanup so that no tick keys anything after the key line
@@ -68,7 +68,7 @@ int64_t ThreadTick(int64_t tick) {
   tick_under_way = true;
   int64_t next = tick + 1;
   if (!ticks_silenced)
-    next = RunTimerTick(tick);
+    next = RunTick(tick);
   tick_under_way = false;
   return next;
 }
@@ -158,7 +158,7 @@ void CatchUpIdleTicks() REQUIRES(SharedLock) {
   }
 }
 
-void TimerStep() REQUIRES(SharedLock) {
+void EngineOrUserTick() REQUIRES(SharedLock) {
   SetPortEventTick(Ticks.tick);
   Keyer.tick = Ticks.tick;
   if (++Ticks.tick_divider >= kTicksPerUserTick) {
@@ -179,22 +179,16 @@ void TickEngineReset() {
   stopped = false;
 }
 
-uint8_t FindFreeVector() {
-  SharedGuard guard;
-  Ticks.private_vector = 0xFD;  // the PC's answer when no vector is free
-  return Ticks.private_vector;
-}
-
-int TakeOverTimer(const TickSource& source) {
+int StartTicks(const TickSource& source) {
   AddExitCleanup(SilenceTicks);
   AddJobControlHooks(NoteJobStop, nullptr);
   SetBeforeResumeHook(CutSendingAfterStop);
   ticks_silenced = false;
   {
     SharedGuard guard;
-    if (Ticks.taken_over)
+    if (Ticks.started)
       return 0;
-    Ticks.taken_over = true;
+    Ticks.started = true;
     Ticks.tick = 0;  // a new thread numbers its grid from 1 again
   }
   started_source = &source;
@@ -203,7 +197,7 @@ int TakeOverTimer(const TickSource& source) {
   int result = source.start(ThreadTick, ThreadKeyChanges);
   if (result != 0) {
     SharedGuard guard;
-    Ticks.taken_over = false;
+    Ticks.started = false;
     started_source = nullptr;
     return result;
   }
@@ -212,12 +206,12 @@ int TakeOverTimer(const TickSource& source) {
   return 0;
 }
 
-void RestoreTimer() {
+void StopTicks() {
   {
     SharedGuard guard;
-    if (!Ticks.taken_over)
+    if (!Ticks.started)
       return;
-    Ticks.taken_over = false;
+    Ticks.started = false;
   }
   SetTickWake(nullptr);
   SetTickCatchUp(nullptr);
@@ -236,23 +230,23 @@ void SetWorkingTimeCounting(bool on) {
   Inputs.working_time_counting = on;
 }
 
-void TimerInterrupt() {
+void StepTick() {
   SharedGuard guard;
   // The changes standard timing puts between the last tick and this one
   // come first, each at its own moment, as the tick thread makes them.
   int64_t tick = Ticks.tick + 1;
   RunKeyChanges(TickDeadline(0, tick) - 1);
-  RunTimerTick(tick);
+  RunTick(tick);
   RunKeyChanges(TickDeadline(0, tick));
 }
 
-int64_t RunTimerTick(int64_t tick) {
+int64_t RunTick(int64_t tick) {
   if (tick <= Ticks.tick)
     return Ticks.tick + 1;
   if (tick > Ticks.tick + 1)
     CountSkippedTicks(tick - Ticks.tick - 1);
   Ticks.tick = tick;
-  TimerStep();
+  EngineOrUserTick();
   return EveryTickNeeded() ? tick + 1 : NextIdleTick();
 }
 

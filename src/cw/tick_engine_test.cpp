@@ -23,14 +23,14 @@ class TickEngineTest : public ContestDirTest {
 
 TEST_F(TickEngineTest, TenOfElevenTicksStepTheEngine) {
   for (int i = 0; i < 10; ++i)
-    TimerInterrupt();
+    StepTick();
   EXPECT_EQ(Ticks.engine_steps, 10u);  // the first ten step the engine
   EXPECT_EQ(Ticks.user_ticks, 0u);
-  TimerInterrupt();  // the eleventh is the user tick
+  StepTick();  // the eleventh is the user tick
   EXPECT_EQ(Ticks.engine_steps, 10u);
   EXPECT_EQ(Ticks.user_ticks, 1u);
   for (int i = 11; i < 22; ++i)
-    TimerInterrupt();
+    StepTick();
   EXPECT_EQ(Ticks.engine_steps, 20u);
   EXPECT_EQ(Ticks.user_ticks, 2u);
 }
@@ -109,7 +109,7 @@ class TickKeyerTest : public KeyerTest {
     for (int i = 0; i < max_ticks; ++i) {
       if (SendBufferCopy().empty() != text)
         return static_cast<int>(UserTicks() - start);
-      TimerInterrupt();
+      StepTick();
     }
     return -1;
   }
@@ -173,7 +173,7 @@ TEST_F(TickKeyerTest, AStopCutsTheSendingShortAsEscDoes) {
       {"in a gap, on in the background", 33, 200},
   };
   SetKeyerMode(kModeCw);
-  ASSERT_EQ(TakeOverTimer(kManualTicks), 0);
+  ASSERT_EQ(StartTicks(kManualTicks), 0);
   for (const auto& c : cases) {
     RecordPortEvents(true);
     ReplaceSendBuffer("CQ TEST");
@@ -206,7 +206,7 @@ TEST_F(TickKeyerTest, AStopCutsTheSendingShortAsEscDoes) {
     EXPECT_FALSE(Marks().empty()) << c.what;
     EXPECT_EQ(ReadRegister(reg_) & 0x03, 0) << c.what;
   }
-  RestoreTimer();
+  StopTicks();
 }
 
 // What the tick keeps, for comparing two runs.
@@ -240,7 +240,7 @@ TickRecord RunTicks(bool only_needed, int64_t ticks, FixedWallClock* wall,
     int64_t next;
     {
       SharedGuard guard;
-      next = RunTimerTick(tick);
+      next = RunTick(tick);
     }
     ++*calls;
     if (!only_needed)
@@ -285,7 +285,7 @@ TEST_F(TickKeyerTest, IdleTicksAreSkippedWithTheCountersExact) {
 TEST_F(TickKeyerTest, EveryTickRunsWhileSendingCountingOrCapsLockHeld) {
   auto next_after = [](int64_t tick) {
     SharedGuard guard;
-    return RunTimerTick(tick) - tick;
+    return RunTick(tick) - tick;
   };
   int64_t tick = 1;
   EXPECT_GT(next_after(tick++), 1);  // nothing to do
@@ -317,7 +317,7 @@ TEST_F(TickKeyerTest, TextAfterAnIdleSleepStartsAtOnce) {
   int64_t tick = 1;
   for (;;) {
     SharedGuard guard;
-    int64_t next = RunTimerTick(tick);
+    int64_t next = RunTick(tick);
     if (next > tick + 1)
       break;  // idle: the thread sleeps
     tick = next;
@@ -326,7 +326,7 @@ TEST_F(TickKeyerTest, TextAfterAnIdleSleepStartsAtOnce) {
   AppendToSendBuffer("E");
   for (int64_t last = tick + 2; tick <= last; ++tick) {
     SharedGuard guard;
-    RunTimerTick(tick);
+    RunTick(tick);
   }
   std::vector<KeyMark> marks = Marks();
   ASSERT_EQ(marks.size(), 2u);
@@ -341,14 +341,14 @@ TEST_F(TickKeyerTest, IdleInSsbCapsLockStillSwitchesPttWithinAUserTick) {
   int64_t next = 0;
   for (int i = 0; i < 30; ++i) {
     SharedGuard guard;
-    next = RunTimerTick(tick);
+    next = RunTick(tick);
     EXPECT_LE(next - tick, 11) << tick;
     tick = next;
   }
   console_.SetCapsLock(true);
   {
     SharedGuard guard;
-    RunTimerTick(tick);
+    RunTick(tick);
     EXPECT_EQ(Ticks.tick_divider, 0u);  // a user tick
   }
   EXPECT_EQ(ReadRegister(reg_) & 0x02, 0x02);
@@ -379,7 +379,7 @@ int64_t CqQueuedAt(bool only_needed, int64_t switch_at) {
     int64_t next;
     {
       SharedGuard guard;
-      next = RunTimerTick(tick);
+      next = RunTick(tick);
     }
     if (!SendBufferCopy().empty())
       return tick;
@@ -392,17 +392,17 @@ TEST_F(TickKeyerTest, ASwitchDuringAnIdleSleepCountsFromTheSwitch) {
   Params.messages[1] = "E";
   LoadKeyerMessages();
   SetKeyerMode(kModeCw);  // idle, the tick sleeps from clock to clock
-  ASSERT_EQ(TakeOverTimer(kFakeThread), 0);
+  ASSERT_EQ(StartTicks(kFakeThread), 0);
   int64_t every = CqQueuedAt(false, 340);
-  RestoreTimer();
+  StopTicks();
   ResetAllModules();
   SetUp();
   Params.messages[1] = "E";
   LoadKeyerMessages();
   SetKeyerMode(kModeCw);
-  ASSERT_EQ(TakeOverTimer(kFakeThread), 0);
+  ASSERT_EQ(StartTicks(kFakeThread), 0);
   int64_t needed = CqQueuedAt(true, 340);
-  RestoreTimer();
+  StopTicks();
   EXPECT_GT(every, 340);
   EXPECT_EQ(needed, every);
   // The sixth user tick after tick 340 (user ticks fall on multiples of 11).
