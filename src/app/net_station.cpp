@@ -65,7 +65,7 @@ void StartNet(MqttClient* client, const NetConfig& config,
   if (Log.next_qso > 1)
     PublishSlots(
         1, Log.next_qso - 1 < Log.capacity ? Log.next_qso - 1 : Log.capacity);
-  SetLogWrittenHook(PublishSlots);
+  AddLogWrittenHook(PublishSlots);
 }
 
 void StopNet() {

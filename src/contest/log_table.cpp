@@ -1,5 +1,6 @@
 #include "contest/log_table.h"
 
+#include <cassert>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -10,6 +11,22 @@
 #include "platform/files.h"
 
 LogTable Log;
+
+namespace {
+
+LogWrittenHook WrittenHooks[kMaxLogWrittenHooks] = {};
+int WrittenHookCount = 0;
+
+void ClearLogWrittenHooks() {
+  WrittenHookCount = 0;
+}
+
+void RunLogWrittenHooks(int first, int last) {
+  for (int i = 0; i < WrittenHookCount; ++i)
+    WrittenHooks[i](first, last);
+}
+
+}  // namespace
 
 QsoRecord& Slot(int n) {
   return Log.slots[n];
@@ -62,7 +79,7 @@ void FreeLog() {
 void QsoLogReset() {
   FreeLog();
   Log = LogTable{};
-  SetLogWrittenHook(nullptr);
+  ClearLogWrittenHooks();
 }
 
 int CheckLogSize(int64_t size, int capacity, std::string* err) {
@@ -136,8 +153,6 @@ void TakeBandAndModeFromLog() {
 
 namespace {
 
-LogWrittenHook WrittenHook = nullptr;
-
 // Slots first to last in one write at their place, flushed; the file then
 // holds what they hold.
 void WriteSlots(int first, int last) {
@@ -153,8 +168,7 @@ void WriteSlots(int first, int last) {
               static_cast<size_t>(last - first + 1) * sizeof(QsoRecord));
   if (last > Log.file_records)
     Log.file_records = last;
-  if (WrittenHook != nullptr)
-    WrittenHook(first, last);
+  RunLogWrittenHooks(first, last);
 }
 
 }  // namespace
@@ -193,10 +207,16 @@ void SaveLog() {
     RuntimeError(rc, Log.file_name, err);
   std::memcpy(&Log.in_file[1], &Log.slots[1], records * sizeof(QsoRecord));
   Log.file_records = static_cast<int>(records);
-  if (WrittenHook != nullptr && records > 0)
-    WrittenHook(1, static_cast<int>(records));
+  if (records > 0)
+    RunLogWrittenHooks(1, static_cast<int>(records));
 }
 
-void SetLogWrittenHook(LogWrittenHook hook) {
-  WrittenHook = hook;
+void AddLogWrittenHook(LogWrittenHook hook) {
+  for (int i = 0; i < WrittenHookCount; ++i) {
+    if (WrittenHooks[i] == hook)
+      return;
+  }
+  assert(WrittenHookCount < kMaxLogWrittenHooks);
+  if (WrittenHookCount < kMaxLogWrittenHooks)
+    WrittenHooks[WrittenHookCount++] = hook;
 }

@@ -87,7 +87,10 @@ void WriteChangedRecords();
 // Writes slots 1 to next_qso - 1 as the whole .LOG file (atomically).
 void SaveLog();
 // Called with the first and last slot each time records reach the disk
-// (a new QSO, a correction, the whole log at the exit), after the write;
-// null for none. What must never go ahead of the .LOG hangs on it.
+// (a new QSO, a correction, the whole log at the exit), after the write.
+// What must never go ahead of the .LOG hangs on it: the network, the
+// broadcasts. The hooks run in the order they were added; adding one that
+// is there already changes nothing. At most kMaxLogWrittenHooks.
 using LogWrittenHook = void (*)(int first, int last);
-void SetLogWrittenHook(LogWrittenHook hook);
+constexpr int kMaxLogWrittenHooks = 4;
+void AddLogWrittenHook(LogWrittenHook hook);

@@ -1,6 +1,8 @@
 #include "contest/log_table.h"
 
 #include <cstddef>
+#include <string>
+#include <vector>
 
 #include "contest/band_mode.h"
 #include "platform/exit_path.h"
@@ -100,6 +102,47 @@ TEST_F(QsoLogTest, RecordsAreWrittenInPlace) {
   Slot(4) = TestQso(4, "SP4A", "3.5", "S");
   WriteLogRecord(4);
   EXPECT_EQ(ReadFile("TEST.LOG").size(), 4u * 72);
+}
+
+// Every hook sees each write once, after the record is on disk, in the
+// order the hooks were added.
+namespace {
+std::vector<std::string> HookCalls;
+int64_t FileSizeAtHook = 0;
+void FirstHook(int first, int last) {
+  HookCalls.push_back("a " + std::to_string(first) + "-" +
+                      std::to_string(last));
+}
+void SecondHook(int first, int last) {
+  HookCalls.push_back("b " + std::to_string(first) + "-" +
+                      std::to_string(last));
+  FileSizeAtHook = FileSize(Log.file_name);
+}
+}  // namespace
+
+TEST_F(QsoLogTest, EveryWrittenHookFollowsEachWrite) {
+  HookCalls.clear();
+  WriteFile("TEST.LOG", TestLogBytes(3));
+  ASSERT_EQ(LoadLog(), kLoadLogOk);
+  AddLogWrittenHook(FirstHook);
+  AddLogWrittenHook(SecondHook);
+  AddLogWrittenHook(FirstHook);  // once only
+  Slot(4) = TestQso(4, "SP4A", "3.5", "S");
+  Log.next_qso = 5;
+  WriteLogRecord(4);
+  EXPECT_EQ(FileSizeAtHook, 4 * 72);
+  Slot(2).call.Set("SQ9NEW");
+  Slot(3).points = 7;
+  WriteChangedRecords();
+  SaveLog();
+  EXPECT_EQ(HookCalls, (std::vector<std::string>{"a 4-4", "b 4-4", "a 2-3",
+                                                 "b 2-3", "a 1-4", "b 1-4"}));
+  QsoLogReset();
+  HookCalls.clear();
+  AllocateLog(5);
+  Log.file_name = "TEST.LOG";
+  WriteLogRecord(1);
+  EXPECT_TRUE(HookCalls.empty());  // a reset forgets them
 }
 
 // The log on a disk that fails: a record written at QSO completion or the
