@@ -14,7 +14,7 @@ ensure_packages() {
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
 }
 BUILD_PACKAGES=(g++ cmake make pkg-config libncurses-dev libasound2-dev libhamlib-dev
-                libmosquitto-dev)
+                libmosquitto-dev libtinyxml2-dev)
 # trustedqsl and pyqso bring the independent Cabrillo and ADIF readers that
 # the export tests read their files back with; clang-format checks the
 # formatting; libhamlib-utils brings rigctld and rigctl, the radio of the
