@@ -56,8 +56,8 @@ std::string UsageText() {
          "  --version           wersja programu\n"
          "  --help              ten tekst\n"
          "\n"
-         "Opcje --rig-..., --net, --station i --net-password-file moga\n"
-         "tez stac w pliku ustawien stacji\n"
+         "Opcje --rig-..., --net, --station, --net-password-file i\n"
+         "--udp-broadcast moga tez stac w pliku ustawien stacji\n"
          "$XDG_CONFIG_HOME/zelmont/station.conf (zwykle\n"
          "~/.config/zelmont/station.conf), wiersze 'rig-model = 2';\n"
          "opcja wiersza polecen ma pierwszenstwo.\n";

@@ -120,6 +120,10 @@ TEST(CommandLineTest, RigOptionsInHamlibTerms) {
   EXPECT_EQ(StationNumber(cmd.station, "rig-speed"), 38400);
   EXPECT_EQ(StationValue(cmd.station, "rig-conf"), "ptt_type=RIG");
   EXPECT_FALSE(cmd.list_rigs);
+  ASSERT_EQ(ParseCommandLine({"--udp-broadcast", "[::1]:12060"}, &cmd, &err),
+            kParseOk)
+      << err;
+  EXPECT_EQ(StationValue(cmd.station, "udp-broadcast"), "[::1]:12060");
   ASSERT_EQ(ParseCommandLine({"--list-rigs"}, &cmd, &err), kParseOk);
   EXPECT_TRUE(cmd.list_rigs);
   EXPECT_TRUE(cmd.station.values.empty());
@@ -142,6 +146,8 @@ TEST(CommandLineTest, RigOptionsInHamlibTerms) {
        "liter, cyfr lub '-')"},
       {{"--net-password", "x"},
        "nieznana opcja --net-password (zobacz --help)"},
+      {{"--udp-broadcast", "127.0.0.1"},
+       "opcja --udp-broadcast: '127.0.0.1' nie jest HOST:PORT"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(ParseCommandLine(c.args, &cmd, &err), kParseBad) << c.args[0];
@@ -150,6 +156,7 @@ TEST(CommandLineTest, RigOptionsInHamlibTerms) {
   std::string usage = UsageText();
   for (const char* option :
        {"--rig-model", "--rig-port", "--rig-speed", "--rig-conf", "--list-rigs",
-        "station.conf", "--net mqtt://", "--station", "--net-password-file"})
+        "station.conf", "--net mqtt://", "--station", "--net-password-file",
+        "--udp-broadcast HOST:PORT"})
     EXPECT_NE(usage.find(option), std::string::npos) << option;
 }

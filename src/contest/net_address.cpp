@@ -25,6 +25,48 @@ bool IsHostChar(char c, bool in_brackets) {
   return in_brackets && c == ':';
 }
 
+// "HOST[:PORT]" or "[IPV6][:PORT]"; *port is kept when the text names none
+// and need_port is false.
+bool ParseHostAndPort(const std::string& text, bool need_port,
+                      std::string* host_out, int* port_out) {
+  std::string host;
+  int port = *port_out;
+  bool has_port = false;
+  if (!text.empty() && text[0] == '[') {
+    size_t close = text.find(']');
+    if (close == std::string::npos)
+      return false;
+    host = text.substr(1, close - 1);
+    std::string after = text.substr(close + 1);
+    if (!after.empty()) {
+      if (after[0] != ':' || !ParsePort(after.substr(1), &port))
+        return false;
+      has_port = true;
+    }
+    for (char c : host) {
+      if (!IsHostChar(c, true))
+        return false;
+    }
+  } else {
+    size_t colon = text.find(':');
+    host = text.substr(0, colon);
+    if (colon != std::string::npos) {
+      if (!ParsePort(text.substr(colon + 1), &port))
+        return false;
+      has_port = true;
+    }
+    for (char c : host) {
+      if (!IsHostChar(c, false))
+        return false;
+    }
+  }
+  if (host.empty() || host.size() > 253 || (need_port && !has_port))
+    return false;
+  *host_out = host;
+  *port_out = port;
+  return true;
+}
+
 }  // namespace
 
 bool ParseNetAddress(const std::string& text, NetAddress* out) {
@@ -42,36 +84,14 @@ bool ParseNetAddress(const std::string& text, NetAddress* out) {
   }
   if (!rest.empty() && rest.back() == '/')
     rest.pop_back();
-  std::string port;
-  if (!rest.empty() && rest[0] == '[') {
-    size_t close = rest.find(']');
-    if (close == std::string::npos)
-      return false;
-    a.host = rest.substr(1, close - 1);
-    std::string after = rest.substr(close + 1);
-    if (!after.empty()) {
-      if (after[0] != ':' || !ParsePort(after.substr(1), &a.port))
-        return false;
-    }
-    for (char c : a.host) {
-      if (!IsHostChar(c, true))
-        return false;
-    }
-  } else {
-    size_t colon = rest.find(':');
-    a.host = rest.substr(0, colon);
-    if (colon != std::string::npos &&
-        !ParsePort(rest.substr(colon + 1), &a.port))
-      return false;
-    for (char c : a.host) {
-      if (!IsHostChar(c, false))
-        return false;
-    }
-  }
-  if (a.host.empty() || a.host.size() > 253)
+  if (!ParseHostAndPort(rest, false, &a.host, &a.port))
     return false;
   *out = a;
   return true;
+}
+
+bool ParseHostPort(const std::string& text, std::string* host, int* port) {
+  return ParseHostAndPort(text, true, host, port);
 }
 
 bool IsStationName(const std::string& name) {

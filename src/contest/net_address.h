@@ -17,6 +17,9 @@ struct NetAddress {
 // "mqtt://HOST[:PORT]" or "mqtts://HOST[:PORT]" (an IPv6 host in
 // brackets); the port defaults to 1883 and 8883. False for any other text.
 bool ParseNetAddress(const std::string& text, NetAddress* out);
+// "HOST:PORT" of a datagram's destination, HOST a name or an address (an
+// IPv6 one in brackets), PORT 1 to 65535. False for any other text.
+bool ParseHostPort(const std::string& text, std::string* host, int* port);
 // Whether name can be a position's name: 1 to 8 letters, digits or '-',
 // so it is one level of a topic and one field of a record.
 bool IsStationName(const std::string& name);

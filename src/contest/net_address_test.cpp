@@ -41,3 +41,34 @@ TEST(NetAddressTest, BrokerAddresses) {
   for (const char* bad : {"", "ABCDEFGHI", "A/B", "A+", "#", "A B", "\xC4"})
     EXPECT_FALSE(IsStationName(bad)) << bad;
 }
+
+TEST(NetAddressTest, DatagramDestinations) {
+  static const struct {
+    const char* text;
+    bool ok;
+    const char* host;
+    int port;
+  } cases[] = {
+      {"127.0.0.1:12060", true, "127.0.0.1", 12060},
+      {"scoreboard.local:1", true, "scoreboard.local", 1},
+      {"192.168.1.255:65535", true, "192.168.1.255", 65535},
+      {"[::1]:12060", true, "::1", 12060},
+      {"127.0.0.1", false, "", 0},
+      {"[::1]", false, "", 0},
+      {":12060", false, "", 0},
+      {"host:0", false, "", 0},
+      {"host:65536", false, "", 0},
+      {"host:", false, "", 0},
+      {"udp://host:12060", false, "", 0},
+      {"ho st:12060", false, "", 0},
+  };
+  for (const auto& c : cases) {
+    std::string host;
+    int port = 0;
+    ASSERT_EQ(ParseHostPort(c.text, &host, &port), c.ok) << c.text;
+    if (!c.ok)
+      continue;
+    EXPECT_EQ(host, c.host) << c.text;
+    EXPECT_EQ(port, c.port) << c.text;
+  }
+}

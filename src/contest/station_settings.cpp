@@ -31,6 +31,8 @@ const StationKey kStationKeys[] = {
      "ton podsluchu CW; slowo DZW przelacza i zapisuje"},
     {"sidetone-hz", kStationNumber, "HZ",
      "wysokosc tonu podsluchu; slowo DZWnnn ustawia i zapisuje"},
+    {"udp-broadcast", kStationHostPort, "HOST:PORT",
+     "kazde QSO i radio jako XML dla tablic wynikow (UDP)"},
     {nullptr, kStationText, nullptr, nullptr},
 };
 
@@ -79,6 +81,12 @@ bool CheckStationValue(const StationKey& key, const std::string& value,
   if (key.kind == kStationNetAddress && !ParseNetAddress(value, &address)) {
     *err = std::string(key.key) + ": '" + value +
            "' nie jest mqtt://HOST[:PORT] ani mqtts://HOST[:PORT]";
+    return false;
+  }
+  std::string host;
+  int port = 0;
+  if (key.kind == kStationHostPort && !ParseHostPort(value, &host, &port)) {
+    *err = std::string(key.key) + ": '" + value + "' nie jest HOST:PORT";
     return false;
   }
   if (key.kind == kStationName && !IsStationName(value)) {

@@ -14,6 +14,7 @@ enum StationValueKind {
   kStationNetAddress = 2,  // mqtt://HOST[:PORT] or mqtts://HOST[:PORT]
   kStationName = 3,        // a position's name on the network
   kStationSwitch = 4,      // "on" or "off"
+  kStationHostPort = 5,    // HOST:PORT, a name or an address and a port
 };
 
 struct StationKey {

@@ -17,6 +17,7 @@ TEST(StationSettingsTest, ParsesKeyValueLines) {
                                  "rig-port=127.0.0.1:4532\n"
                                  "rig-conf = dtr_state=OFF,rts_state=OFF\n"
                                  "keying = paris\n"
+                                 "udp-broadcast = scoreboard:12060\n"
                                  "rig-model = 1",
                                  &s, &warnings, &err),
             kStationOk)
@@ -26,6 +27,7 @@ TEST(StationSettingsTest, ParsesKeyValueLines) {
   EXPECT_EQ(StationValue(s, "rig-conf"), "dtr_state=OFF,rts_state=OFF");
   EXPECT_EQ(StationValue(s, "rig-speed"), "");
   EXPECT_EQ(StationNumber(s, "rig-speed"), 0);
+  EXPECT_EQ(StationValue(s, "udp-broadcast"), "scoreboard:12060");
   ASSERT_EQ(warnings.size(), 1u);
   EXPECT_EQ(warnings[0], "wiersz 6: nieznany klucz 'keying' pominiety");
 }
@@ -47,6 +49,8 @@ TEST(StationSettingsTest, DamagedLinesAreNamed) {
        "wiersz 1: rig-speed: '9600x' nie jest liczba "
        "wieksza od 0"},
       {"rig-port =\n", "wiersz 1: rig-port: brak wartosci"},
+      {"udp-broadcast = 127.0.0.1:99999\n",
+       "wiersz 1: udp-broadcast: '127.0.0.1:99999' nie jest HOST:PORT"},
       {"\x7f"
        "ELF\x02\x01\n",
        "wiersz 1: oczekiwano 'klucz = wartosc', a "
