@@ -12,11 +12,13 @@
 #include "app/port_notice.h"
 #include "app/rig_follow.h"
 #include "app/startup.h"
+#include "app/udp_broadcast.h"
 #include "contest/net_settings.h"
 #include "cw/keyer_timing.h"
 #include "cw/tick_engine.h"
 #include "platform/console_linux.h"
 #include "platform/console_screen.h"
+#include "platform/datagram_udp.h"
 #include "platform/exit_path.h"
 #include "platform/files_linux.h"
 #include "platform/mqtt_mosquitto.h"
@@ -100,6 +102,8 @@ int main(int argc, char** argv) {
   RigFollowInit(&hamlib);
   MosquittoClient mqtt;
   NetStationInit(&mqtt);
+  UdpSender udp;
+  UdpBroadcastInit(&udp);
   cmd.ports.guard_program = "/proc/self/exe";
   InstallSignalCleanup();
   LinuxFiles files;

@@ -9,6 +9,7 @@
 #include "app/rig_follow.h"
 #include "app/screen_saver.h"
 #include "app/startup.h"
+#include "app/udp_broadcast.h"
 #include "contest/band_mode.h"
 #include "contest/contest_params.h"
 #include "contest/frequency_log.h"
@@ -64,6 +65,7 @@ void ResetAllModules() {
   PortWatchReset();
   RigThreadReset();
   NetStationReset();
+  UdpBroadcastReset();
   RigFollowReset();
   StartupReset();
   ParamsKeeperReset();

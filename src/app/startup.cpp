@@ -15,6 +15,7 @@
 #include "app/rig_follow.h"
 #include "app/statistics_panel.h"
 #include "app/status_panel.h"
+#include "app/udp_broadcast.h"
 #include "app/worked_before.h"
 #include "contest/band_mode.h"
 #include "contest/contest_params.h"
@@ -31,6 +32,7 @@
 #include "platform/console_screen.h"
 #include "platform/exit_path.h"
 #include "platform/files.h"
+#include "platform/monotonic_clock.h"
 #include "platform/ports.h"
 #include "rules/call_database.h"
 #include "rules/contest_rules.h"
@@ -318,6 +320,7 @@ void StartUp(const CommandLine& cmd, const TickSource& ticks) {
   DrawStatusPanel(port_name, ContestFiles.base_name);
   StartRigFromSettings(cmd.station, PortDevicePath(Params.key_port));
   StartNetFromSettings(cmd.station, ContestFiles.base_name);
+  StartUdpFromSettings(cmd.station, ContestFiles.base_name);
   ShowRecountedStatistics();
   CommandWordsInit(ContestFiles.base_name);
   DispatchCommandWord("POMOC");
@@ -335,6 +338,7 @@ void StartUp(const CommandLine& cmd, const TickSource& ticks) {
 
 void KeyWaitWork() {
   FollowRig();
+  UdpBroadcastKeyWait(MonotonicMillis());
   // The rest needs no more than twice a second.
   static_assert(kKeyWaitMs * 2 == 500);
   KeyWaits.odd = !KeyWaits.odd;
