@@ -21,7 +21,7 @@ namespace {
 
 constexpr char kRefusedNotice[] = "ROZGLASZANIE UDP: BRAK ODBIORCY";
 constexpr char kFailedNotice[] = "ROZGLASZANIE UDP NIE DOCHODZI";
-constexpr char kUnknownHostNotice[] = "UDP: NIEZNANY ADRES ";
+constexpr char kUnknownHostNotice[] = "UDP: NIE MA ";
 
 struct UdpBroadcastState {
   UdpSender* udp = nullptr;  // UdpBroadcastInit's
