@@ -31,5 +31,4 @@ struct CountedText {
   // Stores the text, cut at the capacity.
   void Set(std::string_view value) { length = CountedSet(text, N, value); }
   bool Empty() const { return length == 0; }
-  static constexpr int kCapacity = N;
 };
