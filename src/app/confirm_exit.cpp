@@ -21,9 +21,7 @@ void ConfirmExit() {
   MoveCursor(2, 1);
   WriteText("  Jestes pewien ? (T/N) ");
   MoveCursor(21, 1);
-  int key = ReadKeyChar();
-  if (key == 0)
-    ReadKeyChar();  // an extended key is one key
+  int key = ReadKeyCode();
   CloseBox(&box);
   if (key == 'T' || key == 't' || key == '\r') {
     StopSending();

@@ -283,7 +283,8 @@ bool CallFieldKey(FieldEdit* ed, int scan) {
   return false;
 }
 
-void ExtendedKeyOf(FieldEdit* ed, int scan) {
+void ExtendedKeyOf(FieldEdit* ed, int key) {
+  int scan = key / kExtended;
   if (scan == kScanUnknownChar) {
     RingBell();
     return;
@@ -291,7 +292,7 @@ void ExtendedKeyOf(FieldEdit* ed, int scan) {
   if (IsCall(ed) && CallFieldKey(ed, scan))
     return;
   if (scan >= kScanF1 && scan <= kScanF1 + 9) {
-    MessageKey(ExtendedKey(scan));
+    MessageKey(key);
     return;
   }
   if (IsTimingKey(scan)) {
@@ -429,7 +430,7 @@ void OpenField(FieldEdit* ed, const FieldDescriptor* field, int column,
 
 void EditKey(FieldEdit* ed, int key) {
   if (key >= kExtended) {
-    ExtendedKeyOf(ed, key / kExtended);
+    ExtendedKeyOf(ed, key);
   } else {
     OrdinaryKey(ed, key);
   }

@@ -67,8 +67,7 @@ void Box(const std::vector<std::string>& lines) {
     WriteStringAt(2, static_cast<int>(i) + 1, lines[i], TextAttr());
   WriteStringAt(2, height - 1, "Nacisnij dowolny klawisz...", TextAttr());
   MoveCursor(30, height - 1);
-  if (ReadKeyChar() == 0)
-    ReadKeyChar();  // an extended key is one key
+  ReadKeyCode();
   CloseBox(&box);
 }
 

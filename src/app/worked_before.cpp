@@ -136,10 +136,7 @@ void PartialSearch(const std::string& fragment) {
                  r.number_received.Get() + " " + ModeText(r.mode.Get()) + " " +
                  std::to_string(r.points));
     if (++listed % 5 == 0) {
-      int key = ReadKeyChar();
-      if (key == 0)
-        ReadKeyChar();  // an extended key is one key
-      if (key == 27)
+      if (ReadKeyCode() == 27)
         break;
       ClearWindow();
     } else {

@@ -8,6 +8,7 @@
 #include "contest/log_table.h"
 #include "cw/morse_sender.h"
 #include "platform/console_screen.h"
+#include "platform/keys.h"
 #include "rules/contest_rules.h"
 #include "rules/scoring.h"
 #include "testing/test_util.h"
@@ -88,6 +89,16 @@ TEST_F(WorkedBeforeTest, PartialSearchWaitsAfterEveryFifthAndEscEnds) {
   EXPECT_EQ(CellsText(1, 20, 16), "    6  1200 SP5K");
   EXPECT_EQ(CellsText(1, 24, 17), "   10  1200 SP9K ");
   EXPECT_EQ(CellsText(1, 25, 5), "     ");
+}
+
+TEST_F(WorkedBeforeTest, PartialSearchTakesAnExtendedKeyAsOnePageKey) {
+  for (int i = 0; i < 12; ++i)
+    Logged("SP" + std::to_string(i) + "K", 2, 1);
+  console_.PushKey(kKeyDown);  // the next page, not two
+  console_.PushKeys("\x1b");
+  PartialSearch("K");
+  EXPECT_EQ(CellsText(1, 20, 16), "    6  1200 SP5K");
+  EXPECT_EQ(console_.KeysLeft(), 0);
 }
 
 }  // namespace

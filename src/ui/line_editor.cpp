@@ -2,6 +2,7 @@
 
 #include "platform/console_screen.h"
 #include "platform/keys.h"
+#include "ui/screen_toolkit.h"
 
 bool EditModified = false;
 
@@ -12,7 +13,7 @@ void LineEditorReset() {
 namespace {
 
 // The extended key with scan code 10 ends an edit as Esc does.
-constexpr int kScanEndsAsEsc = 10;
+constexpr int kKeyEndsAsEsc = ExtendedKey(10);
 
 void ShowText(int x, int y, const std::string& text) {
   WriteStringAt(x, y, text, TextAttr());
@@ -30,7 +31,7 @@ int SimpleLineEditor(int x, int y, int width, std::string* text) {
   }
   MoveCursor(x, y);
   while (code > kEditEsc) {
-    int c = ReadKeyChar();
+    int c = ReadKeyCode();
     if (c >= 'a' && c <= 'z')
       c -= 'a' - 'A';
     int len = static_cast<int>(text->size());
@@ -52,7 +53,7 @@ int SimpleLineEditor(int x, int y, int width, std::string* text) {
       ShowText(x, y, *text);
       MoveCursor(x + p, y);
       ++p;
-    } else if (c > 126) {
+    } else if (c > 126 && c < kExtended) {
       RingBell();  // code page letters have no place in the plain files
     } else if (c == kKeyBackspace) {
       if (!text->empty())
@@ -61,30 +62,27 @@ int SimpleLineEditor(int x, int y, int width, std::string* text) {
       ShowText(x, y, *text);
       p = static_cast<int>(text->size()) + 1;
       MoveCursor(x + p - 1, y);  // where writing the text left it
-    } else if (c == 0) {
-      int scan = ReadKeyChar();
-      if (scan == kScanUp) {
-        code = kEditUp;
-      } else if (scan == kScanDown) {
-        code = kEditDown;
-      } else if (scan == kScanEndsAsEsc) {
-        code = kEditEsc;
-      } else if (scan == kScanLeft) {
-        if (p >= 2)
-          --p;
-        MoveCursor(x + p - 1, y);
-      } else if (scan == kScanRight) {
-        if (p < width)
-          ++p;
-        MoveCursor(x + p - 1, y);
-      } else if (scan == kScanUnknownChar) {
-        RingBell();
-      } else if (scan == kScanDel) {
-        if (p <= len)
-          text->erase(p - 1, 1);
-        ShowText(x, y, *text + " ");
-        MoveCursor(x + p - 1, y);
-      }
+    } else if (c == kKeyUp) {
+      code = kEditUp;
+    } else if (c == kKeyDown) {
+      code = kEditDown;
+    } else if (c == kKeyEndsAsEsc) {
+      code = kEditEsc;
+    } else if (c == kKeyLeft) {
+      if (p >= 2)
+        --p;
+      MoveCursor(x + p - 1, y);
+    } else if (c == kKeyRight) {
+      if (p < width)
+        ++p;
+      MoveCursor(x + p - 1, y);
+    } else if (c == kKeyUnknownChar) {
+      RingBell();
+    } else if (c == kKeyDel) {
+      if (p <= len)
+        text->erase(p - 1, 1);
+      ShowText(x, y, *text + " ");
+      MoveCursor(x + p - 1, y);
     }
   }
   return code;

@@ -175,10 +175,11 @@ void ShowInputField(int x, int y, int m, const std::string& text,
 std::string InputLine(int x, int y, int m, const std::string& initial) {
   std::string text = initial;
   ShowInputField(x, y, m, text, true);
-  int key = ReadKeyChar();
-  if (key == 0)
+  int key = ReadKeyCode();
+  if (key >= kExtended)
     FlushKeys();
-  if (key != 0 && key != kKeyBackspace && key != kKeyEnter && key != kKeyEsc) {
+  if (key < kExtended && key != kKeyBackspace && key != kKeyEnter &&
+      key != kKeyEsc) {
     text = std::string(1, static_cast<char>(key));
   }
   while (key != kKeyEnter) {
@@ -187,11 +188,11 @@ std::string InputLine(int x, int y, int m, const std::string& initial) {
       break;
     }
     ShowInputField(x, y, m, text, true);
-    key = ReadKeyChar();
+    key = ReadKeyCode();
     if (key == kKeyBackspace) {
       if (!text.empty())
         text.pop_back();
-    } else if (key == 0) {
+    } else if (key >= kExtended) {
       FlushKeys();
     } else if (key >= 32) {
       text += static_cast<char>(key);
