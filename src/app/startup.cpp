@@ -263,14 +263,15 @@ void OpenContest(const std::string& base) {
 }
 
 void StartUp(const CommandLine& cmd, const TickSource& ticks) {
-  // 1-3: console, settings, screen, totals.
+  // The screen cleared in one full-screen window; Caps Lock and the totals
+  // from zero.
   WindowStackReset();
   ClearCapsLockFlag();
   FullScreenWindow();
   NormalVideo();
   ClearWindow();
   ScoringReset();
-  // 4-6: ports, multipliers, the log table, CW timing.
+  // The ports present, the log table, the HF start band in SSB, CW timing.
   std::string err;
   CheckTraceFile(cmd.ports.trace_path);
   if (ReadPortList(cmd.ports, &err) != 0)
@@ -279,11 +280,11 @@ void StartUp(const CommandLine& cmd, const TickSource& ticks) {
   Current.current_band = 2;
   Current.current_mode = kModeSsb;
   SetCwTimingDefaults();
-  // 7-9: the contest's name and files; the form for a new contest.
+  // The contest's name and files; the form when the contest is new.
   OpenContest(cmd.has_contest ? cmd.contest : AskBaseName());
   if (!FileExists(ContestFiles.par_name))
     ContestForm();
-  // 10: the log window.
+  // The log window, framed and selected.
   FullScreenWindow();
   TextBackground(0);
   ClearWindow();
@@ -291,7 +292,7 @@ void StartUp(const CommandLine& cmd, const TickSource& ticks) {
   SelectLogWindow();
   ClearWindow();
   TextColor(15);
-  // 11: parameters, rules, log.
+  // The contest's parameters, rules and log as its files hold them.
   ReadParams();
   ApplyContestParams();
   CheckDatabasesWritable();
@@ -307,7 +308,9 @@ void StartUp(const CommandLine& cmd, const TickSource& ticks) {
   if (FileExists(ContestFiles.log_name))
     LoadExistingLog();
   OpenFrequencyLog(ContestFiles.base_name + ".FRQ", Log.next_qso - 1);
-  // 12-18: database, key line, panels, help, worked-before window.
+  // The call database, the key line, the status panel, the rig and the
+  // network, the statistics, the command words with the help, and the
+  // worked-before window.
   OpenCallDatabase();
   SetKeyerMode(Current.current_mode);
   // The sidetone as the station last set it, on at 500 Hz by default.
@@ -326,7 +329,8 @@ void StartUp(const CommandLine& cmd, const TickSource& ticks) {
   DispatchCommandWord("POMOC");
   CheckDuplicate("SP", "", "");
   SelectLogWindow();
-  // 19-20: the clock, then the tick.
+  // The operator confirms the clock; the tick starts last, just before
+  // the entry loop.
   ConfirmClock();
   SelectLogWindow();
   if (int error = StartTicks(ticks)) {

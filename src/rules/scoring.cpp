@@ -66,8 +66,9 @@ void OrdinaryPoints(int mode, int16_t* points) {
     *points = Rules.ssb_points;
 }
 
-// Step 1 of scoring: special stations on HF, the distance on VHF. Returns
-// whether a special station matched.
+// A QSO's points, scored before the duplicate verdict and the multiplier:
+// on HF a special station's, on VHF the distance. Returns whether a special
+// station matched.
 bool ScorePoints(QsoRecord* r, int band, int mode) {
   if (IsHf(band))
     return SpecialStationPoints(r->call.Get(), mode, &r->points);
@@ -81,7 +82,8 @@ bool ScorePoints(QsoRecord* r, int band, int mode) {
   return false;
 }
 
-// Steps 1 to 3 of scoring: points, the duplicate verdict, the multiplier.
+// Scores one QSO: its points, then 0 points and no multiplier for a
+// duplicate, else its multiplier.
 // Returns whether the call's prefix is unknown to the DXCC table.
 bool ScoreRecord(QsoRecord* r, int band, int mode, bool duplicate) {
   bool is_special = ScorePoints(r, band, mode);
