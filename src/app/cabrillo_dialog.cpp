@@ -14,8 +14,6 @@ constexpr int kWhite = 15, kYellow = 14, kBlue = 1;
 constexpr int kLabelColumn = 3, kValueColumn = 26;
 constexpr int kFreeTextLength = 32;
 constexpr int kExchangeLength = 20;
-constexpr int kKeyUp = 0x48 * 256, kKeyDown = 0x50 * 256;
-constexpr int kKeyLeft = 0x4B * 256, kKeyRight = 0x4D * 256;
 
 // The tags the dialog asks, in its rows; band and mode come from the log.
 const char* const kAskedTags[] = {
