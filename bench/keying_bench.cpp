@@ -124,7 +124,7 @@ void SetUp(const std::string& trace, bool standard) {
     std::exit(1);
   }
   SwitchKeyLine(kCom1);
-  Current.current_mode = kModeCw;  // PTT follows the text
+  SetCurrentMode(kModeCw);  // PTT follows the text
   SetKeyerMode(kModeCw);
   SetCwTimingDefaults();
   SetStandardTiming(standard);

@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string call = kCalls[(data[0] >> 1) % 4];
   std::string file(reinterpret_cast<const char*>(data) + 1, size - 1);
   FuzzWriteFile(vhf ? "VHF.DAT" : "HF.DAT", file);
-  Current.current_band = vhf ? kBand144 : kBand35;
+  SwitchBand(vhf ? kBand144 : kBand35);
   FuzzSmallLog();
   FuzzRun([] { OpenCallDatabase(); });
   QsoRecord qso{};

@@ -83,8 +83,8 @@ void ContestRunTest::Type(const std::string& keys) {
 
 void ContestRunTest::Qso(int band, int mode, const std::string& call,
                          const std::string& exchange) {
-  Current.current_band = band;
-  Current.current_mode = mode;
+  SwitchBand(band);
+  SetCurrentMode(mode);
   Type(call + "\r\r\r1\r" + exchange + "\r");
 }
 

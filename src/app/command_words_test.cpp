@@ -245,12 +245,12 @@ TEST_F(CommandWordsTest, ExitWordAsksThroughTheConfirmedExit) {
 TEST_F(CommandWordsTest, QrbCalculatorOnlyOnVhf) {
   uint8_t before[kScreenBytes], after[kScreenBytes];
   CopyScreenBuffer(before);
-  Current.current_band = 6;  // 28 MHz
+  SwitchBand(6);  // 28 MHz
   EXPECT_EQ(DispatchCommandWord("QRB"), kCommandDone);
   CopyScreenBuffer(after);
   EXPECT_EQ(std::string(before, before + kScreenBytes),
             std::string(after, after + kScreenBytes));
-  Current.current_band = kBand144;
+  SwitchBand(kBand144);
   console_.PushKeys("\x1b");
   EXPECT_EQ(DispatchCommandWord("QRB"), kCommandDone);
   EXPECT_EQ(console_.KeysLeft(), 0);
@@ -346,7 +346,7 @@ TEST_F(CommandWordsTest, RulesListingNamesEachMultiplierSource) {
 }
 
 TEST_F(CommandWordsTest, MultipliersOfTheCurrentBandInTheLowerArea) {
-  Current.current_band = 4;
+  SwitchBand(4);
   Multipliers.bands[4].entries[0] = "KR";
   Multipliers.bands[4].entries[1] = "WA";
   Multipliers.bands[3].entries[0] = "PO";

@@ -238,10 +238,10 @@ void ContestForm() {
 
 bool TakeOwnLocator() {
   if (!SetOwnLocator(Params.own_locator)) {
-    Current.current_band = kBand35;
+    SwitchBand(kBand35);
     return false;
   }
-  Current.current_band = kBand144;
+  SwitchBand(kBand144);
   return true;
 }
 

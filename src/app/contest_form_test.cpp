@@ -262,7 +262,7 @@ TEST_F(ContestParamsTest, LocatorAndNameMoves) {
   };
   for (const auto& c : cases) {
     ContestParamsReset();
-    Current.current_band = 5;
+    SwitchBand(5);
     Type("c\r\r\r\r1\r2\r" + c.keys + "\x1b");
     Ends([] { ContestForm(); });
     EXPECT_EQ(Params.own_locator, c.locator) << c.what;
@@ -442,7 +442,7 @@ TEST_F(ContestParamsTest, OwnLocatorChoosesStartingBand) {
   for (const auto& c : cases) {
     LocatorReset();
     Rules.multiplier_field = kMultCall;
-    Current.current_band = 5;
+    SwitchBand(5);
     std::vector<std::string> lines = FullFile();
     lines[8] = c.locator;
     WriteFile("TEST.PAR", Crlf(lines));

@@ -98,13 +98,13 @@ TEST(CallDatabaseFormatTest, LinesKeysAndValues) {
 
 TEST_F(CallDatabaseTest, OpenChoosesTheFileByBandAndCountsOrCreatesIt) {
   WriteFile("HF.DAT", "SP9ABD  KR\r\nSP1AAA  WA\r\n");
-  Current.current_band = 2;
+  SwitchBand(2);
   OpenCallDatabase();
   EXPECT_EQ(CallDatabase.file_name, "HF.DAT");
   EXPECT_EQ(CallDatabaseLineCount(), 2);
   EXPECT_FALSE(Exists("VHF.DAT"));
 
-  Current.current_band = 8;
+  SwitchBand(8);
   OpenCallDatabase();
   EXPECT_EQ(CallDatabase.file_name, "VHF.DAT");
   EXPECT_EQ(CallDatabaseLineCount(), 0);
@@ -176,7 +176,7 @@ TEST_F(CallDatabaseTest, LookupFillsOnlyTheNewQsoAndRecounts) {
 
 TEST_F(CallDatabaseTest, VhfLookupGivesTheWholeLocator) {
   WriteFile("VHF.DAT", "SP9ABD  JO90KB\r\n");
-  Current.current_band = 8;
+  SwitchBand(8);
   OpenCallDatabase();
   Rules.multiplier_length = 2;
   EXPECT_EQ(Lookup("SP9ABD", true), "JO90KB");

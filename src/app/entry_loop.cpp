@@ -236,6 +236,8 @@ void CompleteQso() {
   QsoRecord& q = CurrentQso();
   bool new_qso = NewQso();
   QsoScore score = ScoreQso(Editors.is_duplicate);
+  if (score.latest_band != 0)
+    SwitchBand(score.latest_band);
   if (score.unknown_prefix)
     ShowUnknownPrefix(q.call.Get());
   ShowMultiplierMark(score.multiplier);

@@ -136,8 +136,8 @@ TEST_F(EntryLoopTest, NumberReceivedIsPaddedToThreeDigits) {
 }
 
 TEST_F(EntryLoopTest, CompletingANewQsoStampsWritesAndOpensTheNextLine) {
-  Current.current_band = 4;  // 14 MHz
-  Current.current_mode = kModeCw;
+  SwitchBand(4);  // 14 MHz
+  SetCurrentMode(kModeCw);
   Type("sp9abc\r\r\r12\rkr\r");
   ASSERT_EQ(Logged(), 1);
   const QsoRecord& q = Slot(1);
@@ -266,7 +266,7 @@ TEST_F(EntryLoopTest, PlusLogsAndQueuesMessage3) {
 TEST_F(EntryLoopTest, AMessageKeepsTheQsoItsKeyWasPressedOn) {
   Params.messages[2] = "%2 %3";
   Params.messages[3] = "TU";
-  Current.current_mode = kModeCw;
+  SetCurrentMode(kModeCw);
   Type("SP9ABC\x04\r\r\r001\rKR+SP9XY");
   EXPECT_EQ(Logged(), 1);
   EXPECT_EQ(Slot(1).number.Get(), "   1");
@@ -384,7 +384,7 @@ TEST_F(EntryDatabaseTest, NewStationsAreAppendedKnownOnesFillTheExchange) {
 
   // On another band the exchange comes from the database and the known
   // station is not appended again.
-  Current.current_band = 3;
+  SwitchBand(3);
   Type("SP9ABD\r\r\r002\r\r");
   ASSERT_EQ(Logged(), 2);
   EXPECT_EQ(Slot(2).exchange.Get(), "KR");
@@ -398,7 +398,7 @@ TEST_F(EntryDatabaseTest, NewStationsAreAppendedKnownOnesFillTheExchange) {
 }
 
 TEST_F(EntryDatabaseTest, OnVhfTheWholeLocatorIsKept) {
-  Current.current_band = 8;
+  SwitchBand(8);
   OpenCallDatabase();
   Type("SP9ABD\r\r\r001\rJO90KB\r");
   ASSERT_EQ(Logged(), 1);
@@ -445,6 +445,7 @@ TEST_F(EntryLoopTest, ACorrectedBandAndModeReachTheFileAtOnce) {
   EXPECT_EQ(CellsText(33, kLogWindowY1, 3), "599");
   EXPECT_EQ(ReadFile("TEST.LOG").substr(0, 72), LogBytes(Slot(1)));
   EXPECT_EQ(Current.current_band, 2) << "the keys leave the current band";
+  SwitchBand(4);  // meanwhile on 14 MHz: logging the correction goes back
   Type("\r\r\r\r\r");
   EXPECT_EQ(Log.current, 2);
   EXPECT_EQ(Slot(1).band.Get(), "1.8");

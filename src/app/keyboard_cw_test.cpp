@@ -77,7 +77,7 @@ TEST_F(KeyboardCwTest, InsReplacesTheBufferWithCallReportSerialAndExchange) {
   Log.current = Log.next_qso = 12;
   CurrentQso().call.Set("SP5XYZ");
   EXPECT_EQ(Send("abc", {kScanIns}), "+SP5XYZ 5NN -012 KR");
-  Current.current_band = kBand144;
+  SwitchBand(kBand144);
   EXPECT_EQ(Send("", {kScanIns}), "+SP5XYZ 5NN -012 JO90KK");
 }
 

@@ -185,7 +185,7 @@ void SetMode(int scan) {
   if (OnNewQso()) {
     if (mode == kModeFm && !IsVhfBand(Current.current_band))
       return;
-    Current.current_mode = mode;
+    SetCurrentMode(mode);
     ShowStatistics();
     return;
   }
@@ -212,8 +212,7 @@ int SteppedBand(int band, bool up, int fallback_band) {
 
 void StepBand(bool up) {
   if (OnNewQso()) {
-    Current.current_band =
-        SteppedBand(Current.current_band, up, Current.current_band);
+    SwitchBand(SteppedBand(Current.current_band, up, Current.current_band));
     ShowStatistics();
     return;
   }

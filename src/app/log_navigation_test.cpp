@@ -200,8 +200,8 @@ TEST_F(LogNavigationTest, ModeKeysOnTheNewQsoAndOnALoggedOne) {
   };
   for (const auto& c : cases) {
     Logged(3, BandLabel(c.band));
-    Current.current_band = c.band;
-    Current.current_mode = kModeSsb;
+    SwitchBand(c.band);
+    SetCurrentMode(kModeSsb);
     if (c.on_logged) {
       StepCurrentUp();
       Slot(3).rst_received.Set("57 ");
@@ -248,7 +248,7 @@ TEST(SteppedBandTest, StepsWrapWithinTheGroup) {
 
 TEST_F(LogNavigationTest, BandKeysStepTheCurrentBandOrTheLoggedQso) {
   Logged(3, "28 ");
-  Current.current_band = 6;
+  SwitchBand(6);
   StepBand(true);
   EXPECT_EQ(Current.current_band, 1);
   StepBand(false);

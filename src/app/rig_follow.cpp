@@ -92,7 +92,7 @@ bool TakeBandAndMode(const RigStatus& st) {
   if (band != 0 && band != RigFollow.radio_band) {
     RigFollow.radio_band = band;
     if (band != Current.current_band) {
-      Current.current_band = band;
+      SwitchBand(band);
       changed = true;
     }
   }
@@ -102,7 +102,7 @@ bool TakeBandAndMode(const RigStatus& st) {
     // As Alt-F3: FM only on the VHF and UHF bands.
     bool allowed = mode != kModeFm || IsVhfBand(Current.current_band);
     if (allowed && mode != Current.current_mode) {
-      Current.current_mode = mode;
+      SetCurrentMode(mode);
       changed = true;
     }
   }

@@ -277,8 +277,8 @@ void StartUp(const CommandLine& cmd, const TickSource& ticks) {
   if (ReadPortList(cmd.ports, &err) != 0)
     Fatal(2, "zelmont: " + err);
   AllocateLog(kLogCapacity);
-  Current.current_band = 2;
-  Current.current_mode = kModeSsb;
+  SwitchBand(kBand35);
+  SetCurrentMode(kModeSsb);
   SetCwTimingDefaults();
   // The contest's name and files; the form when the contest is new.
   OpenContest(cmd.has_contest ? cmd.contest : AskBaseName());

@@ -31,8 +31,8 @@ class StatisticsTest : public LogWindowTest {
 };
 
 TEST_F(StatisticsTest, EmptyLogShowsZerosAndTheFixedTexts) {
-  Current.current_band = 2;
-  Current.current_mode = kModeSsb;
+  SwitchBand(2);
+  SetCurrentMode(kModeSsb);
   MoveCursor(7, 3);
   Draw();
   const std::string sep = " " + std::string(17, '\xCD') + " ";
@@ -79,13 +79,13 @@ TEST_F(StatisticsTest, EmptyLogShowsZerosAndTheFixedTexts) {
 }
 
 TEST_F(StatisticsTest, BandLabelInLargeDigits) {
-  Current.current_band = 1;  // "160"
+  SwitchBand(1);  // "160"
   Draw();
   // Digits at columns 4, 8 and 12, "(m)" at 16.
   EXPECT_EQ(Panel(2), " P  \xBB  \xC9\xCD\xBB \xC9\xCD\xBB     ");
   EXPECT_EQ(Panel(3), " A  \xBA  \xCC\xCD\xBB \xBA \xBA (m) ");
   EXPECT_EQ(Panel(4), " S  \xCA  \xC8\xCD\xBC \xC8\xCD\xBC     ");
-  Current.current_band = 8;  // "144"
+  SwitchBand(8);  // "144"
   Draw();
   EXPECT_EQ(Panel(3), " A  \xBA  \xC8\xCD\xB9 \xC8\xCD\xB9 MHz ");
   EXPECT_EQ(Panel(4), " S  \xCA    \xCA   \xCA     ");
@@ -106,8 +106,8 @@ TEST_F(StatisticsTest, CountsPerModeTotalsAndAverages) {
   Logged(3, "C", 3, "KR");
   Logged(2, "F", 5);
   Logged(2, "X", 9);  // damaged: counted in no mode row
-  Current.current_band = 2;
-  Current.current_mode = kModeCw;
+  SwitchBand(2);
+  SetCurrentMode(kModeCw);
   Draw();
   EXPECT_EQ(Panel(7), "  SSB     1     1  ");
   EXPECT_EQ(Panel(8), "  CW      3     6  ");
@@ -120,7 +120,7 @@ TEST_F(StatisticsTest, CountsPerModeTotalsAndAverages) {
   EXPECT_EQ(Multipliers.bands[3].count, 1);
   EXPECT_EQ(CellAttr(63, 9), 0x3F ^ 80);
 
-  Current.current_band = 8;
+  SwitchBand(8);
   Draw();
   EXPECT_EQ(Panel(9), "  FM      1     5  ");
   EXPECT_EQ(Panel(12), "  ODX(km)       9  ") << "the highest points";

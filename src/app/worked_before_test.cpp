@@ -22,7 +22,7 @@ TEST_F(WorkedBeforeTest, WorkedBeforeWindowListsEarlierQsosOnHf) {
   Logged("SP2XYZ", 2, kModeCw, "WAW", 3);
   Logged("SP1ABC/P", 3, kModeSsb, "KRB", 1);
   Log.current_row = 4;
-  Current.current_band = 2;
+  SwitchBand(2);
   MoveCursor(20, 4);
   Params.messages[9] = "QSO B4";
   AppendToSendBuffer("TEST");  // the keyer has something to send
@@ -51,7 +51,7 @@ TEST_F(WorkedBeforeTest, WorkedBeforeWindowListsEarlierQsosOnHf) {
 TEST_F(WorkedBeforeTest, WorkedBeforeWindowOnVhfListsTheSameBandByMode) {
   Logged("SP1ABC", 8, kModeCw, "JO90AA", 120);
   Logged("SP1ABC", 9, kModeSsb, "JO90AA", 120);
-  Current.current_band = 8;
+  SwitchBand(8);
   EXPECT_TRUE(CheckDuplicate("SP1ABC", "144", "S"));
   EXPECT_EQ(CellsText(1, 20, 3), "   ");
   EXPECT_EQ(CellsText(1, 21, 3), "SSB");

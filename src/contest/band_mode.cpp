@@ -1,14 +1,23 @@
 #include "contest/band_mode.h"
 
-BandMode Current;
-
 namespace {
+BandMode State;
 const char* const kBandLabels[kBandCount + 1] = {
     "", "1.8", "3.5", "7.0", "14 ", "21 ", "28 ", "50 ", "144", "432"};
-}
+}  // namespace
+
+const BandMode& Current = State;
 
 void BandModeReset() {
-  Current = BandMode{};
+  State = BandMode{};
+}
+
+void SwitchBand(int band) {
+  State.current_band = band;
+}
+
+void SetCurrentMode(int mode) {
+  State.current_mode = mode;
 }
 
 std::string BandLabel(int band) {

@@ -13,9 +13,15 @@ struct BandMode {
   int current_band = 2;  // 3.5 MHz
   int current_mode = kModeSsb;
 };
-extern BandMode Current;
+// Read-only: the band and mode change only through the operations below.
+extern const BandMode& Current;
 
+// Back to 3.5 MHz and SSB.
 void BandModeReset();
+// The band new QSOs are logged on (1 to kBandCount).
+void SwitchBand(int band);
+// The mode new QSOs are logged in (a ModeIndex).
+void SetCurrentMode(int mode);
 // "1.8", "3.5", "7.0", "14 ", "21 ", "28 ", "50 ", "144", "432".
 std::string BandLabel(int band);
 // The band of a label by its first three characters; 0 for none.

@@ -137,12 +137,12 @@ void TakeBandAndModeFromLog() {
   if (Log.next_qso > 1) {
     int band = BandFromLabel(Slot(Log.next_qso - 1).band.Get());
     if (band != 0)
-      Current.current_band = band;
+      SwitchBand(band);
   }
   for (int n = Log.next_qso - 1; n >= 1; --n) {
     int mode = ModeFromLetter(Slot(n).mode.Get());
     if (mode != 0) {
-      Current.current_mode = mode;
+      SetCurrentMode(mode);
       break;
     }
   }

@@ -58,7 +58,7 @@ TEST_F(QsoLogTest, AllocatedSlotsHoldTheirNumbers) {
 TEST_F(QsoLogTest, LoadAndSaveRoundTripByteForByte) {
   std::string original = TestLogBytes(12, "14 ", "C");
   WriteFile("TEST.LOG", original);
-  Current.current_mode = kModeSsb;
+  SetCurrentMode(kModeSsb);
   ASSERT_EQ(LoadLog(), kLoadLogOk);
   TakeBandAndModeFromLog();
   EXPECT_EQ(Log.next_qso, 13);

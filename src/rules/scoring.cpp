@@ -147,10 +147,8 @@ QsoScore ScoreQso(bool is_duplicate) {
       Counters.modes[mode].points_total += r.points;
   } else {
     // A correction can make a later QSO a duplicate of this one, or free
-    // it; the whole log is scored again, and the station stays on the band
-    // of its latest QSO.
-    if (int band = RescoreLog())
-      Current.current_band = band;
+    // it; the whole log is scored again.
+    score.latest_band = RescoreLog();
   }
   score.multiplier = !r.multiplier.Empty();
   return score;

@@ -48,6 +48,9 @@ bool SpecialStationPoints(const std::string& call, int mode, int16_t* points);
 struct QsoScore {
   bool multiplier = false;      // it earned one: the entry line marks it
   bool unknown_prefix = false;  // the DXCC table knows no prefix of the call
+  // After a correction, the band of the log's latest QSO, on which the
+  // station stays; 0 for a new QSO or an unknown label.
+  int latest_band = 0;
 };
 QsoScore ScoreQso(bool is_duplicate);
 // Scores every logged QSO again in order, rebuilds the multiplier lists and

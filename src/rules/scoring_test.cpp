@@ -18,8 +18,8 @@ class ScoringTest : public LoggedQsosTest {
   // call is complete, scoring when the line is.
   QsoRecord& Enter(const std::string& call, int band, int mode,
                    const std::string& exchange = "") {
-    Current.current_band = band;
-    Current.current_mode = mode;
+    SwitchBand(band);
+    SetCurrentMode(mode);
     Log.current = Log.next_qso;
     QsoRecord& q = CurrentQso();
     BlankSlot(Log.current);
@@ -97,7 +97,7 @@ TEST_F(ScoringTest, DupeRulesByBandModeAndSuffix) {
     AllocateLog(kMaxLogCapacity);
     Rules.dupe_across_modes = c.across;
     Logged(c.earlier, c.earlier_band, c.earlier_mode);
-    Current.current_band = c.band;
+    SwitchBand(c.band);
     DupeCheck check =
         FindDuplicates(c.call, BandLabel(c.band), ModeLetter(c.mode));
     EXPECT_EQ(check.duplicate, c.want)
@@ -161,7 +161,7 @@ TEST_F(ScoringTest, DupeQueryListsTheEarlierQsosOfTheStation) {
   std::string before(reinterpret_cast<const char*>(&Slot(1)),
                      6 * sizeof(QsoRecord));
   for (const auto& c : cases) {
-    Current.current_band = c.current_band;
+    SwitchBand(c.current_band);
     Log.current = c.current != 0 ? c.current : Log.next_qso;
     DupeCheck check = FindDuplicates(c.call, c.band, c.mode);
     EXPECT_EQ(check.duplicate, c.want_duplicate) << c.call << " " << c.band;
@@ -268,11 +268,11 @@ TEST_F(ScoringTest, CorrectionRescoresLaterDupes) {
   EXPECT_EQ(Slot(3).points, 0);
   EXPECT_EQ(Counters.modes[kModeCw].points_total, 6);
   EXPECT_EQ(Slot(1).number.Get(), "   1");
-  // A correction made while on another band leaves the station on the band
-  // of its latest QSO.
-  Current.current_band = 5;
-  ScoreQso(false);
-  EXPECT_EQ(Current.current_band, 2);
+  // A correction made while on another band names the band of the latest
+  // QSO, for the station to stay on; scoring itself switches nothing.
+  SwitchBand(5);
+  EXPECT_EQ(ScoreQso(false).latest_band, 2);
+  EXPECT_EQ(Current.current_band, 5);
 }
 
 TEST_F(ScoringTest, RescoreReplacesStoredPointsAndIsStable) {
@@ -282,7 +282,7 @@ TEST_F(ScoringTest, RescoreReplacesStoredPointsAndIsStable) {
   Logged("SP1ABC", 2, kModeCw, "", 99).multiplier.Set("XX");
   Logged("SP1XYZ", 4, kModeSsb, "", 99);
   Logged("SP1XYZ", 5, kModeSsb, "", 99);
-  Current.current_band = 2;
+  SwitchBand(2);
   for (int pass = 0; pass < 2; ++pass) {
     EXPECT_EQ(RescoreLog(), 5) << "the band of the last QSO";
     EXPECT_EQ(Slot(1).points, 3) << pass;

@@ -102,8 +102,8 @@ TEST(StatisticsCollectTest, NumbersOfSmallLogs) {
       q.multiplier.Set(l.multiplier);
       ++Log.next_qso;
     }
-    Current.current_band = c.band;
-    Current.current_mode = c.mode;
+    SwitchBand(c.band);
+    SetCurrentMode(c.mode);
     WorkingTime = c.working_time;
     RecountStatistics(Log.next_qso);
     StatisticsRecord s = CollectStatistics(Log.next_qso);
@@ -136,7 +136,7 @@ TEST(StatisticsCollectTest, CollectingChangesNothingAndReadsTheDatabaseSize) {
   q.mode.Set("C");
   q.points = 3;
   q.multiplier.Set("KR");
-  Current.current_band = 2;
+  SwitchBand(2);
   StatisticsRecord before = CollectStatistics(Log.next_qso);
   EXPECT_EQ(before.modes[kModeCw].qso_count, 0) << "not recounted yet";
   EXPECT_EQ(before.multipliers, 0);
