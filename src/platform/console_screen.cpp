@@ -341,14 +341,21 @@ int ReadKeyChar() {
   return key & 0xFF;
 }
 
+int ReadKeyCode() {
+  int c = ReadKeyChar();
+  if (c == 0)
+    return ExtendedKey(ReadKeyChar());
+  return c;
+}
+
 namespace {
 
 bool ReadLineWithEcho(int max_length, bool esc_ends, std::string* line) {
   line->clear();
   for (;;) {
-    int c = ReadKeyChar();
-    if (c == 0) {
-      if (ReadKeyChar() == kScanUnknownChar)  // other extended keys do nothing
+    int c = ReadKeyCode();
+    if (c >= kExtended) {
+      if (c == kKeyUnknownChar)  // other extended keys do nothing
         RingBell();
     } else if (c == '\r') {
       WriteLine();

@@ -102,8 +102,12 @@ void PutScreenCharAt(int offset, char c);
 // 6-7 normal, 32-32 hidden.
 void SetCursorShape(int start, int end);
 
-// Keyboard. An extended key reads as 0 and then its scan code.
+// Keyboard.
 bool KeyWaiting();
+// One key as a number: ordinary keys their code, extended keys scan * 256.
+// The way to read a key.
+int ReadKeyCode();
+// Half a key: an extended key reads as 0 and then its scan code.
 int ReadKeyChar();
 // Work for the main thread while it waits for a key (watching the key
 // port): hook runs every interval_ms of waiting. Null removes it. Only for

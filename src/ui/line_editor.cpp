@@ -2,7 +2,6 @@
 
 #include "platform/console_screen.h"
 #include "platform/keys.h"
-#include "ui/screen_toolkit.h"
 
 bool EditModified = false;
 

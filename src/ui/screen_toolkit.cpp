@@ -274,14 +274,7 @@ void CursorNormal() {
 
 void FlushKeys() {
   while (KeyWaiting())
-    ReadKeyChar();
-}
-
-int ReadKeyCode() {
-  int c = ReadKeyChar();
-  if (c == 0)
-    return ExtendedKey(ReadKeyChar());
-  return c;
+    ReadKeyCode();
 }
 
 int HotkeyIndex(const std::string& letters, int key) {

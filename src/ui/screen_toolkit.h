@@ -65,8 +65,6 @@ void CursorHidden();
 void CursorNormal();
 
 void FlushKeys();
-// One key as a number: ordinary keys their code, extended keys scan * 256.
-int ReadKeyCode();
 // 1-based position of the upper-cased key in letters; 0 when absent.
 int HotkeyIndex(const std::string& letters, int key);
 // The value right-aligned in at least width characters. Decimals 0 (or
