@@ -19,7 +19,10 @@ struct MqttOptions {
 struct MqttEvents {
   // The connection was made (true) or lost (false).
   std::function<void(bool)> on_connection;
-  std::function<void(const std::string& topic, const std::string& payload)>
+  // retained: a copy the broker kept, sent on subscribing, not a publish
+  // made now.
+  std::function<void(const std::string& topic, const std::string& payload,
+                     bool retained)>
       on_message;
 };
 
@@ -59,7 +62,8 @@ class MemoryMqttClient : public MqttClient {
   // The broker is reached (events told at the next Loop) or lost.
   void SetConnected(bool connected);
   // A message arrives at the next Loop.
-  void Feed(const std::string& topic, const std::string& payload);
+  void Feed(const std::string& topic, const std::string& payload,
+            bool retained = false);
 
   MqttOptions options;
   bool started = false;
@@ -69,5 +73,9 @@ class MemoryMqttClient : public MqttClient {
  private:
   MqttEvents* events_ = nullptr;
   bool connected_ = false, told_ = false;
-  std::vector<std::pair<std::string, std::string>> incoming_;
+  struct Incoming {
+    std::string topic, payload;
+    bool retained;
+  };
+  std::vector<Incoming> incoming_;
 };

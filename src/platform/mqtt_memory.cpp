@@ -16,11 +16,11 @@ void MemoryMqttClient::Loop(int) {
     if (events_->on_connection)
       events_->on_connection(connected_);
   }
-  std::vector<std::pair<std::string, std::string>> arrived;
+  std::vector<Incoming> arrived;
   arrived.swap(incoming_);
-  for (const auto& m : arrived) {
+  for (const Incoming& m : arrived) {
     if (events_->on_message)
-      events_->on_message(m.first, m.second);
+      events_->on_message(m.topic, m.payload, m.retained);
   }
 }
 
@@ -49,6 +49,6 @@ void MemoryMqttClient::SetConnected(bool connected) {
 }
 
 void MemoryMqttClient::Feed(const std::string& topic,
-                            const std::string& payload) {
-  incoming_.push_back({topic, payload});
+                            const std::string& payload, bool retained) {
+  incoming_.push_back({topic, payload, retained});
 }

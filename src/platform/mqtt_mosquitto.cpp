@@ -29,7 +29,7 @@ void OnMessage(mosquitto*, void* obj, const mosquitto_message* m) {
   if (m->payload != nullptr && m->payloadlen > 0)
     payload.assign(static_cast<const char*>(m->payload),
                    static_cast<size_t>(m->payloadlen));
-  Of(obj)->Arrived(topic, payload);
+  Of(obj)->Arrived(topic, payload, m->retain);
 }
 
 }  // namespace
@@ -54,6 +54,9 @@ int MosquittoClient::Start(const MqttOptions& o, MqttEvents* events,
   mosquitto_disconnect_callback_set(mosq_, OnDisconnect);
   mosquitto_publish_callback_set(mosq_, OnPublish);
   mosquitto_message_callback_set(mosq_, OnMessage);
+  // Each QSO is one small packet: sent at once, not held back to be joined
+  // with the next.
+  mosquitto_int_option(mosq_, MOSQ_OPT_TCP_NODELAY, 1);
   int rc = MOSQ_ERR_SUCCESS;
   if (!o.user.empty())
     rc = mosquitto_username_pw_set(mosq_, o.user.c_str(), o.password.c_str());
@@ -140,7 +143,7 @@ void MosquittoClient::Disconnected() {
 }
 
 void MosquittoClient::Arrived(const std::string& topic,
-                              const std::string& payload) {
+                              const std::string& payload, bool retained) {
   if (events_ != nullptr && events_->on_message)
-    events_->on_message(topic, payload);
+    events_->on_message(topic, payload, retained);
 }

@@ -22,7 +22,8 @@ class MosquittoClient : public MqttClient {
   void Connected(int rc);
   void Disconnected();
   void Acknowledged() { --unacknowledged_; }
-  void Arrived(const std::string& topic, const std::string& payload);
+  void Arrived(const std::string& topic, const std::string& payload,
+               bool retained);
 
  private:
   mosquitto* mosq_ = nullptr;

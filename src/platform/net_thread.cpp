@@ -60,14 +60,15 @@ void OnConnection(bool connected) {
   pthread_mutex_unlock(&State.mutex);
 }
 
-void OnMessage(const std::string& topic, const std::string& payload) {
+void OnMessage(const std::string& topic, const std::string& payload,
+               bool retained) {
   pthread_mutex_lock(&State.mutex);
   if (topic.size() > kMaxNetTopic || payload.size() > kMaxNetPayload ||
       State.incoming->size() >= kMaxNetWaiting) {
     ++State.status.dropped;
   } else {
     ++State.status.received;
-    State.incoming->push_back({topic, payload});
+    State.incoming->push_back({topic, payload, retained});
   }
   pthread_mutex_unlock(&State.mutex);
 }
@@ -182,7 +183,7 @@ void NetThreadReset() {
 void NetPublish(const std::string& topic, const std::string& payload) {
   pthread_mutex_lock(&State.mutex);
   if (State.status.active)
-    State.outgoing->push_back({topic, payload});
+    State.outgoing->push_back({topic, payload, false});
   pthread_mutex_unlock(&State.mutex);
 }
 

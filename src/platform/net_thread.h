@@ -15,6 +15,7 @@
 
 struct NetMessage {
   std::string topic, payload;
+  bool retained = false;  // the broker's kept copy, not a publish made now
 };
 
 struct NetStatus {
