@@ -33,9 +33,11 @@ retained() {
 record() {  # record N: QSO N of the .LOG as hex
   dd if="$dir/NET.LOG" bs=72 skip=$(( $1 - 1 )) count=1 2>/dev/null | od -An -v -tx1 | tr -d ' \n'
 }
+# The record is followed by "|A", the position's name (no frequency is
+# known without rig control).
 wait_on_broker() {  # wait_on_broker N SECS
   for _ in $(seq $(( $2 * 10 ))); do
-    [ -n "$(record "$1")" ] && [ "$(retained "zelmont/NET/A/qso/$1")" = "$(record "$1")" ] && return
+    [ -n "$(record "$1")" ] && [ "$(retained "zelmont/NET/A/qso/$1")" = "$(record "$1")7c41" ] && return
     sleep 0.1
   done
   tmux_fail "QSO $1 is not on the broker as in the .LOG"

@@ -2,7 +2,9 @@
 
 #include <cstring>
 
+#include "contest/frequency_log.h"
 #include "contest/log_table.h"
+#include "contest/net_message.h"
 #include "platform/exit_path.h"
 #include "platform/net_thread.h"
 
@@ -12,14 +14,23 @@ struct NetStationState {
   MqttClient* client = nullptr;
   bool on = false;
   std::string contest, station;
+  int64_t (*frequency_now)() = nullptr;
 };
 NetStationState Station;
 
+// The frequency of QSO n: the record of a new QSO reaches the disk (and
+// this hook) just before its frequency is kept, from the same source.
+int64_t FrequencyOf(int n) {
+  int64_t hz = QsoFrequency(n);
+  if (hz == 0 && n == Log.next_qso && Station.frequency_now != nullptr)
+    hz = Station.frequency_now();
+  return hz;
+}
+
 void PublishSlots(int first, int last) {
   for (int n = first; n <= last; ++n) {
-    const QsoRecord& r = Slot(n);
     NetPublish(QsoTopic(Station.contest, Station.station, n),
-               std::string(reinterpret_cast<const char*>(&r), kQsoRecordSize));
+               NetPayload(Slot(n), Station.station, FrequencyOf(n)));
   }
 }
 
@@ -32,6 +43,22 @@ std::string QsoTopic(const std::string& contest, const std::string& station,
 
 void NetStationInit(MqttClient* client) {
   Station.client = client;
+}
+
+void SetQsoFrequencySource(int64_t (*frequency_now)()) {
+  Station.frequency_now = frequency_now;
+}
+
+bool NetStationOn() {
+  return Station.on;
+}
+
+const std::string& NetContest() {
+  return Station.contest;
+}
+
+const std::string& NetStationName() {
+  return Station.station;
 }
 
 void StartNetFromSettings(const StationSettings& settings,

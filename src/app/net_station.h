@@ -3,6 +3,7 @@
 // network thread.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "contest/net_settings.h"
@@ -15,6 +16,14 @@ std::string QsoTopic(const std::string& contest, const std::string& station,
 // The client StartNetFromSettings uses (the program's MosquittoClient).
 // REQUIRES: client outlives the run.
 void NetStationInit(MqttClient* client);
+// Where the frequency of a QSO being logged comes from (rig control's
+// QsoFrequencyNow): a new QSO's record reaches the disk, and the broker,
+// just before its frequency is kept. Null: from the kept frequencies only.
+void SetQsoFrequencySource(int64_t (*frequency_now)());
+// Whether the position is on the network, the contest and its name there.
+bool NetStationOn();
+const std::string& NetContest();
+const std::string& NetStationName();
 // At start-up, once the log is loaded: with "net" in the settings the
 // network thread starts on the client of NetStationInit for contest (its
 // base name), every loaded QSO is handed to it and every later write of

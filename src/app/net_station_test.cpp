@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "contest/frequency_log.h"
 #include "contest/log_table.h"
 #include "platform/net_thread.h"
 #include "testing/test_util.h"
@@ -53,14 +54,14 @@ TEST_F(NetStationTest, EachRecordIsPublishedAsItIsOnDisk) {
             std::vector<std::string>{"zelmont/TEST/+/qso/+"});
   ASSERT_EQ(client_.published.size(), 2u);
   EXPECT_EQ(PublishedAt(0), "zelmont/TEST/A/qso/1");
-  EXPECT_EQ(client_.published[0].second, FileRecord(1));
-  EXPECT_EQ(client_.published[1].second, FileRecord(2));
+  EXPECT_EQ(client_.published[0].second, FileRecord(1) + "|A");
+  EXPECT_EQ(client_.published[1].second, FileRecord(2) + "|A");
 
   LogQso(3, "OK1AA");
   NetStep(0);
   ASSERT_EQ(client_.published.size(), 3u);
   EXPECT_EQ(PublishedAt(2), "zelmont/TEST/A/qso/3");
-  EXPECT_EQ(client_.published[2].second, FileRecord(3));
+  EXPECT_EQ(client_.published[2].second, FileRecord(3) + "|A");
   EXPECT_EQ(client_.published[2].second.substr(21, 6), "\x05OK1AA");
 
   // A correction goes out on the same topic, as the file now holds it.
@@ -69,7 +70,7 @@ TEST_F(NetStationTest, EachRecordIsPublishedAsItIsOnDisk) {
   NetStep(0);
   ASSERT_EQ(client_.published.size(), 4u);
   EXPECT_EQ(PublishedAt(3), "zelmont/TEST/A/qso/2");
-  EXPECT_EQ(client_.published[3].second, FileRecord(2));
+  EXPECT_EQ(client_.published[3].second, FileRecord(2) + "|A");
 
   // The exit's save sends the whole log once more.
   SaveLog();
@@ -77,6 +78,34 @@ TEST_F(NetStationTest, EachRecordIsPublishedAsItIsOnDisk) {
   ASSERT_EQ(client_.published.size(), 7u);
   EXPECT_EQ(PublishedAt(6), "zelmont/TEST/A/qso/3");
   EXPECT_FALSE(client_.started);
+}
+
+TEST_F(NetStationTest, TheFrequencyFollowsTheRecordWhenKnown) {
+  SetQsoFrequencySource([]() -> int64_t { return 14025000; });
+  OpenFrequencyLog("TEST.FRQ", 0);
+  StartNet(&client_, config_, "TEST", false);
+  client_.SetConnected(true);
+  // A new QSO reaches the disk before its frequency is kept: the source
+  // gives it.
+  Slot(1).call.Set("SP9ABC");
+  Slot(1).band.Set("14 ");
+  Slot(1).mode.Set("C");
+  WriteLogRecord(1);
+  RecordQsoFrequency(1, 14025000);
+  Log.next_qso = 2;
+  NetStep(0);
+  ASSERT_EQ(client_.published.size(), 1u);
+  EXPECT_EQ(client_.published[0].second, FileRecord(1) + "|A|14025000");
+  // A correction takes the kept one; an unknown one is left out.
+  SetQsoFrequencySource(nullptr);
+  RecordQsoFrequency(1, 14026500);
+  Slot(1).call.Set("SP9ABD");
+  LogQso(2, "DL1XYZ");
+  WriteChangedRecords();
+  NetStep(0);
+  ASSERT_EQ(client_.published.size(), 3u);
+  EXPECT_EQ(client_.published[1].second, FileRecord(2) + "|A");
+  EXPECT_EQ(client_.published[2].second, FileRecord(1) + "|A|14026500");
 }
 
 TEST_F(NetStationTest, NothingWithoutTheNetwork) {
