@@ -3,6 +3,7 @@
 #include "app/command_words.h"
 #include "app/entry_loop.h"
 #include "app/field_editor.h"
+#include "app/net_received.h"
 #include "app/net_station.h"
 #include "app/params_keeper.h"
 #include "app/port_notice.h"
@@ -14,6 +15,7 @@
 #include "contest/contest_params.h"
 #include "contest/frequency_log.h"
 #include "contest/log_table.h"
+#include "contest/net_log.h"
 #include "contest/settings.h"
 #include "cw/key_line.h"
 #include "cw/keyer_state.h"
@@ -46,6 +48,7 @@ void ResetAllModules() {
   BandModeReset();
   QsoLogReset();
   FrequencyLogReset();
+  NetLogReset();
   ContestParamsReset();
   SettingsReset();
   LocatorReset();
@@ -66,6 +69,7 @@ void ResetAllModules() {
   RigThreadReset();
   NetStationReset();
   UdpBroadcastReset();
+  NetReceivedReset();
   RigFollowReset();
   StartupReset();
   ParamsKeeperReset();

@@ -9,6 +9,7 @@
 #include "app/contest_form.h"
 #include "app/entry_loop.h"
 #include "app/log_window.h"
+#include "app/net_received.h"
 #include "app/net_station.h"
 #include "app/params_keeper.h"
 #include "app/port_notice.h"
@@ -308,6 +309,7 @@ void StartUp(const CommandLine& cmd, const TickSource& ticks) {
   if (FileExists(ContestFiles.log_name))
     LoadExistingLog();
   OpenFrequencyLog(ContestFiles.base_name + ".FRQ", Log.next_qso - 1);
+  std::string station_log_notice = OpenStationLog(ContestFiles.base_name);
   // The call database, the key line, the status panel, the rig and the
   // network, the statistics, the command words with the help, and the
   // worked-before window.
@@ -322,12 +324,17 @@ void StartUp(const CommandLine& cmd, const TickSource& ticks) {
   ShowPortNotice(port_name, Params.key_port);
   DrawStatusPanel(port_name, ContestFiles.base_name);
   StartRigFromSettings(cmd.station, PortDevicePath(Params.key_port));
+  SetQsoFrequencySource(QsoFrequencyNow);
   StartNetFromSettings(cmd.station, ContestFiles.base_name);
   StartUdpFromSettings(cmd.station, ContestFiles.base_name);
   ShowRecountedStatistics();
   CommandWordsInit(ContestFiles.base_name);
   DispatchCommandWord("POMOC");
   CheckDuplicate("SP", "", "");
+  // On the notice line once the worked-before window, which shares it, is
+  // drawn.
+  if (!station_log_notice.empty())
+    ShowNotice(station_log_notice);
   SelectLogWindow();
   // The operator confirms the clock; the tick starts last, just before
   // the entry loop.
@@ -343,6 +350,7 @@ void StartUp(const CommandLine& cmd, const TickSource& ticks) {
 void KeyWaitWork() {
   FollowRig();
   UdpBroadcastKeyWait(MonotonicMillis());
+  TakeNetMessages(MonotonicMillis());
   // The rest needs no more than twice a second.
   static_assert(kKeyWaitMs * 2 == 500);
   KeyWaits.odd = !KeyWaits.odd;

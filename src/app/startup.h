@@ -35,7 +35,8 @@ void OpenContest(const std::string& base);
 // Start-up alone, up to the entry loop (tests stop here).
 void StartUp(const CommandLine& cmd, const TickSource& ticks = kManualTicks);
 // Work for the main thread while it waits for a key, every kKeyWaitMs: the
-// radio followed (FollowRig); every other time the key port watched
+// radio followed (FollowRig) and the other positions' QSOs taken in
+// (TakeNetMessages); every other time the key port watched
 // (WatchKeyLine) and the .PAR kept with the operating time (KeepParams).
 void KeyWaitWork();
 constexpr int kKeyWaitMs = 250;

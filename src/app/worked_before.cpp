@@ -2,10 +2,12 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "contest/band_mode.h"
 #include "contest/contest_params.h"
 #include "contest/log_table.h"
+#include "contest/net_log.h"
 #include "cw/cw_messages.h"
 #include "cw/morse_sender.h"
 #include "platform/console_screen.h"
@@ -71,7 +73,10 @@ void DrawWorkedBefore(const DupeCheck& check, const std::string& call) {
   OpenWorkedBefore(check.hf);
   bool found = false;
   for (const EarlierQso& e : check.earlier) {
-    const QsoRecord& r = Slot(e.slot);
+    const ReceivedQso* other =
+        e.received >= 0 ? &Received.qsos[static_cast<size_t>(e.received)]
+                        : nullptr;
+    const QsoRecord& r = other != nullptr ? other->record : Slot(e.slot);
     if (e.duplicate) {
       found = true;
       TextColor(12);
@@ -86,12 +91,15 @@ void DrawWorkedBefore(const DupeCheck& check, const std::string& call) {
       continue;
     MoveCursor(6, row);
     ClearToLineEnd();
-    WriteClipped(WorkedBeforeLine(r, check.hf));
+    // Another position's QSO is marked with its name, ahead of its number
+    // in that position's log.
+    WriteClipped((other != nullptr ? other->station + ":" : "") +
+                 WorkedBeforeLine(r, check.hf));
   }
   RestoreWindowState(saved);
   TextBackground(2);
   TextColor(15);
-  if (check.duplicate) {
+  if (check.duplicate || check.received_duplicate) {
     MoveCursor(13, Log.current_row);
     TextColor(12);
     WriteText(call);
@@ -104,7 +112,7 @@ bool CheckDuplicate(const std::string& call, const std::string& band_label,
                     const std::string& mode_letter) {
   DupeCheck check = FindDuplicates(call, band_label, mode_letter);
   DrawWorkedBefore(check, call);
-  if (check.duplicate)
+  if (check.duplicate || check.received_duplicate)
     StopKeyerForDupe();
   return check.duplicate;
 }
@@ -120,13 +128,26 @@ void PartialSearch(const std::string& fragment) {
   WindowState saved = SaveWindowState();
   SetWindow(kWorkedX1, kWorkedY1, kWorkedX2, kWorkedY2);
   ClearWindow();
-  int listed = 0;
+  // The other positions' QSOs after the own log's, each with its
+  // position's name.
+  std::vector<const QsoRecord*> records;
+  std::vector<std::string> names;
   for (int slot : PartialMatches(fragment)) {
-    const QsoRecord& r = Slot(slot);
+    records.push_back(&Slot(slot));
+    names.emplace_back();
+  }
+  for (int i : ReceivedPartialMatches(fragment)) {
+    const ReceivedQso& q = Received.qsos[static_cast<size_t>(i)];
+    records.push_back(&q.record);
+    names.push_back(q.station + ":");
+  }
+  int listed = 0;
+  for (size_t k = 0; k < records.size(); ++k) {
+    const QsoRecord& r = *records[k];
     std::string call = r.call.Get();
     size_t at = call.find(fragment);
     TextColor(15);
-    WriteClipped(" " + r.number.Get() + "  " + r.time.Get() + " ");
+    WriteClipped(" " + names[k] + r.number.Get() + "  " + r.time.Get() + " ");
     WriteClipped(call.substr(0, at));
     TextColor(11);
     WriteClipped(fragment);

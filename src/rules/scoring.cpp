@@ -7,6 +7,7 @@
 
 #include "contest/band_mode.h"
 #include "contest/log_table.h"
+#include "contest/net_log.h"
 #include "rules/contest_rules.h"
 #include "rules/locator.h"
 #include "rules/multipliers.h"
@@ -217,16 +218,23 @@ DupeCheck FindDuplicates(const std::string& call, const std::string& band_label,
   DupeCheck check;
   check.hf = IsHf(Current.current_band);
   std::string key = NormalizeCall(call);
-  for (int i = 1; i < Log.current; ++i) {
-    const QsoRecord& r = Slot(i);
+  // Each QSO of the same station (on VHF of the same band) is listed;
+  // *found is set when it makes a dupe.
+  auto consider = [&](const QsoRecord& r, EarlierQso earlier, bool* found) {
     if (NormalizeCall(r.call.Get()) != key)
-      continue;
+      return;
     if (!check.hf && r.band.Get() != band_label)
-      continue;
-    bool duplicate = DupeRuleHolds(r, band_label, mode_letter, check.hf);
-    check.duplicate = check.duplicate || duplicate;
-    check.earlier.push_back(EarlierQso{i, duplicate});
+      return;
+    earlier.duplicate = DupeRuleHolds(r, band_label, mode_letter, check.hf);
+    *found = *found || earlier.duplicate;
+    check.earlier.push_back(earlier);
+  };
+  for (size_t i = 0; i < Received.qsos.size(); ++i) {
+    consider(Received.qsos[i].record, EarlierQso{0, static_cast<int>(i)},
+             &check.received_duplicate);
   }
+  for (int i = 1; i < Log.current; ++i)
+    consider(Slot(i), EarlierQso{i, -1}, &check.duplicate);
   return check;
 }
 
@@ -239,4 +247,15 @@ std::vector<int> PartialMatches(const std::string& fragment) {
       slots.push_back(i);
   }
   return slots;
+}
+
+std::vector<int> ReceivedPartialMatches(const std::string& fragment) {
+  std::vector<int> found;
+  if (fragment.empty())
+    return found;
+  for (size_t i = 0; i < Received.qsos.size(); ++i) {
+    if (Received.qsos[i].record.call.Get().find(fragment) != std::string::npos)
+      found.push_back(static_cast<int>(i));
+  }
+  return found;
 }

@@ -24,19 +24,26 @@ void ScoringReset();
 
 // An earlier QSO of the station asked about.
 struct EarlierQso {
-  int slot = 0;
+  int slot = 0;            // in the own log; 0 for another position's
+  int received = -1;       // another position's: its index in Received.qsos
   bool duplicate = false;  // it makes the QSO asked about a dupe
 };
 // What the dupe query found among slots 1 to current - 1.
 struct DupeCheck {
-  bool duplicate = false;  // some earlier QSO makes it a dupe
+  bool duplicate = false;  // some earlier QSO of the own log makes it a dupe
+  // Some QSO another position logged makes it a dupe. The own log is scored
+  // by its own QSOs only, so that its points stay what every run gives.
+  bool received_duplicate = false;
   // The current band's rules: on HF the earlier QSOs of every band, on VHF
   // only those of the band asked about.
   bool hf = true;
-  std::vector<EarlierQso> earlier;  // in log order
+  // The other positions' QSOs in the order received, then the own log's
+  // in log order.
+  std::vector<EarlierQso> earlier;
 };
-// Whether the call was worked before on the band (and mode), and the
-// earlier QSOs of the same station; changes nothing.
+// Whether the call was worked before on the band (and mode), by this
+// position or another one, and the earlier QSOs of the same station;
+// changes nothing.
 DupeCheck FindDuplicates(const std::string& call, const std::string& band_label,
                          const std::string& mode_letter);
 // Sets *points from the first special station matching the call; with no
@@ -64,3 +71,5 @@ int RecountLog(int next_qso);
 // The logged slots (1 to next_qso - 1) whose call contains the fragment, in
 // log order; none for an empty fragment.
 std::vector<int> PartialMatches(const std::string& fragment);
+// The same among the other positions' QSOs: indexes in Received.qsos.
+std::vector<int> ReceivedPartialMatches(const std::string& fragment);

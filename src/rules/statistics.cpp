@@ -1,6 +1,7 @@
 #include "rules/statistics.h"
 
 #include "contest/band_mode.h"
+#include "contest/net_log.h"
 #include "contest/settings.h"
 #include "rules/call_database.h"
 #include "rules/multipliers.h"
@@ -35,5 +36,7 @@ StatisticsRecord CollectStatistics(int next_qso) {
   s.database_on = CallDatabaseOn;
   if (s.database_on)
     s.database_lines = CallDatabaseLineCount();
+  s.station_qsos = s.qsos + static_cast<int>(Received.qsos.size());
+  s.station_points = s.points + Received.points;
   return s;
 }

@@ -26,6 +26,10 @@ struct StatisticsRecord {
   int32_t working_time = 0;  // user ticks, never below 0
   bool database_on = false;
   int database_lines = 0;
+  // The whole station: this position's QSOs and points with those the
+  // other positions logged (the column shows this position's own).
+  int station_qsos = 0;
+  long station_points = 0;
 };
 
 // Recounts slots 1 to next_qso - 1 into Counters, the bands' multiplier

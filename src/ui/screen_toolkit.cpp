@@ -32,6 +32,7 @@ struct FramedWindow {
 // The stack of framed windows, bottom first; the last one is active.
 struct WindowStack {
   std::vector<FramedWindow> windows;
+  int boxes = 0;  // boxes open, each over what it saved
 };
 WindowStack Stack;
 
@@ -76,6 +77,11 @@ bool InWindow(int x, int y) {
 
 void WindowStackReset() {
   Stack.windows.clear();
+  Stack.boxes = 0;
+}
+
+bool ScreenCovered() {
+  return !Stack.windows.empty() || Stack.boxes > 0;
 }
 
 int WindowStackDepth() {
@@ -129,6 +135,7 @@ void OpenBox(int x1, int y1, int x2, int y2, const std::string& title,
   ClearWindow();
   FrameCurrentWindow(title, frame, kBoxTitleAttr, TextAttr());
   box->open = true;
+  ++Stack.boxes;
 }
 
 void CloseBox(BoxHandle* box) {
@@ -140,6 +147,7 @@ void CloseBox(BoxHandle* box) {
   box->cells.shrink_to_fit();
   RestoreWindowState(box->state);
   box->open = false;
+  --Stack.boxes;
 }
 
 void DrawDoubleFrame(int x1, int y1, int x2, int y2, int colour) {

@@ -28,6 +28,9 @@ struct BoxHandle {
 // Empties the window stack (start-up).
 void WindowStackReset();
 int WindowStackDepth();
+// Whether a framed window or a box is open: what is drawn from the key
+// waits beneath it would be written over it, or lost when it closes.
+bool ScreenCovered();
 
 // Pushes a framed window over the screen rectangle; its inside becomes the
 // current window. The window beneath is shown inactive (single frame).
