@@ -42,8 +42,8 @@ class NetReceivedTest : public LogWindowTest {
  protected:
   void SetUp() override {
     LogWindowTest::SetUp();
-    Current.current_band = 4;  // 14 MHz
-    Current.current_mode = kModeCw;
+    SwitchBand(4);  // 14 MHz
+    SetCurrentMode(kModeCw);
     config_.on = true;
     config_.address.host = "127.0.0.1";
     config_.station = "B";
