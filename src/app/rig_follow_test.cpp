@@ -103,6 +103,17 @@ class RigFollowRunTest : public ContestRunTest {
     rig_.Move(hz, mode);
     RigStep(now_ms_ += kRigPollMs);
   }
+  // The radio stops answering, found at the next poll.
+  void Lose() {
+    rig_.SetAnswering(false);
+    RigStep(now_ms_ += kRigPollMs);
+  }
+  // The radio answers again: opened at the retry, back at the next poll.
+  void Regain() {
+    rig_.SetAnswering(true);
+    RigStep(now_ms_ += kRigRetryMs);
+    RigStep(now_ms_ += kRigPollMs);
+  }
   void TearDown() override {
     RigThreadReset();
     ContestRunTest::TearDown();
@@ -213,8 +224,7 @@ TEST_F(RigFollowRunTest, WithoutRigAFrequencyIsACallAsBefore) {
 TEST_F(RigFollowRunTest, ALostRadioIsToldOnceAndLoggingGoesOn) {
   StartWithRig();
   FollowRig();
-  rig_.SetAnswering(false);
-  RigStep(now_ms_ += kRigPollMs);
+  Lose();
   sound_.calls.clear();
   FollowRig();
   EXPECT_EQ(CellsText(14, 20, 32), " RADIO NIE ODPOWIADA - PONAWIAM ");
@@ -229,9 +239,7 @@ TEST_F(RigFollowRunTest, ALostRadioIsToldOnceAndLoggingGoesOn) {
   Type("14025\rSP5AAA\r\r\r1\rKR\r");
   EXPECT_EQ(Slot(1).call.Get(), "SP5AAA");
   EXPECT_EQ(BandOf(1), "3.5");
-  rig_.SetAnswering(true);
-  RigStep(now_ms_ += kRigRetryMs);
-  RigStep(now_ms_ += kRigPollMs);  // back from the second answer
+  Regain();
   FollowRig();
   EXPECT_EQ(CellsText(14, 20, 22), " RADIO ZNOW ODPOWIADA ");
   EXPECT_EQ(CellsText(62, 25, 19), "   3525.0 kHz CW   ");
@@ -242,8 +250,7 @@ TEST_F(RigFollowRunTest, ALostRadioIsToldOnceAndLoggingGoesOn) {
 TEST_F(RigFollowRunTest, ALossIsToldOnceUntilTheRadioIsToldBack) {
   StartWithRig();
   FollowRig();
-  rig_.SetAnswering(false);
-  RigStep(now_ms_ += kRigPollMs);
+  Lose();
   sound_.calls.clear();
   FollowRig();
   size_t beeps = sound_.calls.size();
@@ -254,30 +261,23 @@ TEST_F(RigFollowRunTest, ALossIsToldOnceUntilTheRadioIsToldBack) {
   rig_.SetAnswering(true);
   RigStep(now_ms_ += kRigRetryMs);
   FollowRig();
-  rig_.SetAnswering(false);
-  RigStep(now_ms_ += kRigPollMs);
+  Lose();
   FollowRig();
   EXPECT_EQ(sound_.calls.size(), beeps);
   EXPECT_EQ(CellsText(14, 20, 32), lost);
   EXPECT_EQ(CellsText(62, 25, 19), "RADIO NIE ODPOWIADA");
   // Back and lost again between two looks: never told back, the same loss.
-  rig_.SetAnswering(true);
-  RigStep(now_ms_ += kRigRetryMs);
-  RigStep(now_ms_ += kRigPollMs);
-  rig_.SetAnswering(false);
-  RigStep(now_ms_ += kRigPollMs);
+  Regain();
+  Lose();
   ASSERT_EQ(RigStatusCopy().losses, 2u);
   FollowRig();
   EXPECT_EQ(sound_.calls.size(), beeps);
   EXPECT_EQ(CellsText(14, 20, 32), lost);
   // Told back, the next loss is told.
-  rig_.SetAnswering(true);
-  RigStep(now_ms_ += kRigRetryMs);
-  RigStep(now_ms_ += kRigPollMs);
+  Regain();
   FollowRig();
   ASSERT_EQ(CellsText(14, 20, 22), " RADIO ZNOW ODPOWIADA ");
-  rig_.SetAnswering(false);
-  RigStep(now_ms_ += kRigPollMs);
+  Lose();
   FollowRig();
   EXPECT_EQ(sound_.calls.size(), 2 * beeps);
   EXPECT_EQ(CellsText(14, 20, 32), lost);
