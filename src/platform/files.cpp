@@ -204,12 +204,17 @@ void GiveToFolderOwner(int handle, const std::string& folder) {
 }
 
 // Every write checks the lock first, so that a copy started after the lock
-// file was removed never has a second writer beside it.
-int CheckBeforeWrite(const std::string& path, const FileStatus& st,
+// file was removed never has a second writer beside it. *st is the file's
+// status: missing, or a regular file that no other user's link leads to.
+int CheckBeforeWrite(const std::string& path, FileStatus* st,
                      std::string* err) {
+  FilesModule.files->Status(path, st);
+  if (st->kind != kKindMissing && st->kind != kKindRegular) {
+    return CheckKind(*st, err);
+  }
   if (int rc = CheckContestLock(err))
     return rc;
-  return RefuseForeignLink(path, st, err);
+  return RefuseForeignLink(path, *st, err);
 }
 
 bool ProcessGone(const std::string& digits) {
@@ -281,11 +286,7 @@ int WriteAtEnd(std::string_view name, const uint64_t* offset,
   Files* files = FilesModule.files;
   std::string path = ContestPath(name);
   FileStatus st;
-  files->Status(path, &st);
-  if (st.kind != kKindMissing && st.kind != kKindRegular) {
-    return CheckKind(st, err);
-  }
-  if (int rc = CheckBeforeWrite(path, st, err))
+  if (int rc = CheckBeforeWrite(path, &st, err))
     return rc;
   bool created = st.kind == kKindMissing;
   // The file the links name, opened without following one: a link put at
@@ -508,11 +509,7 @@ int ReplaceFile(std::string_view name, std::string_view data,
   Files* files = FilesModule.files;
   std::string path = ContestPath(name);
   FileStatus st;
-  files->Status(path, &st);
-  if (st.kind != kKindMissing && st.kind != kKindRegular) {
-    return CheckKind(st, err);
-  }
-  if (int rc = CheckBeforeWrite(path, st, err))
+  if (int rc = CheckBeforeWrite(path, &st, err))
     return rc;
   bool existed = st.kind == kKindRegular;
   // A link is followed: the file it names is replaced in its own folder,
