@@ -283,29 +283,48 @@ int FindPorts(const PortOptions& options, std::string* err) {
   return result;
 }
 
-PortDevice* DeviceAt(uint16_t reg) {
+// The number of the port in the list whose register reg is, *serial
+// telling COM from LPT; 0 when none.
+int PortAt(uint16_t reg, bool* serial) {
   for (int n = 1; n <= Ports.com_count; ++n) {
-    if (reg == Ports.com_base[n] + 4)
-      return Devices.com[n];
+    if (reg == Ports.com_base[n] + 4) {
+      *serial = true;
+      return n;
+    }
   }
   for (int n = 1; n <= Ports.lpt_count; ++n) {
-    if (reg == Ports.lpt_base[n] + 2)
-      return Devices.lpt[n];
+    if (reg == Ports.lpt_base[n] + 2) {
+      *serial = false;
+      return n;
+    }
   }
-  return nullptr;
+  return 0;
+}
+
+PortDevice* DeviceAt(uint16_t reg) {
+  bool serial = false;
+  int n = PortAt(reg, &serial);
+  if (n == 0)
+    return nullptr;
+  return serial ? Devices.com[n].load() : Devices.lpt[n].load();
 }
 
 // The device path behind reg, "" when none.
 std::string DevicePathAt(uint16_t reg) {
-  for (int n = 1; n <= Ports.com_count; ++n) {
-    if (reg == Ports.com_base[n] + 4)
-      return Ports.com_device[n];
-  }
-  for (int n = 1; n <= Ports.lpt_count; ++n) {
-    if (reg == Ports.lpt_base[n] + 2)
-      return Ports.lpt_device[n];
-  }
-  return "";
+  bool serial = false;
+  int n = PortAt(reg, &serial);
+  if (n == 0)
+    return "";
+  return serial ? Ports.com_device[n] : Ports.lpt_device[n];
+}
+
+// What the device at reg answers, asked under the shared lock; none where
+// no device is.
+template <typename T>
+T AskDevice(uint16_t reg, T (PortDevice::*question)() const, T none) {
+  SharedGuard guard;
+  PortDevice* device = DeviceAt(reg);
+  return device ? (device->*question)() : none;
 }
 
 }  // namespace
@@ -415,27 +434,19 @@ void SetRegisterBit(uint16_t reg, int bit, bool set) {
 }
 
 uint8_t ReadRegister(uint16_t reg) {
-  SharedGuard guard;
-  PortDevice* device = DeviceAt(reg);
-  return device ? device->Register() : 0;
+  return AskDevice<uint8_t>(reg, &PortDevice::Register, 0);
 }
 
 std::string PortError(uint16_t reg) {
-  SharedGuard guard;
-  PortDevice* device = DeviceAt(reg);
-  return device ? device->Error() : "";
+  return AskDevice<std::string>(reg, &PortDevice::Error, "");
 }
 
 int PortErrno(uint16_t reg) {
-  SharedGuard guard;
-  PortDevice* device = DeviceAt(reg);
-  return device ? device->LastErrno() : 0;
+  return AskDevice(reg, &PortDevice::LastErrno, 0);
 }
 
 std::string PortWarning(uint16_t reg) {
-  SharedGuard guard;
-  PortDevice* device = DeviceAt(reg);
-  return device ? device->Warning() : "";
+  return AskDevice<std::string>(reg, &PortDevice::Warning, "");
 }
 
 std::string PortNameAt(uint16_t reg) {
