@@ -69,7 +69,7 @@ read_back() {  # read_back READER FILE ARGS...: 0 when read, 1 when missing
 write_par "$dir/HF.PAR" SP9ABC
 printf '%s\r\n' "pkt_za_qso_cw=3" "pkt_za_qso_ssb=1" "pole_mnoznika=wymiana" \
   "mnoznik_index=1" "mnoznik_licznik=2" "numer_odebrany=tak" > "$dir/HF.CFG"
-tmux_start "$dir" "'$bin' hf --sim-ports --no-sound"
+start_contest "$dir" hf
 to_entry_line
 qso sp5aaa 1 kra
 qso sq9bb 23 waw
@@ -115,7 +115,7 @@ write_par "$dir/VHF.PAR" SP9ABC
 sed -i '2s/.*/KR\r/; 9s/.*/KN09AA\r/' "$dir/VHF.PAR"
 printf '%s\r\n' "pkt_za_qso_cw=1" "pkt_za_qso_ssb=1" > "$dir/VHF.CFG"
 tmux_kill
-tmux_start "$dir" "'$bin' vhf --sim-ports --no-sound"
+start_contest "$dir" vhf
 to_entry_line
 tmux_keys M-F5 M-F5 M-F5 M-F5 M-F5 M-F5  # 3.5 up to 144
 qso sp7abc 4 jo91ab

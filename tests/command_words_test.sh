@@ -11,12 +11,8 @@ trap 'tmux_kill; rm -rf "$dir"' EXIT
 write_par "$dir/WORDS.PAR" SP9ABC
 printf '%s\r\n' "pkt_za_qso_cw=3" "pkt_za_qso_ssb=1" "pole_mnoznika=wymiana" \
   "mnoznik_index=1" "mnoznik_licznik=2" "numer_odebrany=tak" > "$dir/WORDS.CFG"
-tmux_start "$dir" "'$bin' words --sim-ports --no-sound"
-tmux_wait_for "P O M O C" || tmux_fail "no help pages at start-up"
-tmux_keys Escape
-tmux_wait_for "CZAS OK?" || tmux_fail "no clock dialog"
-tmux_keys Escape
-tmux_wait_gone "CZAS OK?" || tmux_fail "clock dialog stays"
+start_contest "$dir" words
+to_entry_line
 
 word() { tmux_type "$1"; tmux_keys Enter; }
 row() { tmux_screen | sed -n "$1p"; }

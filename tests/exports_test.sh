@@ -12,12 +12,8 @@ trap 'tmux_kill; rm -rf "$dir"' EXIT
 write_par "$dir/EXP.PAR" SP9ABC
 printf '%s\r\n' "pkt_za_qso_cw=3" "pkt_za_qso_ssb=1" "pole_mnoznika=wymiana" \
   "mnoznik_index=1" "mnoznik_licznik=2" "numer_odebrany=tak" > "$dir/EXP.CFG"
-tmux_start "$dir" "'$bin' exp --sim-ports --no-sound"
-tmux_wait_for "P O M O C" || tmux_fail "no help pages at start-up"
-tmux_keys Escape
-tmux_wait_for "CZAS OK?" || tmux_fail "no clock dialog"
-tmux_keys Escape
-tmux_wait_gone "CZAS OK?" || tmux_fail "clock dialog stays"
+start_contest "$dir" exp
+to_entry_line
 
 qso() {  # qso CALL NUMBER EXCHANGE: the reports as offered
   tmux_type "$1"; tmux_keys Enter Enter Enter

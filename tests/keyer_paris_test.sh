@@ -36,11 +36,7 @@ send_paris() {  # keyboard CW, the words typed at once
 }
 
 tmux_start "$dir" "$bin KEY --sim-ports --no-sound --key-trace $trace"
-tmux_wait_for "P O M O C" || tmux_fail "no help pages at start-up"
-tmux_keys Escape
-tmux_wait_for "CZAS OK?" || tmux_fail "no clock dialog"
-tmux_keys Escape
-tmux_wait_gone "CZAS OK?" || tmux_fail "clock dialog stays"
+to_entry_line
 tmux_keys M-F2  # CW
 tmux_wait_for "32 WPM PARIS" || tmux_fail "the panel does not show PARIS"
 

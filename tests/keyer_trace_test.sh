@@ -56,11 +56,7 @@ expect_sent() {  # expect_sent WHAT TEXT
 }
 
 tmux_start "$dir" "$bin KEY --sim-ports --no-sound --key-trace $trace"
-tmux_wait_for "P O M O C" || tmux_fail "no help pages at start-up"
-tmux_keys Escape
-tmux_wait_for "CZAS OK?" || tmux_fail "no clock dialog"
-tmux_keys Escape
-tmux_wait_gone "CZAS OK?" || tmux_fail "clock dialog stays"
+to_entry_line
 : > "$trace"
 tmux_keys M-F2  # CW
 tmux_type SP5XYZ
@@ -98,11 +94,7 @@ _tmux_poll 15 eval '[ "$(last_level 0)" = 0 ]' || tmux_fail "Esc leaves the key 
 tmux_type CQCQ
 tmux_keys Enter  # off again
 
-tmux_keys M-x
-tmux_wait_for "Jestes pewien" || tmux_fail "no exit question"
-tmux_keys t
-code="$(tmux_wait_exit)" || tmux_fail "the program did not end"
-[ "$code" = 0 ] || tmux_fail "exit code $code"
+confirmed_exit
 [ "$(last_level 0)" != 1 ] && [ "$(last_level 1)" != 1 ] ||
   tmux_fail "the lines are not idle at the exit"
 echo "keyer trace: ok"

@@ -20,7 +20,7 @@ second() { TMUX_TEST_TARGET="second:0.0"; }
 
 write_par "$dir/LCK.PAR" SP9ABC
 first
-tmux_start "$dir" "'$bin' lck --sim-ports --no-sound"
+start_contest "$dir" lck
 to_entry_line
 qso sp1aaa
 for _ in $(seq 100); do [ "$(log_calls "$dir/LCK.LOG")" = SP1AAA ] && break; sleep 0.05; done

@@ -11,7 +11,7 @@ dir="$(mktemp -d)"
 trap 'tmux_kill; rm -rf "$dir"' EXIT
 
 write_par "$dir/SMALL.PAR" SP9ABC
-tmux_start "$dir" "'$bin' small --sim-ports --no-sound"
+start_contest "$dir" small
 tmux_resize 80 24
 tmux_wait_for "Okno terminala jest za male: 80 x 24." \
   || tmux_fail "no message for 80 x 24"
@@ -33,9 +33,5 @@ tmux_wait_for "CZAS OK?" || tmux_fail "the keys typed blind were acted on"
 tmux_keys Escape
 tmux_wait_gone "CZAS OK?" || tmux_fail "clock dialog stays"
 grep -q "SP9XYZ" <<<"$(tmux_screen)" && tmux_fail "the call typed blind was taken"
-tmux_keys M-x
-tmux_wait_for "Jestes pewien" || tmux_fail "no exit box"
-tmux_type T
-code="$(tmux_wait_exit)" || tmux_fail "the program did not end"
-[ "$code" = 0 ] || tmux_fail "exit code $code"
+confirmed_exit
 echo "small terminal: ok"

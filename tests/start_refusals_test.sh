@@ -59,7 +59,7 @@ expect 2 "Nazwa: 1-8 znakow" spdx2026ssb
 expect 2 "Nazwa: 1-8 znakow" "$(printf 'za\xbf\xf3\xb3')"
 
 # A second copy on an open contest.
-tmux_start "$dir" "'$bin' spdx --sim-ports --no-sound"
+start_contest "$dir" spdx
 tmux_wait_for "P O M O C" || tmux_fail "the first copy did not start"
 expect 5 "zawody SPDX sa juz otwarte w innej kopii programu (SPDX.LCK: proces" spdx --sim-ports
 expect 5 "zawody SPDX sa juz otwarte" SpDx --sim-ports
@@ -71,7 +71,7 @@ for _ in $(seq 100); do
   sleep 0.05
 done
 tmux_kill
-tmux_start "$dir" "'$bin' spdx --sim-ports --no-sound"
+start_contest "$dir" spdx
 tmux_wait_for "P O M O C" || tmux_fail "a new copy is refused after a crash"
 to_entry_line
 confirmed_exit
@@ -81,7 +81,7 @@ confirmed_exit
 tmux_kill
 write_par "NODXC.PAR" SP9ABC
 printf 'pole_mnoznika=dxcc\r\n' > NODXC.CFG
-tmux_start "$dir" "'$bin' nodxc --sim-ports --no-sound"
+start_contest "$dir" nodxc
 code="$(tmux_wait_exit)" || tmux_fail "no end without the .DXC"
 [ "$code" = 0 ] || tmux_fail "without the .DXC: exit code $code"
 for line in 'Pole mnoznika skonfigurowano jako "DXCC" (patrz NODXC.CFG)' \
