@@ -10,6 +10,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -101,6 +102,24 @@ class BenchContest {
     console_.PushKeys("\r\r\r\r\r");
   }
 
+  // Times the entry line of QSO 999, the last one the log takes; the
+  // table is wound back to 998 QSOs between iterations, and prepare (not
+  // timed) may change the typed fields before each.
+  void TimeLastQso(benchmark::State& state,
+                   const std::function<void(QsoRecord*)>& prepare = nullptr) {
+    for (auto _ : state) {
+      state.PauseTiming();
+      Log.next_qso = kFullLog;
+      StartAt(kFullLog);
+      if (prepare)
+        prepare(&Slot(kFullLog));
+      state.ResumeTiming();
+      RunEntryLine();
+    }
+    if (Log.next_qso != kFullLog + 1)
+      state.SkipWithError("QSO not logged");
+  }
+
  private:
   std::string dir_;
   LinuxFiles files_;
@@ -113,15 +132,7 @@ class BenchContest {
 // the table is wound back to 998 QSOs between iterations.
 void BM_CompleteNewQso(benchmark::State& state) {
   BenchContest contest(kFullLog - 1);
-  for (auto _ : state) {
-    state.PauseTiming();
-    Log.next_qso = kFullLog;
-    contest.StartAt(kFullLog);
-    state.ResumeTiming();
-    RunEntryLine();
-  }
-  if (Log.next_qso != kFullLog + 1)
-    state.SkipWithError("QSO not logged");
+  contest.TimeLastQso(state);
 }
 BENCHMARK(BM_CompleteNewQso)->Unit(benchmark::kMicrosecond);
 
@@ -130,16 +141,9 @@ void BM_CompleteNewQsoWithDatabase(benchmark::State& state) {
   BenchContest contest(kFullLog - 1);
   contest.UseDatabase(kDatabaseLines);
   int n = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
-    Log.next_qso = kFullLog;
-    contest.StartAt(kFullLog);
-    Slot(kFullLog).call.Set("SP9" + std::to_string(++n) + "Y");
-    state.ResumeTiming();
-    RunEntryLine();
-  }
-  if (Log.next_qso != kFullLog + 1)
-    state.SkipWithError("QSO not logged");
+  contest.TimeLastQso(state, [&n](QsoRecord* q) {
+    q->call.Set("SP9" + std::to_string(++n) + "Y");
+  });
   if (CallDatabaseLineCount() != kDatabaseLines + n)
     state.SkipWithError("not every station was appended");
 }
@@ -160,16 +164,8 @@ void BM_CompleteNewQsoWithRig(benchmark::State& state) {
   while (!RigStatusCopy().connected)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   OpenFrequencyLog("BENCH.FRQ", kFullLog - 1);
-  for (auto _ : state) {
-    state.PauseTiming();
-    Log.next_qso = kFullLog;
-    contest.StartAt(kFullLog);
-    state.ResumeTiming();
-    RunEntryLine();
-  }
+  contest.TimeLastQso(state);
   StopRigThread();
-  if (Log.next_qso != kFullLog + 1)
-    state.SkipWithError("QSO not logged");
   if (QsoFrequency(kFullLog) != radio.Reading().hz)
     state.SkipWithError("no frequency for the QSO");
 }
