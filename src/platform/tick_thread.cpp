@@ -31,10 +31,6 @@ constexpr int64_t kMaxLateNanos = 100 * 1000000;
 // scheduler for (its smallest), and the nice value it takes where allowed.
 constexpr uint64_t kShortSliceNanos = 100 * 1000;
 constexpr int kBoostedNice = -10;
-// The sleep to an exact key-line change ends this much before it and the
-// rest is waited out awake with the lock taken: a wake-up or a wait for the
-// lock shorter than this costs the change nothing.
-constexpr int64_t kEarlyWakeNanos = 50 * 1000;
 // A wait for the lock longer than this is counted.
 constexpr int64_t kLongLockWaitNanos = 100 * 1000;
 
@@ -121,14 +117,14 @@ void RunChangesBefore(int64_t t0, int64_t change, int64_t before) {
   int64_t limit = TickDeadline(0, before);
   while (change >= 0 && change < limit &&
          !Ticker.stop.load(std::memory_order_acquire)) {
-    int64_t at = t0 + change;
-    timespec ts = ToTimespec(at - kEarlyWakeNanos);
+    // To the moment itself: waking early and spinning the rest made the
+    // later wake-ups under the fair scheduler come later still, which cost
+    // more than the spin saved.
+    timespec ts = ToTimespec(t0 + change);
     while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) ==
            EINTR) {
     }
     LockForTick();
-    while (MonotonicNanos() < at) {
-    }
     change = Ticker.changes(change);
     UnlockShared();
   }
