@@ -33,6 +33,14 @@ struct FilesState {
   int lock_handle = -1;
   uint64_t lock_device = 0, lock_inode = 0;  // the file locked
   bool lock_lost = false;  // the lock's name came to name another file
+  // The contest directory's names as last listed, so that finding a name
+  // without regard to case costs no listing of the directory on every
+  // write. Listed again when a name the list gives is gone (another program
+  // renamed or removed the file) and whenever the whole directory is
+  // matched against a pattern.
+  bool names_listed = false;
+  std::vector<std::string> names;
+  FileStatus listed_directory;  // the directory as it was when listed
 };
 FilesState FilesModule;
 
@@ -158,6 +166,88 @@ void CopyPath(char* buf, const std::string& path) {
   buf[n] = '\0';
 }
 
+void ListNames() {
+  Files* files = FilesModule.files;
+  files->Status(FilesModule.directory, &FilesModule.listed_directory);
+  FilesModule.names = files->List(FilesModule.directory);
+  FilesModule.names_listed = true;
+}
+
+// Whether an entry may have come or gone since the listing: the directory's
+// times move with every entry made, renamed or removed in it. A listing
+// made while they could still stand (or of a directory that gave no status)
+// is taken as out of date.
+bool DirectoryChanged() {
+  const FileStatus& then = FilesModule.listed_directory;
+  if (then.kind != kKindDirectory || !then.settled)
+    return true;
+  FileStatus now;
+  FilesModule.files->Status(FilesModule.directory, &now);
+  return now.kind != kKindDirectory || now.inode != then.inode ||
+         now.device != then.device || now.modified_ns != then.modified_ns ||
+         now.changed_ns != then.changed_ns;
+}
+
+void ForgetNames() {
+  FilesModule.names_listed = false;
+  FilesModule.names.clear();
+}
+
+// The entry of the last listing that `wanted` names: an exact match wins
+// over a case match; "" when there is none.
+const std::string* ListedName(const std::string& wanted) {
+  const std::string* found = nullptr;
+  for (const std::string& entry : FilesModule.names) {
+    if (strcasecmp(entry.c_str(), wanted.c_str()) != 0)
+      continue;
+    if (entry == wanted)
+      return &entry;
+    if (!found)
+      found = &entry;
+  }
+  return found;
+}
+
+std::string NameOf(const std::string& path) {
+  return path.substr(path.rfind('/') + 1);
+}
+
+// The program made a file at `path` of the contest directory.
+void NoteCreated(const std::string& path) {
+  if (FolderOf(path) != FilesModule.directory || !FilesModule.names_listed)
+    return;
+  std::string name = NameOf(path);
+  const std::string* listed = ListedName(name);
+  if (!listed || *listed != name)
+    FilesModule.names.push_back(name);
+}
+
+void NoteRemoved(const std::string& path) {
+  if (FolderOf(path) != FilesModule.directory)
+    return;
+  std::string name = NameOf(path);
+  std::vector<std::string>& names = FilesModule.names;
+  names.erase(std::remove(names.begin(), names.end(), name), names.end());
+}
+
+// The path of `name` with its status. A name not found where the last
+// listing puts it is looked for in a new listing when the directory has
+// changed since: another program may have renamed the file, or put one of
+// that name in another case.
+std::string FindContestFile(std::string_view name, FileStatus* st) {
+  std::string path = ContestPath(name);
+  FilesModule.files->Status(path, st);
+  if (st->kind != kKindMissing)
+    return path;
+  if (!DirectoryChanged() && !ListedName(NameOf(path)))
+    return path;
+  ListNames();
+  std::string again = ContestPath(name);
+  if (again != path)
+    FilesModule.files->Status(again, st);
+  return again;
+}
+
 void FilesExitCleanup() {
   Files* files = FilesModule.files;
   if (!files)
@@ -204,17 +294,18 @@ void GiveToFolderOwner(int handle, const std::string& folder) {
 }
 
 // Every write checks the lock first, so that a copy started after the lock
-// file was removed never has a second writer beside it. *st is the file's
-// status: missing, or a regular file that no other user's link leads to.
-int CheckBeforeWrite(const std::string& path, FileStatus* st,
+// file was removed never has a second writer beside it. *path is where the
+// file of `name` is, *st its status: missing, or a regular file that no
+// other user's link leads to.
+int CheckBeforeWrite(std::string_view name, std::string* path, FileStatus* st,
                      std::string* err) {
-  FilesModule.files->Status(path, st);
+  *path = FindContestFile(name, st);
   if (st->kind != kKindMissing && st->kind != kKindRegular) {
     return CheckKind(*st, err);
   }
   if (int rc = CheckContestLock(err))
     return rc;
-  return RefuseForeignLink(path, *st, err);
+  return RefuseForeignLink(*path, *st, err);
 }
 
 bool ProcessGone(const std::string& digits) {
@@ -284,9 +375,9 @@ int CreateTemp(const std::string& target, uint32_t mode, int* handle,
 int WriteAtEnd(std::string_view name, const uint64_t* offset,
                std::string_view data, std::string* err) {
   Files* files = FilesModule.files;
-  std::string path = ContestPath(name);
   FileStatus st;
-  if (int rc = CheckBeforeWrite(path, &st, err))
+  std::string path;
+  if (int rc = CheckBeforeWrite(name, &path, &st, err))
     return rc;
   bool created = st.kind == kKindMissing;
   // The file the links name, opened without following one: a link put at
@@ -323,8 +414,10 @@ int WriteAtEnd(std::string_view name, const uint64_t* offset,
   if (rc != kFileOk)
     return Failed(rc, "close", "", detail, err);
   // The new name is in the folder, which is flushed apart from the file.
-  if (created)
+  if (created) {
+    NoteCreated(target);
     files->FlushDirectory(FolderOf(target));
+  }
   return kFileOk;
 }
 
@@ -338,6 +431,7 @@ void FilesInit(Files* files) {
     FilesModule.temp_pending = 0;
   }
   FilesModule.files = files;
+  ForgetNames();
   AddExitCleanup(FilesExitCleanup);
 }
 
@@ -349,36 +443,28 @@ void FilesReset() {
   FilesModule.lock_lost = false;
   FilesModule.temp_pending = 0;
   FilesModule.lock_handle = -1;
+  ForgetNames();
 }
 
 void FilesSetDirectory(const std::string& dir) {
   FilesModule.directory = dir;
+  ForgetNames();
 }
 const std::string& FilesDirectory() {
   return FilesModule.directory;
 }
 
 std::string ContestPath(std::string_view name) {
+  if (!FilesModule.names_listed)
+    ListNames();
   std::string wanted(name);
-  std::string exact;
-  for (const std::string& entry :
-       FilesModule.files->List(FilesModule.directory)) {
-    if (strcasecmp(entry.c_str(), wanted.c_str()) == 0) {
-      if (entry == wanted) {  // an exact match wins over a case match
-        exact = entry;
-        break;
-      }
-      if (exact.empty())
-        exact = entry;
-    }
-  }
-  if (!exact.empty())
-    wanted = exact;
+  if (const std::string* listed = ListedName(wanted))
+    return FilesModule.directory + "/" + *listed;
   return FilesModule.directory + "/" + wanted;
 }
 
 void ContestFileStatus(std::string_view name, FileStatus* st) {
-  FilesModule.files->Status(ContestPath(name), st);
+  FindContestFile(name, st);
 }
 
 void PathStatus(const std::string& path, FileStatus* st) {
@@ -399,9 +485,8 @@ int64_t FileSize(std::string_view name) {
 
 int CheckContestFile(std::string_view name, bool writing, std::string* err) {
   Files* files = FilesModule.files;
-  std::string path = ContestPath(name);
   FileStatus st;
-  files->Status(path, &st);
+  std::string path = FindContestFile(name, &st);
   std::string detail;
   if (st.kind == kKindMissing) {
     if (!writing)
@@ -437,9 +522,8 @@ int CheckContestFile(std::string_view name, bool writing, std::string* err) {
 int ReadWholeFile(std::string_view name, size_t max_bytes, std::string* data,
                   std::string* err) {
   Files* files = FilesModule.files;
-  std::string path = ContestPath(name);
   FileStatus st;
-  files->Status(path, &st);
+  std::string path = FindContestFile(name, &st);
   if (int rc = CheckKind(st, err))
     return rc;
   if (static_cast<uint64_t>(st.size) > max_bytes) {
@@ -477,9 +561,8 @@ int ReadTextLines(std::string_view name, size_t max_lines,
                   size_t max_line_length, std::vector<std::string>* lines,
                   std::string* err) {
   Files* files = FilesModule.files;
-  std::string path = ContestPath(name);
   FileStatus st;
-  files->Status(path, &st);
+  std::string path = FindContestFile(name, &st);
   if (int rc = CheckKind(st, err))
     return rc;
   int handle = -1;
@@ -507,9 +590,9 @@ int ReadTextLines(std::string_view name, size_t max_lines,
 int ReplaceFile(std::string_view name, std::string_view data,
                 std::string* err) {
   Files* files = FilesModule.files;
-  std::string path = ContestPath(name);
   FileStatus st;
-  if (int rc = CheckBeforeWrite(path, &st, err))
+  std::string path;
+  if (int rc = CheckBeforeWrite(name, &path, &st, err))
     return rc;
   bool existed = st.kind == kKindRegular;
   // A link is followed: the file it names is replaced in its own folder,
@@ -547,6 +630,8 @@ int ReplaceFile(std::string_view name, std::string_view data,
     return Failed(rc, op, tmp, detail, err);
   }
   FilesModule.temp_pending = 0;
+  if (!existed)
+    NoteCreated(target);
   files->FlushDirectory(FolderOf(target));
   return kFileOk;
 }
@@ -567,14 +652,20 @@ int RemoveFile(std::string_view name, std::string* err) {
     return rc;
   std::string detail;
   int rc = FilesModule.files->Remove(path.c_str(), &detail);
+  if (rc == kErrFileNotFound) {
+    ListNames();  // renamed meanwhile
+    path = ContestPath(name);
+    rc = FilesModule.files->Remove(path.c_str(), &detail);
+  }
+  if (rc == kFileOk)
+    NoteRemoved(path);
   return rc == kFileOk ? kFileOk : Failed(rc, "delete", "", detail, err);
 }
 
 int LockContest(std::string_view name, std::string* err) {
   Files* files = FilesModule.files;
-  std::string path = ContestPath(name);
   FileStatus st;
-  files->Status(path, &st);
+  std::string path = FindContestFile(name, &st);
   if (int rc = RefuseForeignLink(path, st, err))
     return rc;
   int handle = -1;
@@ -646,8 +737,8 @@ std::vector<std::string> SplitTextLines(std::string_view data) {
 std::vector<std::string> MatchingNames(std::string_view pattern) {
   std::vector<std::string> names;
   std::string pat(pattern);
-  for (const std::string& entry :
-       FilesModule.files->List(FilesModule.directory)) {
+  ListNames();
+  for (const std::string& entry : FilesModule.names) {
     if (WildMatch(pat.c_str(), entry.c_str()))
       names.push_back(entry);
   }
@@ -663,7 +754,9 @@ void RemoveStaleTemporaries(std::string_view base_name,
     // What follows the extension is the writer's pid, "-" and a count.
     std::string target = entry.substr(0, entry.find('.', base.size() + 1));
     if (!TemporaryOf(entry, target).empty()) {
-      files->Remove((FilesModule.directory + "/" + entry).c_str(), nullptr);
+      std::string path = FilesModule.directory + "/" + entry;
+      if (files->Remove(path.c_str(), nullptr) == kFileOk)
+        NoteRemoved(path);
     }
   }
   // The files that links name are replaced in their own folders, where the

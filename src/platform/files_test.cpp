@@ -67,6 +67,55 @@ TEST_F(FilesTest, NamesAreFoundWithoutRegardToCase) {
   EXPECT_EQ(ReadWholeFile("missing.log", 100, &data), kErrFileNotFound);
 }
 
+// Counts the listings of the contest directory.
+class CountingFiles : public LinuxFiles {
+ public:
+  std::vector<std::string> List(const std::string& dir) override {
+    ++listings;
+    return LinuxFiles::List(dir);
+  }
+  int listings = 0;
+};
+
+TEST_F(FilesTest, NamesAreListedOnceAndAgainOnlyWhenOneIsGone) {
+  CountingFiles files;
+  FilesInit(&files);
+  WriteFile("zawody.log", "");
+  WriteFile("HF.DAT", "");
+  for (int n = 0; n < 20; ++n) {
+    ASSERT_EQ(WriteFileAt("ZAWODY.LOG", n * 4, "rec" + std::to_string(n % 10)),
+              kFileOk);
+    ASSERT_EQ(AppendToFile("HF.DAT", "x"), kFileOk);
+    ASSERT_TRUE(FileExists("zawody.LOG"));
+  }
+  EXPECT_EQ(files.listings, 1) << "one listing for every write";
+  EXPECT_EQ(ReadFile("zawody.log").substr(0, 8), "rec0rec1");
+  // Another program renames the file: the next record goes where it is
+  // now, and no second file appears under the old name.
+  ASSERT_EQ(rename(Path("zawody.log").c_str(), Path("Zawody.Log").c_str()), 0);
+  ASSERT_EQ(WriteFileAt("ZAWODY.LOG", 80, "rec20"), kFileOk);
+  EXPECT_EQ(ReadFile("Zawody.Log").substr(76), "rec9rec20");
+  EXPECT_FALSE(Exists("zawody.log"));
+  EXPECT_FALSE(Exists("ZAWODY.LOG"));
+  EXPECT_EQ(files.listings, 2);
+  // One copied in meanwhile under another case is found, and a file the
+  // program makes is known without a new listing.
+  WriteFile("new.cfg", "rules");
+  EXPECT_TRUE(FileExists("NEW.CFG"));
+  ASSERT_EQ(ReplaceFile("MADE.PAR", "par"), kFileOk);
+  int listed = files.listings;
+  EXPECT_EQ(ContestPath("made.par"), Path("MADE.PAR"));
+  EXPECT_EQ(ContestPath("new.CFG"), Path("new.cfg"));
+  EXPECT_EQ(files.listings, listed);
+  // A removed one is found missing and made again under its own name.
+  ASSERT_EQ(RemoveFile("MADE.PAR"), kFileOk);
+  EXPECT_FALSE(FileExists("MADE.PAR"));
+  ASSERT_EQ(remove(Path("Zawody.Log").c_str()), 0);
+  ASSERT_EQ(WriteFileAt("ZAWODY.LOG", 0, "rec0"), kFileOk);
+  EXPECT_EQ(ReadFile("ZAWODY.LOG"), "rec0");
+  FilesInit(&files_);
+}
+
 TEST_F(FilesTest, RecordsAreWrittenAtTheirOffset) {
   ASSERT_EQ(WriteFileAt("T.LOG", 0, "aaaa"), kFileOk);  // created
   ASSERT_EQ(WriteFileAt("T.LOG", 4, "bb"), kFileOk);    // appended
