@@ -88,10 +88,11 @@ void BM_DrawStatistics(benchmark::State& state) {
   Setup setup(kMultExchange);
   RescoreLog();
   for (auto _ : state) {
-    // What the column costs after each logged QSO: the recount and the
+    // What the column costs after each logged QSO: counting it and the
     // drawing.
-    ShowRecountedStatistics();
-    benchmark::DoNotOptimize(Statistics.longest_distance);
+    RecountSlot(kQsos);
+    ShowStatistics();
+    benchmark::DoNotOptimize(Counters.modes[kModeSsb].points_total);
   }
   state.counters["qsos"] = kQsos;
 }

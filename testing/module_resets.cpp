@@ -33,7 +33,6 @@
 #include "rules/locator.h"
 #include "rules/multipliers.h"
 #include "rules/scoring.h"
-#include "rules/statistics.h"
 #include "ui/line_editor.h"
 #include "ui/screen_toolkit.h"
 
@@ -57,7 +56,6 @@ void ResetAllModules() {
   ScoringReset();
   PrintedLogReset();
   MultipliersReset();
-  StatisticsReset();
   KeyerStateReset();
   CwKeyerReset();
   ScreenSaverReset();

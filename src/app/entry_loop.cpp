@@ -275,10 +275,13 @@ void CompleteQso() {
       AppendToSendBuffer(Params.messages[3]);
     }
   }
+  // A correction was counted with the re-scoring of the log.
+  if (new_qso)
+    RecountSlot(Log.current);
   ++Log.current;
   if (Log.current > Log.next_qso)
     Log.next_qso = Log.current;
-  ShowRecountedStatistics();
+  ShowStatistics();
   Log.current_row = Log.current_row >= 8 ? 9 : Log.current_row + 1;
   Editors.is_duplicate = false;
   Editors.message_sent = false;

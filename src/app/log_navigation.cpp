@@ -171,9 +171,9 @@ void EditTimeDate() {
 
 void KeepLoggedChanges(bool rescore) {
   if (rescore) {
-    RescoreLog();
+    RescoreLog();  // counts the log again too
     ShowRescoredLines();
-    ShowRecountedStatistics();
+    ShowStatistics();
   }
   WriteChangedRecords();
 }

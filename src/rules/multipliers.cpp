@@ -82,11 +82,13 @@ bool IsSpecialMultiplierName(const std::string& part) {
 std::string DistinguishedMultiplier(const std::string& text,
                                     BandMultipliers* list) {
   std::string result;
+  int filled = 0;
+  while (filled < kMaxMultipliersPerBand && !list->entries[filled].empty())
+    ++filled;
   for (const std::string& d : Rules.distinguished) {
-    if (d != text || list->count >= kMaxMultipliersPerBand)
+    if (d != text || filled >= kMaxMultipliersPerBand)
       continue;
-    ++list->count;
-    list->entries[list->count - 1] = text;
+    list->entries[filled++] = text;
     result = text;
   }
   return result;
@@ -237,10 +239,8 @@ bool IsNewDxcc(const QsoRecord& r, const std::string& name, bool record) {
     if (entry == name)
       return false;  // an empty name meets the first gap
     if (entry.empty()) {
-      if (record) {
-        ++list->count;
+      if (record)
         entry = name;
-      }
       return true;
     }
   }

@@ -13,9 +13,9 @@ struct QsoRecord;
 constexpr int kMaxMultipliersPerBand = 400;
 
 // The multipliers of one band. `entries` fill from index 0 without gaps;
-// the first empty entry ends the list. `count` is raised by the
-// distinguished strings and the DXCC field and recounted from the log by
-// the statistics panel.
+// the first empty entry ends the list. `count` is the number of the band's
+// QSOs that hold a multiplier, kept by the scoring's counts as QSOs are
+// logged and changed.
 struct BandMultipliers {
   std::string entries[kMaxMultipliersPerBand];
   uint16_t count = 0;

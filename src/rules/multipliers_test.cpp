@@ -85,10 +85,9 @@ TEST_F(MultipliersTest, DistinguishedStringsCountEveryTime) {
   EXPECT_EQ(Earn("A2", "KR"), "KR");
   EXPECT_EQ(Earn("A3", "KRA"), "");
   EXPECT_EQ(Earn("A4", "WA", 3), "WA");
-  EXPECT_EQ(Multipliers.bands[2].count, 2);
   EXPECT_EQ(MultiplierEntryCount(2), 2);
   EXPECT_EQ(Multipliers.bands[2].entries[1], "KR");
-  EXPECT_EQ(Multipliers.bands[3].count, 1);
+  EXPECT_EQ(MultiplierEntryCount(3), 1);
 }
 
 TEST_F(MultipliersTest, AFullBandListCreditsNoMore) {
@@ -102,9 +101,8 @@ TEST_F(MultipliersTest, AFullBandListCreditsNoMore) {
   Rules.multiplier_field = kMultExchange;
   Rules.distinguished_on = true;
   Rules.distinguished = {"KR"};
-  Multipliers.bands[2].count = kMaxMultipliersPerBand;
   EXPECT_EQ(Earn("A1", "KR"), "");
-  EXPECT_EQ(Multipliers.bands[2].count, kMaxMultipliersPerBand);
+  EXPECT_EQ(MultiplierEntryCount(2), kMaxMultipliersPerBand);
 }
 
 TEST_F(MultipliersTest, DxccLongestPrefixWinsThenFileOrder) {
@@ -137,7 +135,7 @@ TEST_F(MultipliersTest, DxccLongestPrefixWinsThenFileOrder) {
   EXPECT_EQ(points, 4);
   EXPECT_EQ(Earn("DL3AA", "", 3, kModeCw, &points, true), "DL");
   EXPECT_EQ(points, 0) << "the special points stand";
-  EXPECT_EQ(Multipliers.bands[2].count, 1);
+  EXPECT_EQ(MultiplierEntryCount(2), 1);
 }
 
 TEST_F(MultipliersTest, UnknownPrefixScoresNothingAndIsReported) {
@@ -147,7 +145,7 @@ TEST_F(MultipliersTest, UnknownPrefixScoresNothingAndIsReported) {
   EXPECT_EQ(Earn("K1ABC", "", 2, kModeCw, &points), "");
   EXPECT_EQ(points, 0);
   EXPECT_TRUE(unknown_prefix_);
-  EXPECT_EQ(Multipliers.bands[2].count, 0);
+  EXPECT_EQ(MultiplierEntryCount(2), 0);
   EXPECT_EQ(Earn("SP1ABC", "", 2, kModeCw, &points), "SP");
   EXPECT_FALSE(unknown_prefix_);
   Rules.multiplier_field = kMultCall;
@@ -197,10 +195,9 @@ TEST_F(MultipliersTest, IsNewDxccRecordsOnlyWhenAsked) {
   EXPECT_TRUE(IsNewDxcc(q, "SP", true));
   EXPECT_FALSE(IsNewDxcc(q, "SP", true));
   EXPECT_FALSE(IsNewDxcc(q, "", true));
-  EXPECT_EQ(Multipliers.bands[4].count, 1);
+  EXPECT_EQ(MultiplierEntryCount(4), 1);
   ClearMultipliers();
   EXPECT_EQ(MultiplierEntryCount(4), 0);
-  EXPECT_EQ(Multipliers.bands[4].count, 0);
 }
 
 }  // namespace

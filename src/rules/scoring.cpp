@@ -1,6 +1,7 @@
 #include "rules/scoring.h"
 
 #include <cstdio>
+#include <map>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -15,6 +16,51 @@
 CounterTable Counters;
 
 namespace {
+
+// What one slot added to the kept counts when it was last counted.
+struct SlotCount {
+  bool counted = false;
+  bool multiplier = false;  // on a known band
+  int8_t band = 0;
+  int8_t mode = 0;
+  int16_t points = 0;
+};
+// The slots as counted, and how many of them hold each positive number of
+// points: the highest of those is the longest distance, and a maximum
+// cannot be taken back by subtraction when its QSO changes.
+struct KeptCountState {
+  std::vector<SlotCount> slots;
+  std::map<int, int> points_held;
+};
+KeptCountState Kept;
+
+SlotCount CountOf(const QsoRecord& r) {
+  SlotCount c;
+  c.counted = true;
+  c.band = static_cast<int8_t>(BandFromLabel(r.band.Get()));
+  c.mode = static_cast<int8_t>(ModeFromLetter(r.mode.Get()));
+  c.multiplier = !r.multiplier.Empty() && c.band != 0;
+  c.points = r.points;
+  return c;
+}
+
+// Adds the slot's count to the kept ones (step 1) or takes it back (-1).
+void AddCount(const SlotCount& c, int step) {
+  if (c.multiplier)
+    Multipliers.bands[c.band].count =
+        static_cast<uint16_t>(Multipliers.bands[c.band].count + step);
+  if (c.mode != 0) {
+    ModeCounter& m = Counters.modes[c.mode];
+    m.qso_count = static_cast<uint16_t>(m.qso_count + step);
+    m.points_total += step * c.points;
+  }
+  if (c.points > 0) {
+    int& held = Kept.points_held[c.points];
+    held += step;
+    if (held == 0)
+      Kept.points_held.erase(c.points);
+  }
+}
 
 // The special stations by pattern length, in list order, while the whole
 // log is scored: a pattern matches only calls of its own length.
@@ -113,6 +159,7 @@ bool DupeRuleHolds(const QsoRecord& earlier, const std::string& band_label,
 void ScoringReset() {
   Counters = CounterTable{};
   Stations = StationIndex{};
+  Kept = KeptCountState{};
 }
 
 bool SpecialStationPoints(const std::string& call, int mode, int16_t* points) {
@@ -143,10 +190,7 @@ QsoScore ScoreQso(bool is_duplicate) {
   score.unknown_prefix =
       ScoreRecord(&r, Current.current_band, mode, is_duplicate);
   r.number.Set(SlotNumberText(Log.current));
-  if (Log.current == Log.next_qso) {
-    if (mode >= kModeSsb && mode <= kModeFm)
-      Counters.modes[mode].points_total += r.points;
-  } else {
+  if (Log.current != Log.next_qso) {
     // A correction can make a later QSO a duplicate of this one, or free
     // it; the whole log is scored again.
     score.latest_band = RescoreLog();
@@ -160,8 +204,6 @@ int RescoreLog() {
   if (Rules.multiplier_field == kMultDxcc)
     BeginDxccIndex();
   BuildStationIndex();
-  for (ModeCounter& c : Counters.modes)
-    c.points_total = 0;
   // Earlier slots by normalised call, so each QSO is compared only with
   // the QSOs of the same station.
   std::unordered_map<std::string, std::vector<int>> by_call;
@@ -181,8 +223,6 @@ int RescoreLog() {
     }
     earlier.push_back(i);
     ScoreRecord(&r, band, mode, duplicate);
-    if (mode >= kModeSsb && mode <= kModeFm)
-      Counters.modes[mode].points_total += r.points;
     last_band = band;
   }
   EndDxccIndex();
@@ -191,26 +231,61 @@ int RescoreLog() {
   return last_band;
 }
 
-int RecountLog(int next_qso) {
-  for (ModeCounter& c : Counters.modes)
-    c = ModeCounter{};
-  for (int b = 1; b <= kBandCount; ++b)
-    Multipliers.bands[b].count = 0;
-  int highest = 0;
+LogCounts CountLog(int next_qso) {
+  LogCounts counts;
   for (int i = 1; i < next_qso; ++i) {
     const QsoRecord& r = Slot(i);
     int band = BandFromLabel(r.band.Get());
     if (!r.multiplier.Empty() && band != 0)
-      ++Multipliers.bands[band].count;
+      ++counts.band_multipliers[band];
     int mode = ModeFromLetter(r.mode.Get());
     if (mode != 0) {
-      ++Counters.modes[mode].qso_count;
-      Counters.modes[mode].points_total += r.points;
+      ++counts.modes[mode].qso_count;
+      counts.modes[mode].points_total += r.points;
     }
-    if (r.points > highest)
-      highest = r.points;
+    if (r.points > counts.highest_points)
+      counts.highest_points = r.points;
   }
-  return highest;
+  return counts;
+}
+
+LogCounts KeptCounts() {
+  LogCounts counts;
+  for (int m = 0; m < 4; ++m)
+    counts.modes[m] = Counters.modes[m];
+  for (int b = 1; b <= kBandCount; ++b)
+    counts.band_multipliers[b] = Multipliers.bands[b].count;
+  if (!Kept.points_held.empty())
+    counts.highest_points = Kept.points_held.rbegin()->first;
+  return counts;
+}
+
+int RecountLog(int next_qso) {
+  LogCounts counts = CountLog(next_qso);
+  for (int m = 0; m < 4; ++m)
+    Counters.modes[m] = counts.modes[m];
+  for (int b = 1; b <= kBandCount; ++b)
+    Multipliers.bands[b].count = counts.band_multipliers[b];
+  Kept.slots.assign(static_cast<size_t>(next_qso > 0 ? next_qso : 0),
+                    SlotCount{});
+  Kept.points_held.clear();
+  for (int i = 1; i < next_qso; ++i) {
+    SlotCount c = CountOf(Slot(i));
+    Kept.slots[static_cast<size_t>(i)] = c;
+    if (c.points > 0)
+      ++Kept.points_held[c.points];
+  }
+  return counts.highest_points;
+}
+
+void RecountSlot(int slot) {
+  size_t i = static_cast<size_t>(slot);
+  if (Kept.slots.size() <= i)
+    Kept.slots.resize(i + 1);
+  if (Kept.slots[i].counted)
+    AddCount(Kept.slots[i], -1);
+  Kept.slots[i] = CountOf(Slot(slot));
+  AddCount(Kept.slots[i], 1);
 }
 
 DupeCheck FindDuplicates(const std::string& call, const std::string& band_label,

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "contest/band_mode.h"
 #include "rules/call_match.h"
 
 struct QsoRecord;
@@ -64,10 +65,29 @@ QsoScore ScoreQso(bool is_duplicate);
 // the points totals. Returns the band of the last QSO (0 for none or an
 // unknown label), which the caller makes the current band.
 int RescoreLog();
-// Recounts slots 1 to next_qso - 1: each mode's QSOs and points, and each
-// band's multiplier count as the QSOs of the band with a multiplier.
-// Returns the highest points of any QSO (the longest distance on VHF).
+// What the logged QSOs add up to: each mode's QSOs and points (a damaged
+// mode letter counts in none), each band's QSOs with a multiplier (a
+// damaged band label in none), and the highest points of any QSO (the
+// longest distance on VHF), never below 0.
+struct LogCounts {
+  ModeCounter modes[4];
+  uint16_t band_multipliers[kBandCount + 1] = {};
+  int highest_points = 0;
+};
+// Counts slots 1 to next_qso - 1 from their records; changes nothing.
+LogCounts CountLog(int next_qso);
+// The counts as kept: Counters, the bands' multiplier counts and the
+// highest points of the slots counted so far.
+LogCounts KeptCounts();
+// Recounts slots 1 to next_qso - 1 into Counters and each band's multiplier
+// count, and forgets every slot counted before. Returns the highest points.
 int RecountLog(int next_qso);
+// Counts one slot again from its record, without a look at the others: what
+// it added when it was last counted is taken back and what it holds now is
+// added (a slot not counted yet only adds). Call it when a QSO is logged,
+// or changed without the log being re-scored; the kept counts then are what
+// RecountLog gives.
+void RecountSlot(int slot);
 // The logged slots (1 to next_qso - 1) whose call contains the fragment, in
 // log order; none for an empty fragment.
 std::vector<int> PartialMatches(const std::string& fragment);

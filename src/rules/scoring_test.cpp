@@ -1,5 +1,6 @@
 #include "rules/scoring.h"
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -15,7 +16,7 @@ namespace {
 class ScoringTest : public LoggedQsosTest {
  protected:
   // Enters a new QSO the way the entry line does: the dupe check when the
-  // call is complete, scoring when the line is.
+  // call is complete, scoring and counting when the line is.
   QsoRecord& Enter(const std::string& call, int band, int mode,
                    const std::string& exchange = "") {
     SwitchBand(band);
@@ -31,6 +32,7 @@ class ScoringTest : public LoggedQsosTest {
       ++dupes_;
     q.exchange.Set(exchange);
     marked_ = ScoreQso(dupe).multiplier;
+    RecountSlot(Log.current);
     ++Log.current;
     Log.next_qso = Log.current;
     return q;
@@ -372,6 +374,97 @@ TEST_F(ScoringTest, GarbageRecordsAreScoredWithoutHarm) {
     EXPECT_LE(sum, kMaxLogCapacity - 1) << field;
     FindDuplicates(Slot(5).call.Get(), Slot(5).band.Get(), Slot(5).mode.Get());
     PartialMatches("A");
+  }
+}
+
+std::string CountsText(const LogCounts& c) {
+  std::string text;
+  for (int m = kModeSsb; m <= kModeFm; ++m) {
+    text += "mode " + std::to_string(m) + ": " +
+            std::to_string(c.modes[m].qso_count) + " QSOs " +
+            std::to_string(c.modes[m].points_total) + " points\n";
+  }
+  for (int b = 1; b <= kBandCount; ++b) {
+    text += "band " + std::to_string(b) + ": " +
+            std::to_string(c.band_multipliers[b]) + " multipliers\n";
+  }
+  return text + "highest " + std::to_string(c.highest_points) + "\n";
+}
+
+// A long log made of every kind of change, seeded: after each step the
+// counts kept as QSOs come and change are those a count of the whole log
+// gives.
+TEST_F(ScoringTest, KeptCountsAreThoseOfAFullCountAfterEveryStep) {
+  static const struct {
+    MultiplierField field;
+    bool distinguished;
+  } cases[] = {
+      {kMultExchange, false},
+      {kMultCall, false},
+      {kMultDxcc, false},
+      {kMultExchange, true},
+  };
+  const std::vector<std::string> calls = {"SP1ABC", "SP2XYZ", "DL1AA",
+                                          "OK2ZZ",  "SP3Q",   "DL2BB"};
+  const std::vector<std::string> exchanges = {"KRA",    "WAW", "KO00AA",
+                                              "JO91BB", "WAA", ""};
+  ASSERT_TRUE(SetOwnLocator("JO90AA"));
+  for (const auto& c : cases) {
+    ScoringReset();
+    ClearMultipliers();
+    AllocateLog(kMaxLogCapacity);
+    Rules.multiplier_field = c.field;
+    Rules.multiplier_length = 2;
+    Rules.distinguished_on = c.distinguished;
+    Rules.distinguished = {"KR", "WA"};
+    Rules.dxcc_table = {
+        {"2", "SP", "SP"}, {"4", "DL", "DL"}, {"3", "O*", "O*"}};
+    std::mt19937 random(1234 + c.field);
+    auto pick = [&](int n) {
+      return static_cast<int>(random() % static_cast<unsigned>(n));
+    };
+    for (int step = 0; step < 1000 && Log.next_qso < kMaxLogCapacity; ++step) {
+      int logged = Log.next_qso - 1;
+      int kind = logged < 3 ? 0 : pick(10);
+      std::string what;
+      if (kind < 5) {
+        what = "a new QSO";
+        Enter(calls[pick(6)], 1 + pick(kBandCount), 1 + pick(3),
+              exchanges[pick(6)]);
+      } else if (kind < 7) {
+        // Corrected on the entry line: the log is scored again.
+        what = "a correction";
+        int slot = 1 + pick(logged);
+        Log.current = slot;
+        QsoRecord& q = Slot(slot);
+        q.call.Set(calls[pick(6)]);
+        q.band.Set(BandLabel(1 + pick(kBandCount)));
+        q.mode.Set(ModeLetter(1 + pick(3)));
+        q.exchange.Set(exchanges[pick(6)]);
+        SwitchBand(BandFromLabel(q.band.Get()));
+        SetCurrentMode(ModeFromLetter(q.mode.Get()));
+        ScoreQso(
+            FindDuplicates(q.call.Get(), q.band.Get(), q.mode.Get()).duplicate);
+        Log.current = Log.next_qso;
+      } else {
+        // A record changed or added on its own, as one received from
+        // another station: any band and mode, damaged labels, any points.
+        bool added = kind == 9;
+        int slot = added ? Log.next_qso : 1 + pick(logged);
+        QsoRecord& q = added ? Logged(calls[pick(6)], 1, kModeCw) : Slot(slot);
+        what = added ? "a received QSO" : "a changed record";
+        q.band.Set(pick(8) == 0 ? "X" : BandLabel(1 + pick(kBandCount)));
+        q.mode.Set(pick(8) == 0 ? "Z" : ModeLetter(1 + pick(3)));
+        q.points = static_cast<int16_t>(pick(4) == 0 ? pick(2000) : pick(5));
+        q.multiplier.Set(pick(2) == 0 ? "" : "KR");
+        RecountSlot(slot);
+      }
+      std::string kept = CountsText(KeptCounts());
+      std::string full = CountsText(CountLog(Log.next_qso));
+      ASSERT_EQ(kept, full)
+          << "after " << what << ", step " << step << ", field " << c.field;
+    }
+    EXPECT_GT(Log.next_qso, 250) << "a long log";
   }
 }
 

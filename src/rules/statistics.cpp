@@ -7,16 +7,8 @@
 #include "rules/multipliers.h"
 #include "rules/scoring.h"
 
-StatisticsState Statistics;
-
-void StatisticsReset() {
-  Statistics = StatisticsState{};
-}
-
 void RecountStatistics(int next_qso) {
-  int highest = RecountLog(next_qso);
-  Statistics.longest_distance =
-      static_cast<uint16_t>(highest > 0 ? highest : 0);
+  RecountLog(next_qso);
 }
 
 StatisticsRecord CollectStatistics(int next_qso) {
@@ -28,7 +20,7 @@ StatisticsRecord CollectStatistics(int next_qso) {
     s.points += Counters.modes[mode].points_total;
   }
   s.qsos = next_qso - 1;
-  s.longest_distance = Statistics.longest_distance;
+  s.longest_distance = KeptCounts().highest_points;
   if (s.band >= 1 && s.band <= kBandCount)
     s.multipliers = Multipliers.bands[s.band].count;
   int32_t time = WorkingTime.load();

@@ -7,21 +7,14 @@
 
 #include "rules/scoring.h"
 
-struct StatisticsState {
-  uint16_t longest_distance = 0;  // the highest points of any logged QSO
-};
-extern StatisticsState Statistics;
-
-void StatisticsReset();
-
 // What the column shows, as numbers.
 struct StatisticsRecord {
   int band = 0;  // the current band, whose label and multipliers are shown
   int mode = 0;  // the current mode, whose row is highlighted
-  ModeCounter modes[4];  // 1 SSB, 2 CW, 3 FM; 0 unused
-  int qsos = 0;          // logged QSOs, damaged modes too
-  long points = 0;       // the sum of the three modes' points
-  int longest_distance = 0;
+  ModeCounter modes[4];      // 1 SSB, 2 CW, 3 FM; 0 unused
+  int qsos = 0;              // logged QSOs, damaged modes too
+  long points = 0;           // the sum of the three modes' points
+  int longest_distance = 0;  // the highest points of any logged QSO
   int multipliers = 0;       // the current band's
   int32_t working_time = 0;  // user ticks, never below 0
   bool database_on = false;
@@ -33,8 +26,9 @@ struct StatisticsRecord {
 };
 
 // Recounts slots 1 to next_qso - 1 into Counters, the bands' multiplier
-// counts and the longest distance: run wherever the log changed.
+// counts and the longest distance: at start-up and after the log was
+// re-scored. A QSO logged or changed on its own is counted by RecountSlot.
 void RecountStatistics(int next_qso);
-// The column's numbers for a log of next_qso - 1 QSOs, from the counts the
-// last RecountStatistics left; changes nothing.
+// The column's numbers for a log of next_qso - 1 QSOs, from the counts as
+// kept; changes nothing.
 StatisticsRecord CollectStatistics(int next_qso);
