@@ -29,6 +29,10 @@
 namespace {
 
 constexpr int64_t kMsNs = 1000000;
+// The shortest time between two screen updates: a human's keys come
+// further apart, while a burst (a line pasted, keys sent by another
+// program, a slow link catching up) is drawn once.
+constexpr int64_t kFrameNs = 10 * kMsNs;
 // Where the toggled Caps Lock is shown: row 1, over the clock's label.
 // The toggled Caps Lock's mark: the empty second row of the help hint, so
 // it covers neither the clock's label nor a text of the program.
@@ -449,8 +453,10 @@ void LinuxConsole::Refresh() {
   // The cells are copied under the lock and drawn without it: a draw takes
   // far longer than a tick may wait.
   assert(!SharedLockHeld());
+  refresh_due_ = false;
   if (!open_ || too_small_ || !Tty.held)
     return;
+  last_refresh_ns_ = MonotonicNs();
   DrawCells();
   bool shape_changed = false;
   PlaceCursor(&shape_changed);
@@ -464,6 +470,14 @@ void LinuxConsole::Refresh() {
       putp(s.c_str());
       std::fflush(stdout);
     }
+  }
+}
+
+void LinuxConsole::RefreshSoon() {
+  if (MonotonicNs() - last_refresh_ns_ >= kFrameNs) {
+    Refresh();
+  } else {
+    refresh_due_ = true;
   }
 }
 
@@ -541,6 +555,10 @@ void LinuxConsole::Serve(int timeout_ms, bool until_key) {
     // screen looks for the new size itself.
     if (too_small_ || !Tty.held)
       wait = wait < 0 ? kSizeCheckMs : std::min(wait, kSizeCheckMs);
+    if (refresh_due_) {
+      int frame = std::max(0, CeilMs(last_refresh_ns_ + kFrameNs - now));
+      wait = wait < 0 ? frame : std::min(wait, frame);
+    }
     // Continued in the background (bg): no SIGCONT comes when fg makes it
     // the foreground job under every shell, so it looks itself. Until
     // then its input is not read, which would stop it with SIGTTIN.
@@ -562,7 +580,7 @@ void LinuxConsole::Serve(int timeout_ms, bool until_key) {
         uint64_t count;
         ssize_t r = read(event_fd_, &count, sizeof count);
         (void)r;
-        Refresh();
+        RefreshSoon();
       }
       if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
         ReadInput((fds[0].revents & (POLLHUP | POLLERR)) != 0);
@@ -575,9 +593,13 @@ void LinuxConsole::Serve(int timeout_ms, bool until_key) {
       DecoderTimeout(&decoder_, &keys);
       QueueKeys(keys);
     }
+    // Keys that came within the frame are handled before it is drawn.
     if (until_key && !keys_.empty())
       return;
-    if (timeout_ms >= 0 && now >= deadline)
+    bool timed_out = timeout_ms >= 0 && now >= deadline;
+    if (refresh_due_ && (timed_out || now - last_refresh_ns_ >= kFrameNs))
+      Refresh();
+    if (timed_out)
       return;
   }
 }
@@ -585,7 +607,7 @@ void LinuxConsole::Serve(int timeout_ms, bool until_key) {
 bool LinuxConsole::WaitForKey(int timeout_ms) {
   if (!keys_.empty() || !open_)
     return !keys_.empty();
-  Refresh();
+  RefreshSoon();
   Serve(timeout_ms, true);
   return !keys_.empty();
 }
@@ -601,7 +623,7 @@ int LinuxConsole::TakeKey() {
 void LinuxConsole::Pause(int ms) {
   if (!open_)
     return;
-  Refresh();
+  RefreshSoon();
   Serve(ms < 0 ? 0 : ms, false);
 }
 

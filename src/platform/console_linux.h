@@ -79,6 +79,10 @@ class LinuxConsole : public Console {
   void DrawTooSmall();
   void DrawCells();
   void PlaceCursor(bool* shape_changed);
+  // Brings the screen up to date now, or, within a frame of the last
+  // update, at the end of that frame: keys that arrive meanwhile are
+  // handled first and reach the terminal in the same write.
+  void RefreshSoon();
   void BuildExitSequence();
 
   bool open_ = false;
@@ -88,6 +92,8 @@ class LinuxConsole : public Console {
   KeyDecoder decoder_;
   std::deque<int> keys_;
   int64_t last_input_ns_ = 0;
+  int64_t last_refresh_ns_ = 0;
+  bool refresh_due_ = false;  // RefreshSoon waits for the frame's end
 
   // What the terminal offers, and the modes set from it (given back by
   // end_modes_ at exit).
