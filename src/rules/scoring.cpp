@@ -1,8 +1,10 @@
 #include "rules/scoring.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -154,6 +156,17 @@ bool DupeRuleHolds(const QsoRecord& earlier, const std::string& band_label,
   return Rules.dupe_across_modes || earlier.mode.Get() == mode_letter;
 }
 
+// Whether r's call is the station `key`, a normalised call. A call without
+// a "/" is its own normal form and is compared where it lies, so the dupe
+// check builds no string for each logged QSO.
+bool IsStation(const QsoRecord& r, const std::string& key) {
+  size_t length = std::min<size_t>(r.call.length, sizeof r.call.text);
+  std::string_view call(r.call.text, length);
+  if (call.find('/') == std::string_view::npos)
+    return call == key;
+  return NormalizeCall(std::string(call)) == key;
+}
+
 }  // namespace
 
 void ScoringReset() {
@@ -296,7 +309,7 @@ DupeCheck FindDuplicates(const std::string& call, const std::string& band_label,
   // Each QSO of the same station (on VHF of the same band) is listed;
   // *found is set when it makes a dupe.
   auto consider = [&](const QsoRecord& r, EarlierQso earlier, bool* found) {
-    if (NormalizeCall(r.call.Get()) != key)
+    if (!IsStation(r, key))
       return;
     if (!check.hf && r.band.Get() != band_label)
       return;
