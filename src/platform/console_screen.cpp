@@ -1,5 +1,6 @@
 #include "platform/console_screen.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 
@@ -54,6 +55,11 @@ void LineFeed() {
   } else {
     ScrollWindowUp();
   }
+}
+
+// What WriteChar puts on the screen as it is, not as a movement or a beep.
+bool IsGlyph(char c) {
+  return c != '\r' && c != '\n' && c != '\b' && c != '\a';
 }
 
 void PutGlyph(char c) {
@@ -184,8 +190,35 @@ void WriteChar(char c) {
 }
 
 void WriteText(std::string_view text) {
-  for (char c : text)
-    WriteChar(c);
+  size_t i = 0;
+  while (i < text.size()) {
+    // A run of glyphs that ends within the row is put in under one hold of
+    // the lock, rather than one for each character.
+    size_t room =
+        static_cast<size_t>(std::max(0, WindowWidth() - Win().cursor_x + 1));
+    size_t run = 0;
+    while (i + run < text.size() && run < room && IsGlyph(text[i + run]))
+      ++run;
+    if (run < 2) {
+      WriteChar(text[i++]);
+      continue;
+    }
+    {
+      SharedGuard guard;
+      uint8_t* cell =
+          CellAt(Win().x1 + Win().cursor_x - 1, Win().y1 + Win().cursor_y - 1);
+      for (size_t k = 0; k < run; ++k) {
+        cell[2 * k] = static_cast<uint8_t>(text[i + k]);
+        cell[2 * k + 1] = Win().attr;
+      }
+    }
+    i += run;
+    Win().cursor_x += static_cast<int>(run);
+    if (Win().cursor_x > WindowWidth()) {
+      Win().cursor_x = 1;
+      LineFeed();
+    }
+  }
 }
 
 void WriteLine(std::string_view text) {

@@ -17,6 +17,9 @@ TEST_F(ConsoleScreenTest, WritesWrapAndScrollOnlyTheWindow) {
   EXPECT_EQ(CellAttr(2, 10), 0x2F);
   EXPECT_EQ(CursorColumn(), 3);
   EXPECT_EQ(CursorRow(), 2);
+  WriteText("\rZ\bYk");  // movements amid the characters of a run
+  EXPECT_EQ(CellsText(1, 11, 6), "xYk  x");
+  EXPECT_EQ(CursorColumn(), 3);
 }
 
 TEST_F(ConsoleScreenTest, CellWritesClipAtTheWindow) {
