@@ -96,8 +96,7 @@ class BenchContest {
 
   // Makes `slot` current on the last row but one and queues its Enters.
   void StartAt(int slot) {
-    Log.current = slot;
-    Log.current_row = 8;
+    PlaceLogCursor(slot, 8);
     FillEntry(&Slot(slot), slot);
     console_.PushKeys("\r\r\r\r\r");
   }
@@ -181,7 +180,7 @@ void BM_CompleteCorrection(benchmark::State& state) {
     state.ResumeTiming();
     RunEntryLine();
   }
-  if (Log.current != kFullLog + 1)
+  if (Log.current() != kFullLog + 1)
     state.SkipWithError("QSO not completed");
 }
 BENCHMARK(BM_CompleteCorrection)->Unit(benchmark::kMicrosecond);

@@ -37,7 +37,7 @@ void FillLog() {
     q.points = 0;
   }
   Log.next_qso = kQsos + 1;
-  Log.current = Log.next_qso;
+  PlaceLogCursor(Log.next_qso, Log.current_row());
 }
 
 void FullRules(MultiplierField field) {

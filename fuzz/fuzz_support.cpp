@@ -84,7 +84,7 @@ void FuzzSmallLog() {
     r.number_received.Set(std::to_string(n));
   }
   Log.next_qso = n + 1;
-  Log.current = Log.next_qso;
+  PlaceLogCursor(Log.next_qso, Log.current_row());
 }
 
 int FuzzRun(void (*f)()) {

@@ -73,7 +73,7 @@ void ExportLogTest::Add(const SampleQso& q) {
   r.mode.Set(q.mode);
   r.multiplier.Set(q.multiplier);
   r.points = static_cast<int16_t>(q.points);
-  Log.current = Log.next_qso;
+  PlaceLogCursor(Log.next_qso, Log.current_row());
 }
 
 void ExportLogTest::FillSampleLog() {

@@ -138,6 +138,6 @@ QsoRecord& LoggedQsosTest::Logged(const std::string& call, int band, int mode,
   q.exchange.Set(exchange);
   q.points = static_cast<int16_t>(points);
   ++Log.next_qso;
-  Log.current = Log.next_qso;
+  PlaceLogCursor(Log.next_qso, Log.current_row());
   return q;
 }

@@ -417,7 +417,7 @@ TEST_F(CommandWordsTest, CallFieldAfterEachWord) {
     type(c.keys);
     EXPECT_EQ(CurrentQso().call.Get(), c.call) << c.keys;
     std::string shown = c.call;
-    EXPECT_EQ(CellsText(14, 9 + Log.current_row, 14),
+    EXPECT_EQ(CellsText(14, 9 + Log.current_row(), 14),
               shown + std::string(14 - shown.size(), ' '))
         << c.keys;
     EXPECT_EQ(Log.next_qso, 1) << c.keys;  // no word is logged as a QSO

@@ -42,11 +42,11 @@ constexpr char kUnknownPrefix[] = " - prefix nierozpoznany!";
 constexpr size_t kPrefixNoticeLength = 35;
 
 bool NewQso() {
-  return Log.current == Log.next_qso;
+  return Log.current() == Log.next_qso;
 }
 
 void WriteAt(int column, const std::string& text) {
-  MoveCursor(column, Log.current_row);
+  MoveCursor(column, Log.current_row());
   WriteText(text);
 }
 
@@ -255,8 +255,8 @@ void CompleteQso() {
   // shares the disk) and before the screen scrolls it away as logged; a
   // correction takes along the records its re-scoring changed.
   if (new_qso) {
-    WriteLogRecord(Log.current);
-    RecordQsoFrequency(Log.current, QsoFrequencyNow());
+    WriteLogRecord(Log.current());
+    RecordQsoFrequency(Log.current(), QsoFrequencyNow());
   } else {
     WriteChangedRecords();
   }
@@ -266,7 +266,7 @@ void CompleteQso() {
   }
   char points[16];
   std::snprintf(points, sizeof points, "%4d", q.points);
-  MoveCursor(53, Log.current_row);
+  MoveCursor(53, Log.current_row());
   WriteLine(points);  // on the last row this scrolls the log window
   if (Editors.send_tu_on_log) {
     if (Editors.call_corrected) {
@@ -277,12 +277,9 @@ void CompleteQso() {
   }
   // A correction was counted with the re-scoring of the log.
   if (new_qso)
-    RecountSlot(Log.current);
-  ++Log.current;
-  if (Log.current > Log.next_qso)
-    Log.next_qso = Log.current;
+    RecountSlot(Log.current());
+  AdvanceAfterLogging();
   ShowStatistics();
-  Log.current_row = Log.current_row >= 8 ? 9 : Log.current_row + 1;
   Editors.is_duplicate = false;
   Editors.message_sent = false;
   Editors.call_corrected = false;
@@ -376,7 +373,7 @@ void RunEntryLine() {
   // Typing that never pauses for a key wait still brings the operating
   // time to the .PAR, once a line.
   KeepParams();
-  int slot = Log.current;
+  int slot = Log.current();
   bool logged = slot < Log.next_qso;
   FollowRigAtLineStart();
   StartOfLine();

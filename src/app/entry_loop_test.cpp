@@ -153,8 +153,8 @@ TEST_F(EntryLoopTest, CompletingANewQsoStampsWritesAndOpensTheNextLine) {
   EXPECT_EQ(ReadFile("TEST.LOG"), LogBytes(q));
   EXPECT_EQ(CellsText(9, kLogWindowY1, 4), "1000");
   // The next line is started and waits in its call field.
-  EXPECT_EQ(Log.current, 2);
-  EXPECT_EQ(Log.current_row, 2);
+  EXPECT_EQ(Log.current(), 2);
+  EXPECT_EQ(Log.current_row(), 2);
   EXPECT_EQ(Slot(2).band.Get(), "14 ");
   EXPECT_EQ(Slot(2).rst_sent.Get(), "599");
   EXPECT_EQ(WaitingIn(), "call");
@@ -166,9 +166,9 @@ TEST_F(EntryLoopTest, CurrentRowStopsAtTheLastRow) {
   } cases[] = {{1, 2}, {7, 8}, {8, 9}, {9, 9}};
   for (const auto& c : cases) {
     StartEntryLoop();
-    Log.current_row = c.row;
+    PlaceLogCursor(Log.current(), c.row);
     Type("SP9ABC\r\r\r001\rKR\r");
-    EXPECT_EQ(Log.current_row, c.want) << c.row;
+    EXPECT_EQ(Log.current_row(), c.want) << c.row;
   }
 }
 
@@ -182,14 +182,14 @@ TEST_F(EntryLoopTest, CompletingOnTheLastRowScrollsTheLogWindow) {
     StartEntryLoop();
     MoveCursor(3, 2);
     WriteText("MARK");
-    Log.current_row = c.row;
+    PlaceLogCursor(Log.current(), c.row);
     Type("SP9ABC\r\r\r001\rKR\r");
     int y = kLogWindowY1 - 1;
     EXPECT_EQ(CellsText(4, y + c.want_mark_row, 4), "MARK") << c.row;
     EXPECT_EQ(CellsText(14, y + c.want_logged_row, 6), "SP9ABC") << c.row;
     EXPECT_EQ(CellsText(54, y + c.want_logged_row, 4), "   0") << c.row;
     // The new line below it, with its number and reports.
-    EXPECT_EQ(Log.current_row, 9) << c.row;
+    EXPECT_EQ(Log.current_row(), 9) << c.row;
     EXPECT_EQ(CellsText(4, y + 9, 5), "   2 ") << c.row;
     EXPECT_EQ(CellsText(14, y + 9, 6), "      ") << c.row;
     EXPECT_EQ(CellsText(33, y + 9, 7), "59  59 ") << c.row;
@@ -220,8 +220,7 @@ TEST_F(EntryLoopTest, CompletingACorrectionKeepsItsStampsAndRewritesItsRecord) {
   }
   Log.next_qso = 4;
   SaveLog();
-  Log.current = 2;
-  Log.current_row = 2;
+  PlaceLogCursor(2, 2);
   Type("\r\r\r\rWA\r");
   EXPECT_EQ(Slot(2).exchange.Get(), "WA");
   EXPECT_EQ(Slot(2).time.Get(), "0900");
@@ -231,7 +230,7 @@ TEST_F(EntryLoopTest, CompletingACorrectionKeepsItsStampsAndRewritesItsRecord) {
   EXPECT_EQ(file.substr(0, 72), original.substr(0, 72));
   EXPECT_EQ(file.substr(72, 72), LogBytes(Slot(2)));
   EXPECT_EQ(file.substr(144), original.substr(144));
-  EXPECT_EQ(Log.current, 3);
+  EXPECT_EQ(Log.current(), 3);
   EXPECT_EQ(Log.next_qso, 4);
 }
 
@@ -357,7 +356,7 @@ TEST_F(EntryLoopTest, AFullLogStillTakesCorrections) {
   std::string file = ReadFile("TEST.LOG");
   ASSERT_EQ(file.size(), 3u * sizeof(QsoRecord));
   EXPECT_EQ(file.substr(144), LogBytes(Slot(3)));
-  EXPECT_EQ(Log.current, 4);
+  EXPECT_EQ(Log.current(), 4);
   EXPECT_EQ(Slot(4).call.Get(), "SP4DDD");
   EXPECT_EQ(Slot(4).exchange.Get(), "KR");
   EXPECT_EQ(WaitingIn(), "call");
@@ -393,7 +392,7 @@ TEST_F(EntryDatabaseTest, NewStationsAreAppendedKnownOnesFillTheExchange) {
   // A corrected QSO keeps its own exchange.
   Type("\x03\x03\r\r\r\r\r");
   EXPECT_EQ(Slot(1).exchange.Get(), "KRA");
-  EXPECT_EQ(Log.current, 2);
+  EXPECT_EQ(Log.current(), 2);
   EXPECT_EQ(ReadFile("HF.DAT"), "SP9ABD  KR\r\n");
 }
 
@@ -439,7 +438,7 @@ TEST_F(EntryLoopTest, ACorrectedBandAndModeReachTheFileAtOnce) {
   console_.PushKey(ExtendedKey(kScanAltF1 + 3));  // 3.5 -> 1.8 MHz
   console_.PushKey(ExtendedKey(kScanAltF1 + 1));  // CW
   Type("");
-  EXPECT_EQ(Log.current, 1);
+  EXPECT_EQ(Log.current(), 1);
   EXPECT_EQ(Slot(1).band.Get(), "1.8");
   EXPECT_EQ(CellsText(29, kLogWindowY1, 3), "1.8");
   EXPECT_EQ(CellsText(33, kLogWindowY1, 3), "599");
@@ -447,7 +446,7 @@ TEST_F(EntryLoopTest, ACorrectedBandAndModeReachTheFileAtOnce) {
   EXPECT_EQ(Current.current_band, 2) << "the keys leave the current band";
   SwitchBand(4);  // meanwhile on 14 MHz: logging the correction goes back
   Type("\r\r\r\r\r");
-  EXPECT_EQ(Log.current, 2);
+  EXPECT_EQ(Log.current(), 2);
   EXPECT_EQ(Slot(1).band.Get(), "1.8");
   EXPECT_EQ(Slot(1).mode.Get(), "C");
   EXPECT_EQ(ReadFile("TEST.LOG").substr(0, 72), LogBytes(Slot(1)));
@@ -463,7 +462,7 @@ TEST_F(EntryLoopTest, TimeAndDateOfALoggedQsoFromTheCallField) {
   EXPECT_EQ(Slot(1).time.Get(), "1015");
   EXPECT_EQ(CellsText(9, kLogWindowY1, 4), "1015");
   EXPECT_EQ(WaitingIn(), "call");
-  EXPECT_EQ(Log.current, 1);
+  EXPECT_EQ(Log.current(), 1);
 }
 
 }  // namespace

@@ -68,13 +68,13 @@ char Accepted(const FieldDescriptor* field, int key) {
 }
 
 void PlaceCursor(const FieldEdit* ed) {
-  MoveCursor(ed->column + ed->position - 1, Log.current_row);
+  MoveCursor(ed->column + ed->position - 1, Log.current_row());
 }
 
 // Writes the text from the field's column and blanks the rest of the field.
 void DrawText(const FieldEdit* ed, int trailing_blanks) {
   std::string text = ed->text.Get();
-  MoveCursor(ed->column, Log.current_row);
+  MoveCursor(ed->column, Log.current_row());
   WriteText(text);
   int blanks = trailing_blanks;
   if (blanks < 0) {
@@ -153,17 +153,17 @@ void InsertMessage(FieldEdit* ed) {
 
 // Steps `current` up to `times` times; true when it moved at all.
 bool StepUp(int times) {
-  if (Log.current <= 1)
+  if (Log.current() <= 1)
     return false;
-  for (int i = 0; i < times && Log.current > 1; ++i)
+  for (int i = 0; i < times && Log.current() > 1; ++i)
     StepCurrentUp();
   return true;
 }
 
 bool StepDown(int times) {
-  if (Log.current >= Log.next_qso)
+  if (Log.current() >= Log.next_qso)
     return false;
-  for (int i = 0; i < times && Log.current < Log.next_qso; ++i) {
+  for (int i = 0; i < times && Log.current() < Log.next_qso; ++i) {
     StepCurrentDown();
   }
   return true;
@@ -173,7 +173,7 @@ bool StepDown(int times) {
 // always take the first step, so a key typed ahead still moves the QSO that
 // kEndMoved reports as moved.
 bool RunThroughLog(bool up) {
-  if (up ? Log.current <= 1 : Log.current >= Log.next_qso)
+  if (up ? Log.current() <= 1 : Log.current() >= Log.next_qso)
     return false;
   CursorHidden();
   do {
@@ -182,7 +182,7 @@ bool RunThroughLog(bool up) {
     } else {
       StepCurrentDown();
     }
-  } while ((up ? Log.current > 1 : Log.current < Log.next_qso) &&
+  } while ((up ? Log.current() > 1 : Log.current() < Log.next_qso) &&
            !KeyWaiting());
   FlushKeys();
   EditingCursor();
@@ -237,7 +237,7 @@ bool CallFieldKey(FieldEdit* ed, int scan) {
       ed->end = kEndBack;
       return true;
     case kScanAltF:
-      if (Log.current < Log.next_qso) {
+      if (Log.current() < Log.next_qso) {
         EditTimeDate();
         SelectLogWindow();
         ed->end = kEndBack;
@@ -349,7 +349,7 @@ void ExtendedKeyOf(FieldEdit* ed, int key) {
     case kScanAltW:
     case kScanAltF1 + 7:  // Alt-F8
     case kScanF11:
-      if (Log.current == Log.next_qso) {
+      if (Log.current() == Log.next_qso) {
         ClearEntryLine();
         ed->end = kEndCleared;
       }
@@ -422,7 +422,7 @@ void OpenField(FieldEdit* ed, const FieldDescriptor* field, int column,
   // An empty report opens with the cursor at the field's start, wherever the
   // position is.
   if (length == 0) {
-    MoveCursor(column, Log.current_row);
+    MoveCursor(column, Log.current_row());
   } else {
     PlaceCursor(ed);
   }
@@ -448,7 +448,7 @@ int RunFieldEdit(FieldEdit* ed) {
   for (;;) {
     // A message queued by this key is bound to the QSO as it stands, and
     // the calls of those queued for it follow what is typed.
-    SetMacroQso(Log.current, CurrentQso());
+    SetMacroQso(Log.current(), CurrentQso());
     SetKeyerMode(Current.current_mode);
     EditKey(ed, ReadKeyCode());
     if (ed->end != kEndNone && ed->end != kEndMessage)

@@ -63,7 +63,7 @@ extern const FieldDescriptor kFieldDescriptors[3];
 // One run of an editor on one field.
 struct FieldEdit {
   const FieldDescriptor* field;
-  int column;  // of the log window; the row is Log.current_row
+  int column;  // of the log window; the row is Log.current_row()
   int width;
   FieldText text;
   int position;  // 1-based place where the next character goes
@@ -86,7 +86,7 @@ extern FieldEditorState Editors;
 void FieldEditorReset();
 
 // The entry-line editors. Each draws its field at the column of row
-// Log.current_row, reads keys until one ends the edit and returns its
+// Log.current_row(), reads keys until one ends the edit and returns its
 // EditEnd (never kEndMessage or kEndNone). The text is a field of slot
 // `current`, changed in place. `start` is the report editor's first cursor
 // position (2 in the reports, 1 in the number received).

@@ -56,7 +56,7 @@ class FieldEditorTest : public LogWindowTest {
       Slot(Log.next_qso).call.Set(call);
       ++Log.next_qso;
     }
-    Log.current = Log.next_qso;
+    PlaceLogCursor(Log.next_qso, Log.current_row());
   }
 
   // Runs the keys through one editor on the text; returns the code, or
@@ -401,15 +401,15 @@ TEST_F(FieldEditorTest, AltWClearsOnlyTheNewQso) {
     q.points = 3;
   };
   // On a logged QSO nothing happens and no code ends the edit.
-  Log.current = 1;
+  PlaceLogCursor(1, Log.current_row());
   fill(Slot(1));
   EXPECT_EQ(Edit(kCallVariant, TextOf(&Slot(1).call), 1, {kAltW}), kEndNone);
   EXPECT_EQ(Slot(1).call.Get(), "SP9ABC");
 
-  Log.current = Log.next_qso;
+  PlaceLogCursor(Log.next_qso, Log.current_row());
   QsoRecord& q = CurrentQso();
   fill(q);
-  MoveCursor(40, Log.current_row);
+  MoveCursor(40, Log.current_row());
   WriteText("012 KR");
   EXPECT_EQ(Edit(kExchangeVariant, TextOf(&q.exchange), 1, {kAltW}),
             kEndCleared);
@@ -419,7 +419,7 @@ TEST_F(FieldEditorTest, AltWClearsOnlyTheNewQso) {
   EXPECT_EQ(q.time.Get(), "");
   EXPECT_EQ(q.points, 0);
   EXPECT_EQ(q.rst_sent.Get(), "579");
-  int y = kLogWindowY1 + Log.current_row - 1;
+  int y = kLogWindowY1 + Log.current_row() - 1;
   EXPECT_EQ(CellsText(41, y, 17), std::string(16, ' ') + "0");
 }
 
@@ -427,12 +427,12 @@ TEST_F(FieldEditorTest, UpAndPgUpMoveTheCurrentQso) {
   LogCalls({"SP1AAA", "SP2BBB", "SP3CCC"});
   QsoRecord q{};
   EXPECT_EQ(Edit(kCallVariant, TextOf(&q.call), 1, {kKeyUp}), kEndMoved);
-  EXPECT_EQ(Log.current, 3);
+  EXPECT_EQ(Log.current(), 3);
   EXPECT_EQ(Edit(kCallVariant, TextOf(&q.call), 1, {kKeyPgUp}), kEndModeBand);
-  EXPECT_EQ(Log.current, 1);
+  EXPECT_EQ(Log.current(), 1);
   EXPECT_EQ(Edit(kReportVariant, TextOf(&q.rst_sent), 2, {kKeyPgDn}),
             kEndMoved);
-  EXPECT_EQ(Log.current, 4);
+  EXPECT_EQ(Log.current(), 4);
   EXPECT_EQ(Edit(kCallVariant, TextOf(&q.call), 1, {kKeyDown}), kEndNone);
 }
 
@@ -532,10 +532,10 @@ TEST_F(FieldEditorTest, ExtendedKeysEndTheEditWithTheirCodes) {
   for (const auto& c : cases) {
     Fresh();
     LogCalls({"SP1AAA", "SP2BBB", "SP3CCC"});
-    Log.current = c.place == kFirstQso    ? 1
-                  : c.place == kMiddleQso ? 2
-                                          : Log.next_qso;
-    Log.current_row = Log.current;
+    int slot = c.place == kFirstQso    ? 1
+               : c.place == kMiddleQso ? 2
+                                       : Log.next_qso;
+    PlaceLogCursor(slot, slot);
     QsoRecord q{};
     FieldText text = c.variant == kCallVariant     ? TextOf(&q.call)
                      : c.variant == kReportVariant ? TextOf(&q.rst_sent)
@@ -571,14 +571,14 @@ TEST_F(FieldEditorTest, CtrlHomeAndCtrlEndRunUntilAKeyIsWaiting) {
   for (const auto& c : cases) {
     Fresh();
     LogCalls({"SP1AAA", "SP2BBB", "SP3CCC", "SP4DDD", "SP5EEE"});
-    Log.current = Log.current_row = c.start;
+    PlaceLogCursor(c.start, c.start);
     if (c.key_waiting)
       console_.PushKeys("x");
     QsoRecord q{};
     EXPECT_EQ(Edit(kCallVariant, TextOf(&q.call), 1, {ExtendedKey(c.scan)}),
               kEndMoved)
         << c.scan << " " << c.key_waiting;
-    EXPECT_EQ(Log.current, c.want_current) << c.scan << " " << c.key_waiting;
+    EXPECT_EQ(Log.current(), c.want_current) << c.scan << " " << c.key_waiting;
     EXPECT_EQ(console_.KeysLeft(), 0) << "waiting keys are dropped";
     EXPECT_EQ(Screen.cursor_start, 30) << "the thin cursor is back";
   }
@@ -604,7 +604,7 @@ TEST_F(CallStartMatchesTest, ListsAtMostTwentyCallsButNotTheCurrentQso) {
   }
   calls.push_back("DL1ABC");
   LogCalls(calls);
-  Log.current = 3;
+  PlaceLogCursor(3, Log.current_row());
   CallStartMatches("SP1A");
   std::string grid = Grid();
   EXPECT_EQ(CellsText(3, 20, 6), "SP1A01");
@@ -649,7 +649,7 @@ TEST_F(CallStartMatchesTest, RunsFromTwoCharactersWithALoggedQso) {
   EXPECT_EQ(CellsText(3, 20, 6), "SP9ABC");
   EXPECT_FALSE(Editors.field_changed);
   // The cursor is back in the call field.
-  EXPECT_EQ(CursorRow(), Log.current_row);
+  EXPECT_EQ(CursorRow(), Log.current_row());
 }
 
 }  // namespace

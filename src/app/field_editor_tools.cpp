@@ -49,11 +49,11 @@ void ClearEntryLine() {
   q.number_received.Set("");
   q.exchange.Set("");
   q.points = 0;
-  MoveCursor(40, Log.current_row);
+  MoveCursor(40, Log.current_row());
   WriteText("   ");
-  MoveCursor(44, Log.current_row);
+  MoveCursor(44, Log.current_row());
   WriteText("      ");
-  MoveCursor(53, Log.current_row);
+  MoveCursor(53, Log.current_row());
   WriteText("   0");
 }
 
@@ -68,7 +68,7 @@ void CallStartMatches(const std::string& text) {
   TextColor(15);
   int shown = 0;
   for (int n = 1; n < Log.next_qso && shown < 4 * kGridRows; ++n) {
-    if (n == Log.current)
+    if (n == Log.current())
       continue;
     std::string call = Slot(n).call.Get();
     if (call.compare(0, text.size(), text) != 0)

@@ -64,7 +64,8 @@ TEST_F(KeyboardCwTest, FunctionKeysAppendMessagesAndTheQsosFields) {
     Params.messages[k] = "M" + std::to_string(k);
   EXPECT_EQ(Send("", {kScanF1 + 1}), "5NN 001 ");
   ReplaceSendBuffer("");
-  Log.current = Log.next_qso = 7;
+  Log.next_qso = 7;
+  PlaceLogCursor(7, Log.current_row());
   CurrentQso().call.Set("SP 9XY");
   EXPECT_EQ(Send("", {kScanF1, kScanF1 + 1, kScanF1 + 2, kScanF1 + 4,
                       kScanF1 + 8, kScanF1 + 9}),
@@ -74,7 +75,8 @@ TEST_F(KeyboardCwTest, FunctionKeysAppendMessagesAndTheQsosFields) {
 TEST_F(KeyboardCwTest, InsReplacesTheBufferWithCallReportSerialAndExchange) {
   Params.own_exchange = "KR";
   Params.own_locator = "JO90KK";
-  Log.current = Log.next_qso = 12;
+  Log.next_qso = 12;
+  PlaceLogCursor(12, Log.current_row());
   CurrentQso().call.Set("SP5XYZ");
   EXPECT_EQ(Send("abc", {kScanIns}), "+SP5XYZ 5NN -012 KR");
   SwitchBand(kBand144);

@@ -23,12 +23,11 @@ constexpr int kJumpDigits = 5;
 constexpr int kSearchLength = 12;
 
 bool OnNewQso() {
-  return Log.current == Log.next_qso;
+  return Log.current() == Log.next_qso;
 }
 
 void ShowFromTop(int slot) {
-  Log.current = slot;
-  Log.current_row = 1;
+  PlaceLogCursor(slot, 1);
   RedrawLogWindow(kAnchorTop);
   MoveCursor(kCallColumn, 1);
 }
@@ -77,8 +76,7 @@ void ShowLogStart() {
 void ShowLogEnd() {
   if (Log.next_qso < kShowEndsFrom)
     return;
-  Log.current = Log.next_qso;
-  Log.current_row = kLogRows;
+  PlaceLogCursor(Log.next_qso, kLogRows);
   RedrawLogWindow(kAnchorBottom);
   MoveCursor(kCallColumn, kLogRows);
 }
@@ -103,10 +101,10 @@ void SearchLog() {
   std::string text = UpperCase(AskInBox(22, 22, 50, 24, "SZUKAJ w LOGU",
                                         DoubleFrame, "", kSearchLength));
   CursorHidden();
-  if (Log.current > 1) {
+  if (Log.current() > 1) {
     do {
       StepCurrentUp();
-    } while (Log.current > 1 && !SearchMatches(CurrentQso(), text));
+    } while (Log.current() > 1 && !SearchMatches(CurrentQso(), text));
     FlushKeys();
   }
   SetCursorShape(cursor_start, cursor_end);

@@ -38,22 +38,22 @@ class LogNavigationTest : public LogWindowTest {
 TEST_F(LogNavigationTest, StartAndEndNeedEightLoggedQsos) {
   Logged(7);
   ShowLogStart();
-  EXPECT_EQ(Log.current, 8);
+  EXPECT_EQ(Log.current(), 8);
   ShowLogEnd();
-  EXPECT_EQ(Log.current, 8);
-  EXPECT_EQ(Log.current_row, 8);
+  EXPECT_EQ(Log.current(), 8);
+  EXPECT_EQ(Log.current_row(), 8);
 
   Logged(20);
   ShowLogStart();
-  EXPECT_EQ(Log.current, 1);
-  EXPECT_EQ(Log.current_row, 1);
+  EXPECT_EQ(Log.current(), 1);
+  EXPECT_EQ(Log.current_row(), 1);
   EXPECT_EQ(NumberOnRow(1), "   1");
   EXPECT_EQ(NumberOnRow(9), "   9");
   EXPECT_EQ(CursorColumn(), 13);
   EXPECT_EQ(CursorRow(), 1);
   ShowLogEnd();
-  EXPECT_EQ(Log.current, 21);
-  EXPECT_EQ(Log.current_row, 9);
+  EXPECT_EQ(Log.current(), 21);
+  EXPECT_EQ(Log.current_row(), 9);
   EXPECT_EQ(NumberOnRow(1), "  13");
   EXPECT_EQ(NumberOnRow(9), "  21");
   EXPECT_EQ(CursorRow(), 9);
@@ -72,13 +72,13 @@ TEST_F(LogNavigationTest, JumpTakesOnlyTheNumberOfALoggedQso) {
     Logged(20);
     console_.PushKeys(c.typed);
     JumpToQso();
-    EXPECT_EQ(Log.current, c.current) << c.typed;
+    EXPECT_EQ(Log.current(), c.current) << c.typed;
     if (c.current != 21) {
-      EXPECT_EQ(Log.current_row, 1) << c.typed;
+      EXPECT_EQ(Log.current_row(), 1) << c.typed;
       EXPECT_EQ(NumberOnRow(1), SlotNumberText(c.current)) << c.typed;
       EXPECT_EQ(NumberOnRow(9), SlotNumberText(c.current + 8)) << c.typed;
     } else {
-      EXPECT_EQ(Log.current_row, 8) << c.typed;
+      EXPECT_EQ(Log.current_row(), 8) << c.typed;
     }
     // The box is gone and the log window is current again.
     EXPECT_EQ(CellsText(23, 22, 19), std::string(19, ' ')) << c.typed;
@@ -102,14 +102,14 @@ TEST_F(LogNavigationTest, SearchStepsBackToTheFirstMatch) {
   for (const auto& c : cases) {
     Logged(20);
     Slot(15).call.Set("SP9X12");
-    while (Log.current > c.from)
+    while (Log.current() > c.from)
       StepCurrentUp();
     console_.PushKeys(c.typed);
     console_.PushKeys("zz");  // typed ahead during the search: dropped
     SetCursorShape(30, 31);
     SearchLog();
     EXPECT_EQ(Screen.cursor_start, 30) << "the editing cursor is back";
-    EXPECT_EQ(Log.current, c.stops_at) << c.typed << " from " << c.from;
+    EXPECT_EQ(Log.current(), c.stops_at) << c.typed << " from " << c.from;
     EXPECT_EQ(console_.KeysLeft(), c.from > 1 ? 0 : 2) << c.typed;
     EXPECT_EQ(Screen.window.x1, kLogWindowX1);
     EXPECT_EQ(TextAttr(), 0x2F);

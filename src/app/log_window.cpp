@@ -79,7 +79,7 @@ void ShowLogLine(int slot, int row) {
 void ShowRescoredLines() {
   int x = CursorColumn(), y = CursorRow();
   for (int row = 1; row <= kLogRows; ++row) {
-    int slot = Log.current - Log.current_row + row;
+    int slot = Log.current() - Log.current_row() + row;
     if (slot >= 1 && slot < Log.next_qso && slot <= Log.capacity)
       ShowScore(Log.slots[slot], row);
   }
@@ -88,13 +88,13 @@ void ShowRescoredLines() {
 
 void ShowMultiplierMark(bool multiplier) {
   WindowState saved = SaveWindowState();
-  MoveCursor(58, Log.current_row);
+  MoveCursor(58, Log.current_row());
   WriteChar(multiplier ? '*' : ' ');
   RestoreWindowState(saved);
 }
 
 void RedrawLogWindow(LogAnchor anchor) {
-  int first = anchor == kAnchorTop ? Log.current : Log.current - 8;
+  int first = anchor == kAnchorTop ? Log.current() : Log.current() - 8;
   for (int row = 1; row <= kLogRows; ++row) {
     int slot = first + row - 1;
     // The spare slot behind capacity exists only as the entry line of a
@@ -109,25 +109,13 @@ void RedrawLogWindow(LogAnchor anchor) {
 }
 
 void StepCurrentUp() {
-  if (Log.current < 2)
-    return;
-  --Log.current;
-  if (Log.current_row >= 2) {
-    --Log.current_row;
-  } else {
+  if (StepCursorUp() == kStepScroll)
     RedrawLogWindow(kAnchorTop);
-  }
 }
 
 void StepCurrentDown() {
-  if (Log.current >= Log.next_qso)
-    return;
-  ++Log.current;
-  if (Log.current_row <= 8) {
-    ++Log.current_row;
-  } else {
+  if (StepCursorDown() == kStepScroll)
     RedrawLogWindow(kAnchorBottom);
-  }
 }
 
 void ShowLastLines() {
@@ -141,6 +129,5 @@ void ShowLastLines() {
       ClearToLineEnd();
     }
   }
-  Log.current_row = r;
-  Log.current = Log.next_qso;
+  PlaceLogCursor(Log.next_qso, r);
 }

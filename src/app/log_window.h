@@ -6,7 +6,6 @@
 // Log window: screen columns 2-60, rows 10-18, white on green.
 constexpr int kLogWindowX1 = 2, kLogWindowY1 = 10;
 constexpr int kLogWindowX2 = 60, kLogWindowY2 = 18;
-constexpr int kLogRows = 9;
 
 // Makes the log window current with white on green.
 void SelectLogWindow();

@@ -23,8 +23,8 @@ TEST_F(LogWindowDrawTest, ShowLastLinesPutsTheEntryLineBelowTheLog) {
     ClearWindow();
     ASSERT_EQ(LoadLog(), kLoadLogOk);
     ShowLastLines();
-    EXPECT_EQ(Log.current_row, c.entry_row) << c.logged;
-    EXPECT_EQ(Log.current, c.logged + 1) << c.logged;
+    EXPECT_EQ(Log.current_row(), c.entry_row) << c.logged;
+    EXPECT_EQ(Log.current(), c.logged + 1) << c.logged;
     // Window row r is screen row 9 + r; the number sits at window column 3.
     EXPECT_EQ(CellsText(4, 10, 4), SlotNumberText(c.first_shown)) << c.logged;
     EXPECT_EQ(CellsText(4, 9 + c.entry_row, 4), SlotNumberText(c.logged + 1))
@@ -53,16 +53,16 @@ TEST_F(LogWindowDrawTest, FullLogKeepsItsEntryLineWhenRedrawn) {
   ShowLastLines();  // slots 4 to 11, the spare slot 11 the entry line
   for (int i = 0; i < 8; ++i)
     StepCurrentUp();  // redrawn from slot 3
-  EXPECT_EQ(Log.current, 3);
+  EXPECT_EQ(Log.current(), 3);
   EXPECT_EQ(CellsText(4, 18, 4), "  11");
   RedrawLogWindow(kAnchorTop);  // slots 3 to 11
   EXPECT_EQ(CellsText(4, 18, 4), "  11");
-  Log.current = 11;
+  PlaceLogCursor(11, Log.current_row());
   RedrawLogWindow(kAnchorBottom);
   EXPECT_EQ(CellsText(4, 10, 4), "   3");
   EXPECT_EQ(CellsText(4, 18, 4), "  11");
   // Beyond the entry line nothing exists.
-  Log.current = 5;
+  PlaceLogCursor(5, Log.current_row());
   RedrawLogWindow(kAnchorTop);
   EXPECT_EQ(CellsText(4, 16, 4), "  11");
   EXPECT_EQ(RowText(17).substr(1, 59), std::string(59, ' '));
@@ -75,17 +75,17 @@ TEST_F(LogWindowDrawTest, SteppingScrollsAtTheWindowEdges) {
   ShowLastLines();  // entry line, slot 21, on row 8
   for (int i = 0; i < 8; ++i)
     StepCurrentUp();
-  EXPECT_EQ(Log.current, 13);
-  EXPECT_EQ(Log.current_row, 1);
+  EXPECT_EQ(Log.current(), 13);
+  EXPECT_EQ(Log.current_row(), 1);
   StepCurrentUp();  // redrawn from the top
-  EXPECT_EQ(Log.current, 12);
-  EXPECT_EQ(Log.current_row, 1);
+  EXPECT_EQ(Log.current(), 12);
+  EXPECT_EQ(Log.current_row(), 1);
   EXPECT_EQ(CellsText(4, 10, 4), "  12");
   EXPECT_EQ(CellsText(4, 18, 4), "  20");
   for (int i = 0; i < 20; ++i)
     StepCurrentDown();
-  EXPECT_EQ(Log.current, 21);  // stops at the new QSO
-  EXPECT_EQ(Log.current_row, 9);
+  EXPECT_EQ(Log.current(), 21);  // stops at the new QSO
+  EXPECT_EQ(Log.current_row(), 9);
   EXPECT_EQ(CellsText(4, 18, 4), "  21");
 }
 
@@ -114,7 +114,7 @@ TEST_F(LogWindowDrawTest, FrameAndHeaderAsDrawnAtStartUp) {
 }
 
 TEST_F(LogWindowDrawTest, MultiplierMarkOnTheEntryLineKeepsTheCursor) {
-  Log.current_row = 3;
+  PlaceLogCursor(Log.current(), 3);
   MoveCursor(20, 3);
   ShowMultiplierMark(true);
   EXPECT_EQ(CellsText(59, 12, 1), "*");

@@ -59,7 +59,7 @@ class NetReceivedTest : public LogWindowTest {
   void LogOwn(int n, const char* call) {
     Slot(n) = Record(n, call);
     Log.next_qso = n + 1;
-    Log.current = n + 1;
+    PlaceLogCursor(n + 1, Log.current_row());
     WriteLogRecord(n);
   }
   // The messages reach the position as the key waits take them in.
@@ -102,7 +102,7 @@ TEST_F(NetReceivedTest, AnotherPositionsQsoCountsForTheStation) {
   EXPECT_TRUE(FindDuplicates("DL1XYZ", "14 ", "C").duplicate);
 
   // The worked-before window names the position, and the call turns red.
-  Log.current_row = 2;
+  PlaceLogCursor(Log.current(), 2);
   EXPECT_FALSE(CheckDuplicate("SP9ABC", "14 ", "C"));
   EXPECT_EQ(RowText(23).substr(0, 32), "14   A:   1 1215 SP9ABC CW  599 ");
   EXPECT_EQ(CellAttr(14, 11) & 0x0F, 12);

@@ -119,7 +119,7 @@ void Follow(bool line_starting) {
     return;
   // Past the call field the QSO has been checked for dupes on its band:
   // the radio's move waits for the next line.
-  bool new_qso = Log.current == Log.next_qso;
+  bool new_qso = Log.current() == Log.next_qso;
   if (!line_starting && !RigFollow.call_field_open && new_qso)
     return;
   if (!TakeBandAndMode(st))

@@ -193,7 +193,7 @@ TEST_F(RigFollowRunTest, ALoggedQsoIsNeverChangedByTheRadio) {
   Type("SP5AAA\r\r\r1\rKR\r");
   std::string before = ReadFile("TEST.LOG");
   Type(std::string("\0\x48", 2));  // Up: the logged QSO in the call field
-  ASSERT_EQ(Log.current, 1);
+  ASSERT_EQ(Log.current(), 1);
   SetCallFieldOpen(true);
   Radio(7025000, "USB");
   FollowRig();

@@ -93,8 +93,7 @@ TEST_F(ScoringRunTest, ExchangeMultiplierAtEntryAfterACorrectionAndRestart) {
   EXPECT_EQ(CellsText(6, 22, 24), "                        ");
 
   // QSO 1 was SP2XYZ: QSO 4 is no dupe any more and earns PO.
-  Log.current = 1;
-  Log.current_row = 1;
+  PlaceLogCursor(1, 1);
   Type("\b\b\b\b\b\bSP2XYZ\r\r\r\r\r");
   EXPECT_EQ(Scores(), (std::vector<Scored>{{"SP2XYZ", "KR", 1},
                                            {"SP9ABD", "WA", 5},
@@ -138,7 +137,7 @@ TEST_F(ScoringRunTest, CorrectionsAreOnDiskAsSoonAsTheyShow) {
     console_.PushKey(kKeyUp);
   console_.PushKey(ExtendedKey(kScanAltF1 + 3));  // QSO 1: 3.5 -> 1.8 MHz
   Type("");
-  ASSERT_EQ(Log.current, 1);
+  ASSERT_EQ(Log.current(), 1);
   // On 3.5 QSO 3 now earns KR and QSO 4 (SP1ABC/P) is no dupe any more.
   EXPECT_EQ(Scores(), (std::vector<Scored>{{"SP1ABC", "KR", 1},
                                            {"SP9ABD", "WA", 5},
@@ -159,7 +158,7 @@ TEST_F(ScoringRunTest, CorrectionsAreOnDiskAsSoonAsTheyShow) {
   Type("\bE");
   console_.PushKey(kKeyDown);
   Type("");
-  ASSERT_EQ(Log.current, 3);
+  ASSERT_EQ(Log.current(), 3);
   EXPECT_EQ(Slot(2).call.Get(), "SP9ABE");
   EXPECT_EQ(Slot(2).points, 1);
   EXPECT_TRUE(file_holds_the_log()) << "after leaving the corrected line";
@@ -211,13 +210,13 @@ TEST_F(ScoringRunTest, ADupeStopsTheKeyerAndQueuesTheF9Message) {
   Qso(2, kModeSsb, "SP1ABC", "KRA");
   Type("SP1ABC\r");  // a dupe, with nothing to send
   EXPECT_EQ(SendBufferCopy(), "");
-  Log.current = Log.next_qso;
-  BlankSlot(Log.current);
+  PlaceLogCursor(Log.next_qso, Log.current_row());
+  BlankSlot(Log.current());
   AppendToSendBuffer("SP1ABC 5NN");
   Type("SP1ABC\r");
   EXPECT_EQ(SendBufferCopy(), "  QSO B4");
-  Log.current = Log.next_qso;
-  BlankSlot(Log.current);
+  PlaceLogCursor(Log.next_qso, Log.current_row());
+  BlankSlot(Log.current());
   ReplaceSendBuffer("TU");
   Type("SP1ABC/P\r");
   EXPECT_EQ(SendBufferCopy(), "  QSO B4") << "a portable is the same station";

@@ -96,7 +96,7 @@ TEST_F(StartupTest, ExistingContestShowsItsLastQsosAndIsWrittenBackWhole) {
   for (int row = 10; row <= 16; ++row) {
     EXPECT_EQ(CellsText(4, row, 4), SlotNumberText(row - 4)) << row;
   }
-  EXPECT_EQ(Log.current_row, 8);  // the entry line on screen row 17
+  EXPECT_EQ(Log.current_row(), 8);  // the entry line on screen row 17
   EXPECT_EQ(CellsText(4, 17, 4), "  13");
   EXPECT_EQ(CellsText(14, 16, 5), "SP12A");
 
@@ -132,7 +132,7 @@ TEST_F(StartupTest, ExitBoxAsksAndOtherKeysReturnToEditing) {
   SelectLogWindow();
   for (int key : {int('n'), kKeyEsc, kKeyF1}) {
     Slot(4).call.Set("SP9XYZ");
-    ShowLogLine(4, Log.current_row);
+    ShowLogLine(4, Log.current_row());
     console_.PushKey(key);
     EXPECT_EQ(Run([] { ConfirmExit(); }), -2) << key;
     EXPECT_EQ(console_.KeysLeft(), 0);
@@ -259,7 +259,7 @@ TEST_F(StartupTest, NewContestFromTheFormToALoggedQsoAndBack) {
   console_.PushKeys("\x1b\x1b");  // the help, the clock
   ASSERT_EQ(Run([&] { StartUp(cmd_); }), -2) << message_;
   EXPECT_EQ(CellsText(14, 10, 6), "SP5XYZ");
-  EXPECT_EQ(Log.current_row, 2);
+  EXPECT_EQ(Log.current_row(), 2);
   EXPECT_EQ(Log.next_qso, 2);
 }
 

@@ -100,7 +100,7 @@ void DrawWorkedBefore(const DupeCheck& check, const std::string& call) {
   TextBackground(2);
   TextColor(15);
   if (check.duplicate || check.received_duplicate) {
-    MoveCursor(13, Log.current_row);
+    MoveCursor(13, Log.current_row());
     TextColor(12);
     WriteText(call);
     TextColor(15);

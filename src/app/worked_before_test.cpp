@@ -21,7 +21,7 @@ TEST_F(WorkedBeforeTest, WorkedBeforeWindowListsEarlierQsosOnHf) {
   Logged("SP1ABC", 2, kModeCw, "KRA", 3).multiplier.Set("KR");
   Logged("SP2XYZ", 2, kModeCw, "WAW", 3);
   Logged("SP1ABC/P", 3, kModeSsb, "KRB", 1);
-  Log.current_row = 4;
+  PlaceLogCursor(Log.current(), 4);
   SwitchBand(2);
   MoveCursor(20, 4);
   Params.messages[9] = "QSO B4";

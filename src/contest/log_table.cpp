@@ -32,7 +32,7 @@ QsoRecord& Slot(int n) {
   return Log.slots[n];
 }
 QsoRecord& CurrentQso() {
-  return Log.slots[Log.current];
+  return Log.slots[Log.current()];
 }
 
 std::string SlotNumberText(int n) {
@@ -63,8 +63,8 @@ void AllocateLog(int capacity) {
   for (int n = 0; n <= capacity + 1; ++n)
     BlankSlot(n);
   Log.next_qso = 1;
-  Log.current = 1;
-  Log.current_row = 1;
+  Log.current_ = 1;
+  Log.current_row_ = 1;
 }
 
 void FreeLog() {
@@ -74,6 +74,39 @@ void FreeLog() {
   Log.in_file = nullptr;
   Log.file_records = 0;
   Log.capacity = 0;
+}
+
+void PlaceLogCursor(int slot, int row) {
+  Log.current_ = slot;
+  Log.current_row_ = row;
+}
+
+void AdvanceAfterLogging() {
+  ++Log.current_;
+  if (Log.current_ > Log.next_qso)
+    Log.next_qso = Log.current_;
+  if (Log.current_row_ < kLogRows)
+    ++Log.current_row_;
+}
+
+CursorStep StepCursorUp() {
+  if (Log.current_ < 2)
+    return kStepNone;
+  --Log.current_;
+  if (Log.current_row_ < 2)
+    return kStepScroll;
+  --Log.current_row_;
+  return kStepRow;
+}
+
+CursorStep StepCursorDown() {
+  if (Log.current_ >= Log.next_qso)
+    return kStepNone;
+  ++Log.current_;
+  if (Log.current_row_ >= kLogRows)
+    return kStepScroll;
+  ++Log.current_row_;
+  return kStepRow;
 }
 
 void QsoLogReset() {
@@ -128,8 +161,8 @@ int LoadLog(std::string* err) {
   }
   std::memcpy(&Log.in_file[1], data.data(), records * kQsoRecordSize);
   Log.file_records = static_cast<int>(records);
-  Log.current = static_cast<int>(records);
-  Log.next_qso = Log.current + 1;
+  Log.current_ = static_cast<int>(records);
+  Log.next_qso = Log.current_ + 1;
   return kLoadLogOk;
 }
 

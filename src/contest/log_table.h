@@ -26,21 +26,52 @@ static_assert(sizeof(QsoRecord) == 72, "a QSO record is 72 bytes on disk");
 
 constexpr int kQsoRecordSize = 72;
 constexpr int kMaxLogCapacity = 1000;
+// The rows of the log window, over which the entry line moves.
+constexpr int kLogRows = 9;
+
+// How a step of the cursor went: nowhere (at the end of the log), to the
+// next row, or to the next slot on the same edge row, which scrolls.
+enum CursorStep { kStepNone = 0, kStepRow = 1, kStepScroll = 2 };
 
 // Slots 1 to capacity; slot `next_qso` holds the QSO being typed.
 struct LogTable {
   QsoRecord* slots = nullptr;  // slots[0] unused, capacity + 1 spare
   int capacity = 0;
   int next_qso = 1;
-  int current = 1;
-  int current_row = 1;    // CurrentRow: row of `current` in the window
   std::string file_name;  // "<BASE>.LOG"
   // What the .LOG holds as far as this run read or wrote it: records 1 to
   // file_records, at the same indexes as the slots.
   QsoRecord* in_file = nullptr;
   int file_records = 0;
+
+  // The slot on the entry line, and its row (1 to kLogRows) in the log
+  // window. They move only through the cursor operations below.
+  int current() const { return current_; }
+  int current_row() const { return current_row_; }
+
+ private:
+  int current_ = 1;
+  int current_row_ = 1;
+
+  friend void AllocateLog(int capacity);
+  friend int LoadLog(std::string* err);
+  friend void PlaceLogCursor(int slot, int row);
+  friend void AdvanceAfterLogging();
+  friend CursorStep StepCursorUp();
+  friend CursorStep StepCursorDown();
 };
 extern LogTable Log;
+
+// Puts slot `slot` on the entry line, shown on row `row` of the log window.
+// REQUIRES: 1 <= slot <= Log.next_qso, 1 <= row <= kLogRows.
+void PlaceLogCursor(int slot, int row);
+// After a QSO is logged: the entry line moves to the next slot, one row
+// down until the last row, and a new QSO there raises next_qso.
+void AdvanceAfterLogging();
+// One slot back (never before slot 1) or on (never past next_qso); the row
+// follows up to the window's first or last row.
+CursorStep StepCursorUp();
+CursorStep StepCursorDown();
 
 // The record of slot n. REQUIRES: 1 <= n <= Log.capacity + 1; the slot
 // behind capacity is the entry line of a full log, which is never logged.

@@ -52,7 +52,42 @@ TEST_F(QsoLogTest, AllocatedSlotsHoldTheirNumbers) {
   EXPECT_EQ(Slot(1000).number.Get(), "1000");
   EXPECT_TRUE(Slot(7).call.Empty());
   EXPECT_EQ(Log.next_qso, 1);
-  EXPECT_EQ(Log.current, 1);
+  EXPECT_EQ(Log.current(), 1);
+}
+
+// The cursor keeps to slots 1 to next_qso and to the window's rows: at an
+// edge row a step scrolls, at an end of the log it goes nowhere.
+TEST_F(QsoLogTest, TheCursorStaysInTheLogAndTheWindow) {
+  Log.next_qso = 12;
+  static const struct {
+    int slot, row;
+    bool up;
+    CursorStep want;
+    int want_slot, want_row;
+  } cases[] = {
+      {5, 3, true, kStepRow, 4, 2},     {5, 1, true, kStepScroll, 4, 1},
+      {1, 1, true, kStepNone, 1, 1},    {5, 3, false, kStepRow, 6, 4},
+      {5, 9, false, kStepScroll, 6, 9}, {12, 9, false, kStepNone, 12, 9},
+  };
+  for (const auto& c : cases) {
+    PlaceLogCursor(c.slot, c.row);
+    EXPECT_EQ(c.up ? StepCursorUp() : StepCursorDown(), c.want) << c.slot;
+    EXPECT_EQ(Log.current(), c.want_slot) << c.slot << " " << c.row;
+    EXPECT_EQ(Log.current_row(), c.want_row) << c.slot << " " << c.row;
+  }
+  // Logging the QSO of the entry line moves on to a new one, down to the
+  // last row; a correction's line moves on without raising next_qso.
+  PlaceLogCursor(12, 8);
+  AdvanceAfterLogging();
+  AdvanceAfterLogging();
+  EXPECT_EQ(Log.current(), 14);
+  EXPECT_EQ(Log.next_qso, 14);
+  EXPECT_EQ(Log.current_row(), kLogRows);
+  PlaceLogCursor(3, 2);
+  AdvanceAfterLogging();
+  EXPECT_EQ(Log.current(), 4);
+  EXPECT_EQ(Log.current_row(), 3);
+  EXPECT_EQ(Log.next_qso, 14);
 }
 
 TEST_F(QsoLogTest, LoadAndSaveRoundTripByteForByte) {

@@ -202,8 +202,8 @@ QsoScore ScoreQso(bool is_duplicate) {
   QsoScore score;
   score.unknown_prefix =
       ScoreRecord(&r, Current.current_band, mode, is_duplicate);
-  r.number.Set(SlotNumberText(Log.current));
-  if (Log.current != Log.next_qso) {
+  r.number.Set(SlotNumberText(Log.current()));
+  if (Log.current() != Log.next_qso) {
     // A correction can make a later QSO a duplicate of this one, or free
     // it; the whole log is scored again.
     score.latest_band = RescoreLog();
@@ -321,7 +321,7 @@ DupeCheck FindDuplicates(const std::string& call, const std::string& band_label,
     consider(Received.qsos[i].record, EarlierQso{0, static_cast<int>(i)},
              &check.received_duplicate);
   }
-  for (int i = 1; i < Log.current; ++i)
+  for (int i = 1; i < Log.current(); ++i)
     consider(Slot(i), EarlierQso{i, -1}, &check.duplicate);
   return check;
 }

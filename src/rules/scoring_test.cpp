@@ -21,9 +21,9 @@ class ScoringTest : public LoggedQsosTest {
                    const std::string& exchange = "") {
     SwitchBand(band);
     SetCurrentMode(mode);
-    Log.current = Log.next_qso;
+    PlaceLogCursor(Log.next_qso, Log.current_row());
     QsoRecord& q = CurrentQso();
-    BlankSlot(Log.current);
+    BlankSlot(Log.current());
     q.band.Set(BandLabel(band));
     q.mode.Set(ModeLetter(mode));
     q.call.Set(call);
@@ -32,9 +32,8 @@ class ScoringTest : public LoggedQsosTest {
       ++dupes_;
     q.exchange.Set(exchange);
     marked_ = ScoreQso(dupe).multiplier;
-    RecountSlot(Log.current);
-    ++Log.current;
-    Log.next_qso = Log.current;
+    RecountSlot(Log.current());
+    AdvanceAfterLogging();
     return q;
   }
 
@@ -164,7 +163,8 @@ TEST_F(ScoringTest, DupeQueryListsTheEarlierQsosOfTheStation) {
                      6 * sizeof(QsoRecord));
   for (const auto& c : cases) {
     SwitchBand(c.current_band);
-    Log.current = c.current != 0 ? c.current : Log.next_qso;
+    PlaceLogCursor(c.current != 0 ? c.current : Log.next_qso,
+                   Log.current_row());
     DupeCheck check = FindDuplicates(c.call, c.band, c.mode);
     EXPECT_EQ(check.duplicate, c.want_duplicate) << c.call << " " << c.band;
     EXPECT_EQ(check.hf, c.current_band < 7) << c.call;
@@ -184,7 +184,8 @@ TEST_F(ScoringTest, PartialMatchesAreTheLoggedCallsContainingTheFragment) {
   Logged("SP1ABC", 2, kModeCw);
   Logged("DL1XY", 2, kModeSsb);
   Logged("SP2ABD", 2, kModeSsb);
-  Log.current = 1;  // a correction's line searches the whole log too
+  PlaceLogCursor(
+      1, Log.current_row());  // a correction's line searches the whole log too
   EXPECT_EQ(PartialMatches("AB"), (std::vector<int>{1, 3}));
   EXPECT_EQ(PartialMatches("1"), (std::vector<int>{1, 2}));
   EXPECT_EQ(PartialMatches("SP2ABD"), (std::vector<int>{3}));
@@ -257,7 +258,7 @@ TEST_F(ScoringTest, CorrectionRescoresLaterDupes) {
   QsoRecord& third = Enter("SP1ABC", 2, kModeCw, "KRA");
   ASSERT_EQ(third.points, 0);
   // QSO 1 was really SP3AAA: QSO 3 is no dupe any more, and takes KR.
-  Log.current = 1;
+  PlaceLogCursor(1, Log.current_row());
   Slot(1).call.Set("SP3AAA");
   ScoreQso(false);
   EXPECT_EQ(Slot(3).points, 3);
@@ -364,7 +365,7 @@ TEST_F(ScoringTest, GarbageRecordsAreScoredWithoutHarm) {
         Slot(n).band.text[0] = static_cast<char>(next());
     }
     Log.next_qso = kMaxLogCapacity;
-    Log.current = Log.next_qso;
+    PlaceLogCursor(Log.next_qso, Log.current_row());
     RescoreLog();
     for (int b = 1; b <= kBandCount; ++b)
       EXPECT_LE(MultiplierEntryCount(b), kMaxMultipliersPerBand) << field;
@@ -435,7 +436,7 @@ TEST_F(ScoringTest, KeptCountsAreThoseOfAFullCountAfterEveryStep) {
         // Corrected on the entry line: the log is scored again.
         what = "a correction";
         int slot = 1 + pick(logged);
-        Log.current = slot;
+        PlaceLogCursor(slot, Log.current_row());
         QsoRecord& q = Slot(slot);
         q.call.Set(calls[pick(6)]);
         q.band.Set(BandLabel(1 + pick(kBandCount)));
@@ -445,7 +446,7 @@ TEST_F(ScoringTest, KeptCountsAreThoseOfAFullCountAfterEveryStep) {
         SetCurrentMode(ModeFromLetter(q.mode.Get()));
         ScoreQso(
             FindDuplicates(q.call.Get(), q.band.Get(), q.mode.Get()).duplicate);
-        Log.current = Log.next_qso;
+        PlaceLogCursor(Log.next_qso, Log.current_row());
       } else {
         // A record changed or added on its own, as one received from
         // another station: any band and mode, damaged labels, any points.
