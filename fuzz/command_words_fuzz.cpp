@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzFreshSystem();
   Word.assign(reinterpret_cast<const char*>(data), size > 14 ? 14 : size);
   FuzzSmallLog();
-  Params.file_name = "FUZZ.PAR";
+  SetParamsFileName("FUZZ.PAR");
   CommandWordsInit("FUZZ");
   FuzzPushKeys("\x1b\x1b\x1b\x1b");
   FuzzRun([] { DispatchCommandWord(Word); });

@@ -11,7 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzFreshSystem();
   FuzzWriteFile("FUZZ.PAR",
                 std::string(reinterpret_cast<const char*>(data), size));
-  Params.file_name = "FUZZ.PAR";
+  SetParamsFileName("FUZZ.PAR");
   if (FuzzRun([] {
         ReadParams();
         ApplyContestParams();

@@ -48,11 +48,11 @@ void ExportLogTest::SetUp() {
   wall_.now = UtcMicros(2024, 3, 5, 19, 0, 0);
   AllocateLog(kMaxLogCapacity);
   Log.file_name = "TEST.LOG";
-  Params.own_call = "SP9XYZ";
-  Params.operator_name = "JAN KOWALSKI";
-  Params.permanent_address = "UL. DLUGA 1 KRAKOW";
-  Params.field_address = "GORCE KN09";
-  Params.contest_name = "ZAWODY TESTOWE";
+  SetParamText(kParamOwnCall, "SP9XYZ");
+  SetParamText(kParamOperatorName, "JAN KOWALSKI");
+  SetParamText(kParamPermanentAddress, "UL. DLUGA 1 KRAKOW");
+  SetParamText(kParamFieldAddress, "GORCE KN09");
+  SetParamText(kParamContestName, "ZAWODY TESTOWE");
   Equipment.transceiver = "FT-1000MP";
   Equipment.power = "100";
   Equipment.antenna = "DIPOL";

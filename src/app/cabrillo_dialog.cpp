@@ -126,7 +126,7 @@ void AskCabrilloHeader(CabrilloHeader* header) {
   if (ask_exchange) {
     TextColor(kYellow);
     std::string exchange = InputLine(kValueColumn, y, kExchangeLength, "");
-    Params.own_exchange = Capitals(exchange);
+    SetParamText(kParamOwnExchange, Capitals(exchange));
   }
   CloseBox(&box);
 }

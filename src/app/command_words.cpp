@@ -162,7 +162,7 @@ int PortWord(const std::string& text, bool serial) {
   uint16_t reg = serial ? static_cast<uint16_t>(Ports.com_base[n] + 4)
                         : static_cast<uint16_t>(Ports.lpt_base[n] + 2);
   SwitchKeyLine(reg);
-  Params.key_port = reg;
+  SetKeyPort(reg);
   WriteStatusValue(kPanelLeftValue, 7, text);
   return kCommandDone;
 }

@@ -64,15 +64,25 @@ int Edit(int x, int y, int width, std::string* text) {
   return code;
 }
 
+// Edits one text parameter in place and keeps what the editor left.
+int EditParam(int x, int y, int width, ParamText field) {
+  std::string text = ParamTextOf(field);
+  int code = SimpleLineEditor(x, y, width, &text);
+  SetParamText(field, text);
+  if (code == kEditEsc)
+    ExitProgram(0);
+  return code;
+}
+
 int EditOwnCall() {
-  int code = Edit(kFieldX, 5, 14, &Params.own_call);
+  int code = EditParam(kFieldX, 5, 14, kParamOwnCall);
   bool forward = code == kEditEnter || code == kEditTab || code == kEditDown;
   return forward && !Params.own_call.empty() ? kFormOperator : kFormCall;
 }
 
 // Operator and permanent address: Tab stays.
-int EditAddressLine(int y, std::string* text, int self, int back) {
-  int code = Edit(kFieldX, y, 53, text);
+int EditAddressLine(int y, ParamText field, int self, int back) {
+  int code = EditParam(kFieldX, y, 53, field);
   if (code == kEditUp)
     return back;
   return code == kEditTab ? self : self + 1;
@@ -97,14 +107,17 @@ bool ParsePoints(const std::string& text, uint8_t* points) {
 
 // Tab and Down pass a points field only after an Enter in either field read
 // a number; an Enter with anything else clears the field and asks again.
-int EditPoints(int x, uint8_t* points, bool* last_enter_ok, int self,
-               int back) {
+int EditPoints(int x, bool cw, bool* last_enter_ok, int self, int back) {
   std::string text;
   int code = Edit(x, 13, 3, &text);
   if (code == kEditUp)
     return back;
-  if (code == kEditEnter)
-    *last_enter_ok = ParsePoints(text, points);
+  if (code == kEditEnter) {
+    uint8_t points = cw ? Params.cw_points : Params.ssb_points;
+    *last_enter_ok = ParsePoints(text, &points);
+    SetQsoPoints(cw ? points : Params.cw_points,
+                 cw ? Params.ssb_points : points);
+  }
   return *last_enter_ok ? self + 1 : self;
 }
 
@@ -120,8 +133,8 @@ void WriteNotes() {
 }
 
 int EditLocator() {
-  Params.own_locator.clear();
-  int code = Edit(kFieldX, 15, kLocatorLength, &Params.own_locator);
+  SetParamText(kParamOwnLocator, "");
+  int code = EditParam(kFieldX, 15, kLocatorLength, kParamOwnLocator);
   if (code == kEditUp)
     return kFormCwPoints;
   if (code != kEditTab)
@@ -130,7 +143,7 @@ int EditLocator() {
 }
 
 int EditContestName() {
-  int code = Edit(kFieldX, 17, kContestNameLength, &Params.contest_name);
+  int code = EditParam(kFieldX, 17, kContestNameLength, kParamContestName);
   return code == kEditUp ? kFormCwPoints : kFormDone;
 }
 
@@ -139,17 +152,17 @@ int RunFormStep(int step, bool* points_ok) {
     case kFormCall:
       return EditOwnCall();
     case kFormOperator:
-      return EditAddressLine(7, &Params.operator_name, step, kFormCall);
+      return EditAddressLine(7, kParamOperatorName, step, kFormCall);
     case kFormPermanent:
-      return EditAddressLine(9, &Params.permanent_address, step, kFormOperator);
+      return EditAddressLine(9, kParamPermanentAddress, step, kFormOperator);
     case kFormAddress: {
-      int code = Edit(kFieldX, 11, 53, &Params.field_address);
+      int code = EditParam(kFieldX, 11, 53, kParamFieldAddress);
       return code == kEditUp ? kFormPermanent : kFormCwPoints;
     }
     case kFormCwPoints:
-      return EditPoints(29, &Params.cw_points, points_ok, step, kFormAddress);
+      return EditPoints(29, true, points_ok, step, kFormAddress);
     case kFormSsbPoints:
-      return EditPoints(41, &Params.ssb_points, points_ok, step, kFormCwPoints);
+      return EditPoints(41, false, points_ok, step, kFormCwPoints);
     case kFormNotes:
       WriteNotes();
       return kFormLocator;
@@ -180,15 +193,14 @@ bool ConfirmForm() {
 }
 
 void SetDefaultMessages() {
-  const std::string& call = Params.own_call;
-  std::string* m = Params.messages;
-  m[1] = ("CQ TEST  " + call + "  " + call).substr(0, kMessageLength);
-  m[3] = ("TU  " + call).substr(0, kMessageLength);
-  m[4] = call.substr(0, kMessageLength);
-  m[6] = ("QRZ ? " + call).substr(0, kMessageLength);
-  m[7] = "RST?";
-  m[8] = "?";
-  m[9] = "SRI QSO B4 ";
+  const std::string call = Params.own_call;
+  SetMessage(1, ("CQ TEST  " + call + "  " + call).substr(0, kMessageLength));
+  SetMessage(3, ("TU  " + call).substr(0, kMessageLength));
+  SetMessage(4, call.substr(0, kMessageLength));
+  SetMessage(6, ("QRZ ? " + call).substr(0, kMessageLength));
+  SetMessage(7, "RST?");
+  SetMessage(8, "?");
+  SetMessage(9, "SRI QSO B4 ");
 }
 
 }  // namespace
@@ -196,7 +208,7 @@ void SetDefaultMessages() {
 void PortMenu() {
   int count = Ports.com_count + Ports.lpt_count;
   if (count == 0) {
-    Params.key_port = 0;
+    SetKeyPort(0);
     return;
   }
   OpenFramedWindow(57, 10, 73, 11 + count, " CW PORT ", 14, 15);
@@ -212,10 +224,10 @@ void PortMenu() {
   // The second line is the usual choice; a single port has only the first.
   int row = ChooseRow(2, 1, 21, count, count > 1 ? 1 : 0, 32, hot_keys);
   if (row < Ports.com_count) {
-    Params.key_port = static_cast<uint16_t>(Ports.com_base[row + 1] + 4);
+    SetKeyPort(static_cast<uint16_t>(Ports.com_base[row + 1] + 4));
   } else {
     int n = row - Ports.com_count + 1;
-    Params.key_port = static_cast<uint16_t>(Ports.lpt_base[n] + 2);
+    SetKeyPort(static_cast<uint16_t>(Ports.lpt_base[n] + 2));
   }
   // TODO: install the PTT operations of the chosen port's kind once the
   // key-line module offers them; until then SelectKeyLine at start-up

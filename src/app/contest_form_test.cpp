@@ -55,7 +55,7 @@ class ContestParamsTest : public ContestDirTest {
     Ports.com_base[2] = 0x2F8;
     Ports.lpt_count = 1;
     Ports.lpt_base[1] = 0x378;
-    Params.file_name = "TEST.PAR";
+    SetParamsFileName("TEST.PAR");
   }
   void TearDown() override {
     Ports = PortList();
@@ -99,7 +99,7 @@ const std::string kWholeForm =
     "sp9abc\rjan kowalski\rul. dluga 1\rgora\r5\r10\rjo90aa\r\rtest vhf\r";
 
 TEST_F(ContestParamsTest, NewContestFileFromForm) {
-  Params.messages[5] = "5NN";  // kept by the form
+  SetMessage(5, "5NN");  // kept by the form
   Type(kWholeForm + "x");
   ContestForm();
   EXPECT_EQ(ReadFile("TEST.PAR"), Crlf({"SP9ABC",
@@ -225,8 +225,7 @@ TEST_F(ContestParamsTest, PointsFieldsRefuseNonNumbers) {
   };
   for (const auto& c : cases) {
     ContestParamsReset();
-    Params.cw_points = 0;
-    Params.ssb_points = 0;
+    SetQsoPoints(0, 0);
     // The locator field shows that both points fields were passed.
     Type("c\r\r\r\r" + c.keys + "jo90aa\x1b");
     Ends([] { ContestForm(); });
@@ -334,7 +333,7 @@ TEST_F(ContestParamsTest, PortMenuChoice) {
   for (const auto& c : cases) {
     Ports.com_count = c.com;
     Ports.lpt_count = c.lpt;
-    Params.key_port = 1;
+    SetKeyPort(1);
     Type(c.keys);
     PortMenu();
     EXPECT_EQ(Params.key_port, c.key_port) << c.what;
@@ -473,7 +472,7 @@ TEST_F(ContestParamsTest, WholeNumbers) {
 
 TEST_F(ContestParamsTest, ShortFileReadsEmptyAndZero) {
   WriteFile("TEST.PAR", "SP9ABC\nOWN\nOPERATOR\n\x1aIGNORED\r\n");
-  Params.cw_points = 9;
+  SetQsoPoints(9, Params.ssb_points);
   ReadParams();
   EXPECT_EQ(Params.own_call, "SP9ABC");
   EXPECT_EQ(Params.operator_name, "OPERATOR");
@@ -563,7 +562,7 @@ TEST_F(ContestParamsTest, AFailedWriteAtExitKeepsTheOldFile) {
     FilesSetDirectory("/c");
     mem.Put("/c/TEST.PAR", old);
     ReadParams();
-    Params.own_call = "SP9NEW";
+    SetParamText(kParamOwnCall, "SP9NEW");
     c.fail(&mem);
     ProgramExit end = Ends([] { WriteParams(); });
     EXPECT_NE(end.code, 0) << c.what;

@@ -248,8 +248,8 @@ TEST_F(EntryLoopTest, PlusLogsAndQueuesMessage3) {
   };
   for (const auto& c : cases) {
     StartEntryLoop();
-    Params.messages[3] = "TU";
-    Params.messages[10] = "5NN";
+    SetMessage(3, "TU");
+    SetMessage(10, "5NN");
     Type(c.keys);
     EXPECT_EQ(Logged(), 1) << c.keys;
     EXPECT_EQ(SendBufferCopy(), c.want_buffer) << c.keys;
@@ -263,8 +263,8 @@ TEST_F(EntryLoopTest, PlusLogsAndQueuesMessage3) {
 // the QSO the key was pressed on is queued, whatever is on the entry line
 // by the time it goes out.
 TEST_F(EntryLoopTest, AMessageKeepsTheQsoItsKeyWasPressedOn) {
-  Params.messages[2] = "%2 %3";
-  Params.messages[3] = "TU";
+  SetMessage(2, "%2 %3");
+  SetMessage(3, "TU");
   SetCurrentMode(kModeCw);
   Type("SP9ABC\x04\r\r\r001\rKR+SP9XY");
   EXPECT_EQ(Logged(), 1);

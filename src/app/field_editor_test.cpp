@@ -309,7 +309,7 @@ TEST_F(FieldEditorTest, EditorReadsKeysFromTheConsoleUntilACode) {
   console_.PushKeys("sp9abc");
   console_.PushKey(FunctionKey(2));  // a queued message goes on editing
   console_.PushKeys("\r");
-  Params.messages[2] = "5NN";
+  SetMessage(2, "5NN");
   QsoRecord& q = CurrentQso();
   EXPECT_EQ(CallFieldEditor(13, 14, TextOf(&q.call)), kEndAccepted);
   EXPECT_EQ(q.call.Get(), "SP9ABC");
@@ -318,8 +318,8 @@ TEST_F(FieldEditorTest, EditorReadsKeysFromTheConsoleUntilACode) {
 }
 
 TEST_F(FieldEditorTest, InsReplacesWithMessage9OnADuplicate) {
-  Params.messages[9] = "QSO B4";
-  Params.messages[10] = "5NN";
+  SetMessage(9, "QSO B4");
+  SetMessage(10, "5NN");
   static const struct {
     bool duplicate;
     const char* want;
@@ -339,7 +339,7 @@ TEST_F(FieldEditorTest, InsReplacesWithMessage9OnADuplicate) {
 }
 
 TEST_F(FieldEditorTest, F1DuringARepeatingCqStartsAFreshOne) {
-  Params.messages[1] = "CQ SP9ABC";
+  SetMessage(1, "CQ SP9ABC");
   CqRepeat.on = true;
   CqRepeat.delay = 100;
   ReplaceSendBuffer(std::string("CQ SP") + kRepeatMarker);
@@ -350,7 +350,7 @@ TEST_F(FieldEditorTest, F1DuringARepeatingCqStartsAFreshOne) {
 }
 
 TEST_F(FieldEditorTest, OtherMessagesPauseTheCqRepeatAndAppend) {
-  Params.messages[3] = "TU";
+  SetMessage(3, "TU");
   CqRepeat.on = true;
   ReplaceSendBuffer("R ");
   MessageKey(FunctionKey(3));
@@ -359,7 +359,7 @@ TEST_F(FieldEditorTest, OtherMessagesPauseTheCqRepeatAndAppend) {
 }
 
 TEST_F(FieldEditorTest, TypedAfterSendCollectsFourCharactersAfterIns) {
-  Params.messages[10] = "5NN";
+  SetMessage(10, "5NN");
   QsoRecord& q = CurrentQso();
   Edit(kCallVariant, TextOf(&q.call), 1, Keys("SP9"));
   EXPECT_FALSE(Editors.call_corrected);

@@ -61,7 +61,7 @@ TEST(KeyboardSerialTest, TheNumberPaddedToThreeDigits) {
 // Each message is a word of its own on the air.
 TEST_F(KeyboardCwTest, FunctionKeysAppendMessagesAndTheQsosFields) {
   for (int k = 1; k <= 10; ++k)
-    Params.messages[k] = "M" + std::to_string(k);
+    SetMessage(k, "M" + std::to_string(k));
   EXPECT_EQ(Send("", {kScanF1 + 1}), "5NN 001 ");
   ReplaceSendBuffer("");
   Log.next_qso = 7;
@@ -73,8 +73,8 @@ TEST_F(KeyboardCwTest, FunctionKeysAppendMessagesAndTheQsosFields) {
 }
 
 TEST_F(KeyboardCwTest, InsReplacesTheBufferWithCallReportSerialAndExchange) {
-  Params.own_exchange = "KR";
-  Params.own_locator = "JO90KK";
+  SetParamText(kParamOwnExchange, "KR");
+  SetParamText(kParamOwnLocator, "JO90KK");
   Log.next_qso = 12;
   PlaceLogCursor(12, Log.current_row());
   CurrentQso().call.Set("SP5XYZ");

@@ -17,8 +17,7 @@ void StartKeepingParams() {
 namespace {
 
 void TakeRulesPoints() {
-  Params.cw_points = Rules.cw_points;
-  Params.ssb_points = Rules.ssb_points;
+  SetQsoPoints(Rules.cw_points, Rules.ssb_points);
 }
 
 }  // namespace

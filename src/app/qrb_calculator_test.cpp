@@ -18,7 +18,7 @@ class QrbCalculatorTest : public ContestDirTest {
  protected:
   void SetUp() override {
     ContestDirTest::SetUp();
-    Params.own_locator = "JO90AA";
+    SetParamText(kParamOwnLocator, "JO90AA");
     SetOwnLocator(Params.own_locator);
     // The rows of the box as the calculator shows them when the script has
     // run out, i.e. while it waits for the next locator.
@@ -98,7 +98,7 @@ TEST_F(QrbCalculatorTest, EscRestoresScreenAndGreenBackground) {
 }
 
 TEST_F(QrbCalculatorTest, TitleWithEmptyOwnLocator) {
-  Params.own_locator.clear();
+  SetParamText(kParamOwnLocator, "");
   console_.PushKeys("KO00AA\r");
   QrbCalculator();
   EXPECT_EQ(Seen(60, 2, 6), "\xCD z  \xCD");

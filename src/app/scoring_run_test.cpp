@@ -206,7 +206,7 @@ TEST_F(ScoringRunTest, SpecialMultipliersSurviveARestart) {
 
 TEST_F(ScoringRunTest, ADupeStopsTheKeyerAndQueuesTheF9Message) {
   Start();
-  Params.messages[9] = "QSO B4";
+  SetMessage(9, "QSO B4");
   Qso(2, kModeSsb, "SP1ABC", "KRA");
   Type("SP1ABC\r");  // a dupe, with nothing to send
   EXPECT_EQ(SendBufferCopy(), "");

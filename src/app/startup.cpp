@@ -119,7 +119,7 @@ void SetContestNames(const std::string& base) {
   ContestFiles.par_name = ContestFiles.base_name + ".PAR";
   ContestFiles.log_name = ContestFiles.base_name + ".LOG";
   ContestFiles.cfg_name = ContestFiles.base_name + ".CFG";
-  Params.file_name = ContestFiles.par_name;
+  SetParamsFileName(ContestFiles.par_name);
   Log.file_name = ContestFiles.log_name;
 }
 

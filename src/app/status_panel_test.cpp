@@ -15,7 +15,7 @@ class StatusPanelTest : public LogWindowTest {
  protected:
   void SetUp() override {
     LogWindowTest::SetUp();
-    Params.own_call = "SP9ABC";
+    SetParamText(kParamOwnCall, "SP9ABC");
     Rules.cw_points = 3;
     Rules.ssb_points = 1;
     QrqIncrement = 6;
@@ -32,7 +32,7 @@ std::string PanelText(int x, int y, int count) {
 }  // namespace
 
 TEST_F(StatusPanelTest, EveryLabelAndValueInItsCell) {
-  Params.own_locator = "JO90KC";
+  SetParamText(kParamOwnLocator, "JO90KC");
   DrawStatusPanel("COM2", "test");
   EXPECT_EQ(CellsText(62, 1, 19), " Czas -            ");
   EXPECT_EQ(CellAttr(62, 1), 0x3F);

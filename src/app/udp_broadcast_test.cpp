@@ -63,7 +63,7 @@ class UdpBroadcastTest : public LogWindowTest {
 }  // namespace
 
 TEST_F(UdpBroadcastTest, NewQsosAndCorrectionsGoOnceEach) {
-  Params.own_call = "SP9ABC";
+  SetParamText(kParamOwnCall, "SP9ABC");
   LogQso(1, "SP1AA");  // logged before this run: not sent again
   StartUdpBroadcast(&sink_, "TEST", "A");
   LogQso(2, "DL1ABD");

@@ -24,7 +24,7 @@ TEST_F(WorkedBeforeTest, WorkedBeforeWindowListsEarlierQsosOnHf) {
   PlaceLogCursor(Log.current(), 4);
   SwitchBand(2);
   MoveCursor(20, 4);
-  Params.messages[9] = "QSO B4";
+  SetMessage(9, "QSO B4");
   AppendToSendBuffer("TEST");  // the keyer has something to send
   EXPECT_TRUE(CheckDuplicate("SP1ABC", "3.5", "C"));
   const char* labels[] = {"1.8", "3.5", "7.0", "14 ", "21 ", "28 "};

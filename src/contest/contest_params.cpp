@@ -9,9 +9,9 @@
 #include "platform/files.h"
 #include "platform/ports.h"
 
-ContestParams Params;
-
 namespace {
+
+ContestParams State;
 
 constexpr size_t kParLines = 23;
 constexpr size_t kTextCapacity = 255;
@@ -66,10 +66,10 @@ long NumberLine(const std::vector<std::string>& lines, int n) {
     case kNumberOk:
       break;
     case kNumberMissing:
-      RuntimeError(kErrInvalidNumber, Params.file_name,
+      RuntimeError(kErrInvalidNumber, State.file_name,
                    "line " + std::to_string(n) + ": a number was expected");
     case kNumberOutOfRange:
-      RuntimeError(kErrInvalidNumber, Params.file_name,
+      RuntimeError(kErrInvalidNumber, State.file_name,
                    "line " + std::to_string(n) +
                        ": the number is out of range (-2147483648 to "
                        "2147483647)");
@@ -79,24 +79,24 @@ long NumberLine(const std::vector<std::string>& lines, int n) {
 
 std::string ParamsText(int32_t working_time) {
   std::vector<std::string> lines = {
-      Params.own_call,
-      Params.own_exchange,
-      Params.operator_name,
-      Params.permanent_address,
-      Params.field_address,
-      std::to_string(Params.cw_points),
-      std::to_string(Params.ssb_points),
-      std::to_string(Params.key_port),
-      Params.own_locator,
+      State.own_call,
+      State.own_exchange,
+      State.operator_name,
+      State.permanent_address,
+      State.field_address,
+      std::to_string(State.cw_points),
+      std::to_string(State.ssb_points),
+      std::to_string(State.key_port),
+      State.own_locator,
   };
   for (int i = 1; i <= kMessageCount; ++i)
-    lines.push_back(Params.messages[i]);
+    lines.push_back(State.messages[i]);
   // The operating time and the speed increase go on where they were, so
   // the rate after a restart still counts the hours already worked.
   lines.push_back(std::to_string(working_time));
   lines.push_back(std::to_string(QrqIncrement.load()));
   lines.push_back(CallDatabaseOn ? "TRUE" : "FALSE");
-  lines.push_back(Params.contest_name);
+  lines.push_back(State.contest_name);
 
   std::string data;
   for (const std::string& line : lines)
@@ -119,8 +119,59 @@ int CheckParamsSize(int64_t size, std::string* err) {
   return kErrRead;
 }
 
+const ContestParams& Params = State;
+
 void ContestParamsReset() {
-  Params = ContestParams();
+  State = ContestParams();
+}
+
+namespace {
+
+std::string* TextField(ParamText field) {
+  switch (field) {
+    case kParamOwnCall:
+      return &State.own_call;
+    case kParamOwnExchange:
+      return &State.own_exchange;
+    case kParamOperatorName:
+      return &State.operator_name;
+    case kParamPermanentAddress:
+      return &State.permanent_address;
+    case kParamFieldAddress:
+      return &State.field_address;
+    case kParamOwnLocator:
+      return &State.own_locator;
+    case kParamContestName:
+      return &State.contest_name;
+  }
+  return &State.contest_name;
+}
+
+}  // namespace
+
+const std::string& ParamTextOf(ParamText field) {
+  return *TextField(field);
+}
+
+void SetParamText(ParamText field, const std::string& text) {
+  *TextField(field) = text;
+}
+
+void SetQsoPoints(uint8_t cw_points, uint8_t ssb_points) {
+  State.cw_points = cw_points;
+  State.ssb_points = ssb_points;
+}
+
+void SetKeyPort(uint16_t key_port) {
+  State.key_port = key_port;
+}
+
+void SetMessage(int k, const std::string& text) {
+  State.messages[k] = text;
+}
+
+void SetParamsFileName(const std::string& name) {
+  State.file_name = name;
 }
 
 uint16_t MatchKeyPort(long stored) {
@@ -137,46 +188,46 @@ uint16_t MatchKeyPort(long stored) {
 
 void ReadParams() {
   std::string err;
-  if (CheckParamsSize(FileSize(Params.file_name), &err))
-    RuntimeError(kErrRead, Params.file_name, err);
+  if (CheckParamsSize(FileSize(State.file_name), &err))
+    RuntimeError(kErrRead, State.file_name, err);
   std::vector<std::string> lines;
-  if (int code = ReadTextLines(Params.file_name, kParLines, kTextCapacity,
+  if (int code = ReadTextLines(State.file_name, kParLines, kTextCapacity,
                                &lines, &err)) {
-    RuntimeError(code, Params.file_name, err);
+    RuntimeError(code, State.file_name, err);
   }
-  Params.key_port = 0;
-  Params.own_call = Cut(Line(lines, 1), kTextCapacity);
-  Params.own_exchange = Cut(Line(lines, 2), kTextCapacity);
-  Params.operator_name = Cut(Line(lines, 3), kTextCapacity);
-  Params.permanent_address = Cut(Line(lines, 4), kTextCapacity);
-  Params.field_address = Cut(Line(lines, 5), kTextCapacity);
-  Params.cw_points = static_cast<uint8_t>(NumberLine(lines, 6) & 0xFF);
-  Params.ssb_points = static_cast<uint8_t>(NumberLine(lines, 7) & 0xFF);
-  Params.key_port = MatchKeyPort(NumberLine(lines, 8));
+  State.key_port = 0;
+  State.own_call = Cut(Line(lines, 1), kTextCapacity);
+  State.own_exchange = Cut(Line(lines, 2), kTextCapacity);
+  State.operator_name = Cut(Line(lines, 3), kTextCapacity);
+  State.permanent_address = Cut(Line(lines, 4), kTextCapacity);
+  State.field_address = Cut(Line(lines, 5), kTextCapacity);
+  State.cw_points = static_cast<uint8_t>(NumberLine(lines, 6) & 0xFF);
+  State.ssb_points = static_cast<uint8_t>(NumberLine(lines, 7) & 0xFF);
+  State.key_port = MatchKeyPort(NumberLine(lines, 8));
 
-  Params.own_locator = Cut(Line(lines, 9), kLocatorLength);
+  State.own_locator = Cut(Line(lines, 9), kLocatorLength);
   for (int i = 1; i <= kMessageCount; ++i) {
-    Params.messages[i] = Cut(Line(lines, 9 + i), kMessageLength);
+    State.messages[i] = Cut(Line(lines, 9 + i), kMessageLength);
   }
   WorkingTime = static_cast<int32_t>(NumberLine(lines, 20));
   QrqIncrement = static_cast<int>(NumberLine(lines, 21));
   CallDatabaseOn = Cut(Line(lines, 22), 6) != "FALSE";
-  Params.contest_name = Cut(Line(lines, 23), kContestNameLength);
-  Params.working_time_in_file = WorkingTime;
-  Params.in_file = ParamsText(WorkingTime);
+  State.contest_name = Cut(Line(lines, 23), kContestNameLength);
+  State.working_time_in_file = WorkingTime;
+  State.in_file = ParamsText(WorkingTime);
 }
 
 void WriteParams() {
   int32_t working_time = WorkingTime;
   std::string data = ParamsText(working_time);
   std::string err;
-  if (int code = ReplaceFile(Params.file_name, data, &err)) {
-    RuntimeError(code, Params.file_name, err);
+  if (int code = ReplaceFile(State.file_name, data, &err)) {
+    RuntimeError(code, State.file_name, err);
   }
-  Params.in_file = data;
-  Params.working_time_in_file = working_time;
+  State.in_file = data;
+  State.working_time_in_file = working_time;
 }
 
 bool ParamsChanged() {
-  return ParamsText(Params.working_time_in_file) != Params.in_file;
+  return ParamsText(State.working_time_in_file) != State.in_file;
 }

@@ -28,9 +28,33 @@ struct ContestParams {
   std::string in_file;
   int32_t working_time_in_file = 0;
 };
-extern ContestParams Params;
+// Read-only: the parameters change only through the operations below, and
+// by ReadParams.
+extern const ContestParams& Params;
 
 void ContestParamsReset();
+
+// The text parameters, which the contest form edits one by one.
+enum ParamText {
+  kParamOwnCall,
+  kParamOwnExchange,
+  kParamOperatorName,
+  kParamPermanentAddress,
+  kParamFieldAddress,
+  kParamOwnLocator,
+  kParamContestName,
+};
+// The text of one of them.
+const std::string& ParamTextOf(ParamText field);
+void SetParamText(ParamText field, const std::string& text);
+// The points of an ordinary CW and SSB QSO.
+void SetQsoPoints(uint8_t cw_points, uint8_t ssb_points);
+// The key-line port's register, as MatchKeyPort gives it or 0 for none.
+void SetKeyPort(uint16_t key_port);
+// CW message k (1 to kMessageCount).
+void SetMessage(int k, const std::string& text);
+// The .PAR file that ReadParams and WriteParams use.
+void SetParamsFileName(const std::string& name);
 
 // Whether a .PAR of `size` bytes may be read: 0, or kErrRead with *err
 // saying why.

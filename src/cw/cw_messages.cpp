@@ -103,7 +103,7 @@ void EditMessage(int k) {
   if (!typed.empty()) {
     if (k == kMessageCount)
       typed = WithCallCorrection(typed);
-    Params.messages[k] = typed;
+    SetMessage(k, typed);
     LoadKeyerMessages();
   }
   CloseFramedWindow();

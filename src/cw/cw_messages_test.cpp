@@ -178,7 +178,7 @@ TEST_F(CwMessagesTest, TypedAfterSendTakesFourAndBackspaceEndsIt) {
 }
 
 TEST_F(CwMessagesTest, EditMessageStoresTheTypedTextUpperCased) {
-  Params.messages[3] = "TU";
+  SetMessage(3, "TU");
   console_.PushKeys("tu 73\r");
   EditMessage(3);
   EXPECT_EQ(Params.messages[3], "TU 73");
@@ -202,7 +202,7 @@ TEST_F(CwMessagesTest, EditMessageStoresTheTypedTextUpperCased) {
 }
 
 TEST_F(CwMessagesTest, EditMessageShowsTheOldTextAndTheMacroHelp) {
-  Params.messages[2] = "5NN %3";
+  SetMessage(2, "5NN %3");
   std::string before = RowText(21);
   // The windows are read while the input line waits for a key; the console
   // then gives it Esc.

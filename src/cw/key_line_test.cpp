@@ -21,7 +21,7 @@ class KeyLineTest : public ContestDirTest {
 };
 
 TEST_F(KeyLineTest, ComPortKeysDtrAndSwitchesRts) {
-  Params.key_port = Ports.com_base[2] + 4;
+  SetKeyPort(Ports.com_base[2] + 4);
   EXPECT_EQ(SelectKeyLine(Params.key_port), "COM2");
   uint16_t reg = Key.key_port;
   EXPECT_EQ(ReadRegister(reg) & 0x0B, 0);
@@ -36,7 +36,7 @@ TEST_F(KeyLineTest, ComPortKeysDtrAndSwitchesRts) {
 }
 
 TEST_F(KeyLineTest, LptPortLinesAreActiveLow) {
-  Params.key_port = Ports.lpt_base[1] + 2;
+  SetKeyPort(Ports.lpt_base[1] + 2);
   EXPECT_EQ(SelectKeyLine(Params.key_port), "LPT1");
   uint16_t reg = Key.key_port;
   EXPECT_EQ(ReadRegister(reg) & 0x0B, 0x0B);  // bits 0, 3 set; PTT off
@@ -51,7 +51,7 @@ TEST_F(KeyLineTest, LptPortLinesAreActiveLow) {
 }
 
 TEST_F(KeyLineTest, UnknownPortDrivesNothing) {
-  Params.key_port = 0x1234;
+  SetKeyPort(0x1234);
   EXPECT_EQ(SelectKeyLine(Params.key_port), "");
   KeyDown();
   PttOn();
@@ -82,7 +82,7 @@ TEST_F(KeyLineTest, OperationSetsChangeOnlyTheirBits) {
       {true, "release", ReleaseKeyLine, 0x00, 0x0B},
   };
   for (const auto& c : cases) {
-    Params.key_port = c.lpt ? Ports.lpt_base[1] + 2 : Ports.com_base[1] + 4;
+    SetKeyPort(c.lpt ? Ports.lpt_base[1] + 2 : Ports.com_base[1] + 4);
     ASSERT_EQ(SelectKeyLine(Params.key_port), c.lpt ? "LPT1" : "COM1");
     for (int bit : {0, 1, 3}) {
       SetRegisterBit(Key.key_port, bit, (c.before >> bit) & 1);

@@ -62,7 +62,7 @@ TEST_F(TickEngineTest, UserTickDrawsTheClockAndCountsWorkingTime) {
 }
 
 TEST_F(TickEngineTest, CqRepeatQueuesMessageOneWhenTheBufferIsEmpty) {
-  Params.messages[1] = "CQ TEST SP9ABC";
+  SetMessage(1, "CQ TEST SP9ABC");
   LoadKeyerMessages();
   CqRepeat.on = true;
   CqRepeat.delay = 90;
@@ -81,7 +81,7 @@ TEST_F(TickEngineTest, CapsLockSwitchesPttInSsbOnly) {
   PortOptions sim;
   sim.simulated = true;
   ASSERT_EQ(ReadPortList(sim), 0);
-  Params.key_port = Ports.com_base[2] + 4;
+  SetKeyPort(Ports.com_base[2] + 4);
   EXPECT_EQ(SelectKeyLine(Params.key_port), "COM2");
   ClearCapsLockFlag();
   SetKeyerMode(kModeSsb);
@@ -120,7 +120,7 @@ class TickKeyerTest : public KeyerTest {
 };
 
 TEST_F(TickKeyerTest, CqRepeatStartsAfterSixUserTicksThenWaits91) {
-  Params.messages[1] = "E";
+  SetMessage(1, "E");
   LoadKeyerMessages();
   EXPECT_TRUE(ToggleCqRepeat(90));
   EXPECT_EQ(UserTicksUntil(true), 6);
@@ -136,7 +136,7 @@ TEST_F(TickKeyerTest, CqRepeatStartsAfterSixUserTicksThenWaits91) {
 }
 
 TEST_F(TickKeyerTest, EscPausesTheRepeatAndF1ResumesWithAnImmediateCq) {
-  Params.messages[1] = "E";
+  SetMessage(1, "E");
   LoadKeyerMessages();
   ToggleCqRepeat(90);
   ASSERT_EQ(UserTicksUntil(true), 6);
@@ -389,7 +389,7 @@ int64_t CqQueuedAt(bool only_needed, int64_t switch_at) {
 }
 
 TEST_F(TickKeyerTest, ASwitchDuringAnIdleSleepCountsFromTheSwitch) {
-  Params.messages[1] = "E";
+  SetMessage(1, "E");
   LoadKeyerMessages();
   SetKeyerMode(kModeCw);  // idle, the tick sleeps from clock to clock
   ASSERT_EQ(StartTicks(kFakeThread), 0);
@@ -397,7 +397,7 @@ TEST_F(TickKeyerTest, ASwitchDuringAnIdleSleepCountsFromTheSwitch) {
   StopTicks();
   ResetAllModules();
   SetUp();
-  Params.messages[1] = "E";
+  SetMessage(1, "E");
   LoadKeyerMessages();
   SetKeyerMode(kModeCw);
   ASSERT_EQ(StartTicks(kFakeThread), 0);

@@ -148,9 +148,9 @@ TEST_F(AdifTest, AnIndependentReaderGetsEveryRecordBack) {
 }
 
 TEST_F(AdifTest, ContestFieldsReadBackByTheQslSigningLibrary) {
-  Params.own_exchange = "KR";
-  Params.own_locator = "KN09AA";
-  Params.operator_name = "SP9ABC";
+  SetParamText(kParamOwnExchange, "KR");
+  SetParamText(kParamOwnLocator, "KN09AA");
+  SetParamText(kParamOperatorName, "SP9ABC");
   Add({"040324", "1402", "3.5", "SP9ABC", "59 ", "59 ", "001", "KRA", "S", "KR",
        1});
   Add({"040324", "1405", "7.0", "SP5XYZ", "599", "579", "5A", "", "C", "", 2});

@@ -30,8 +30,9 @@ class Cabrillo3Test : public ExportLogTest {
   // A two-band HF contest in CW and SSB with an exchange (the district),
   // one QSO logged out of time order.
   void FillHfLog() {
-    Params.own_exchange = "KR";
-    Params.own_locator = "KN09";  // no full locator: no GRID-LOCATOR line
+    SetParamText(kParamOwnExchange, "KR");
+    SetParamText(kParamOwnLocator,
+                 "KN09");  // no full locator: no GRID-LOCATOR line
     Add({"040324", "1402", "3.5", "SP9ABC", "59 ", "59 ", "001", "KR", "S",
          "KR", 1});
     Add({"040324", "1405", "3.5", "SP5XYZ", "599", "579", "12", "WA", "C", "WA",
@@ -47,7 +48,7 @@ class Cabrillo3Test : public ExportLogTest {
   }
   // A 144 MHz contest with locators, one typed behind the number.
   void FillVhfLog() {
-    Params.own_locator = "KN09AA";
+    SetParamText(kParamOwnLocator, "KN09AA");
     Add({"050324", "1800", "144", "SP7ABC", "59 ", "59 ", "004", "JO91AB", "S",
          "JO91", 250});
     Add({"050324", "1805", "144", "SP8ZZZ", "599", "589", "005KO02MD", "", "C",

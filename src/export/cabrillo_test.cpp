@@ -82,7 +82,7 @@ TEST_F(CabrilloTest, EmptyLogHasTheHeaderAndTheEnd) {
 }
 
 TEST_F(CabrilloTest, TwoLetterCallAndAnOwnCallWithBlanks) {
-  Params.own_call = "SP9 XYZ";
+  SetParamText(kParamOwnCall, "SP9 XYZ");
   Add({"010624", "0001", "28 ", "K1", "59 ", "5  ", "1", "", "S", "", 1});
   std::vector<std::string> lines = Written();
   ASSERT_EQ(lines.size(), 16u);
