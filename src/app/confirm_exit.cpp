@@ -41,7 +41,7 @@ void ConfirmExit() {
     ExitProgram(0);
   }
   SelectLogWindow();
-  MoveCursor(13, Log.current_row());
-  WriteText(std::string(14, ' '));
-  MoveCursor(13, Log.current_row());
+  MoveCursor(ColumnOf(kColCall), Log.current_row());
+  WriteText(std::string(WidthOf(kColCall), ' '));
+  MoveCursor(ColumnOf(kColCall), Log.current_row());
 }

@@ -45,8 +45,8 @@ bool NewQso() {
   return Log.current() == Log.next_qso;
 }
 
-void WriteAt(int column, const std::string& text) {
-  MoveCursor(column, Log.current_row());
+void WriteAt(LogColumn field, const std::string& text) {
+  MoveCursor(ColumnOf(field), Log.current_row());
   WriteText(text);
 }
 
@@ -80,12 +80,12 @@ void StartOfLine() {
     q.rst_sent.Set(DefaultReport(Current.current_mode));
     q.rst_received.Set(DefaultReport(Current.current_mode));
   }
-  WriteAt(3, q.number.Get() + " ");
-  WriteAt(8, q.time.Get() + " ");
-  WriteAt(28, q.band.Get() + " ");
-  WriteAt(51, q.mode.Get());
-  WriteAt(32, q.rst_sent.Get());
-  WriteAt(36, q.rst_received.Get());
+  WriteAt(kColNumber, q.number.Get() + " ");
+  WriteAt(kColTime, q.time.Get() + " ");
+  WriteAt(kColBand, q.band.Get() + " ");
+  WriteAt(kColMode, q.mode.Get());
+  WriteAt(kColRstSent, q.rst_sent.Get());
+  WriteAt(kColRstReceived, q.rst_received.Get());
 }
 
 // A call sign was entered: the digit warning, the duplicate check and the
@@ -114,10 +114,11 @@ void CallEntered() {
 
 EntryStep CallStep() {
   SetCallFieldOpen(true);
-  int end = CallFieldEditor(13, 14, TextOf(&CurrentQso().call));
+  int end = CallFieldEditor(ColumnOf(kColCall), WidthOf(kColCall),
+                            TextOf(&CurrentQso().call));
   SetCallFieldOpen(false);
   QsoRecord& q = CurrentQso();
-  WriteAt(13, q.call.Get());
+  WriteAt(kColCall, q.call.Get());
   switch (end) {
     case kEndAccepted:
     case kEndSkip:
@@ -138,8 +139,8 @@ EntryStep CallStep() {
   // the radio.
   if (result == kNoCommand && TuneToTypedFrequency(q.call.Get()))
     result = kCommandDone;
-  WriteAt(51, q.mode.Get());
-  WriteAt(28, q.band.Get());
+  WriteAt(kColMode, q.mode.Get());
+  WriteAt(kColBand, q.band.Get());
   if (result == kCommandDone) {
     q.call.Set("");
     return kStepStartOfLine;
@@ -153,8 +154,9 @@ EntryStep CallStep() {
 }
 
 EntryStep ReportSentStep() {
-  int end = ReportFieldEditor(32, 3, TextOf(&CurrentQso().rst_sent), 2);
-  WriteAt(32, CurrentQso().rst_sent.Get() + " ");
+  int end = ReportFieldEditor(ColumnOf(kColRstSent), WidthOf(kColRstSent),
+                              TextOf(&CurrentQso().rst_sent), 2);
+  WriteAt(kColRstSent, CurrentQso().rst_sent.Get() + " ");
   switch (end) {
     case kEndAccepted:
       return kStepReportReceived;
@@ -171,8 +173,10 @@ EntryStep ReportSentStep() {
 }
 
 EntryStep ReportReceivedStep() {
-  int end = ReportFieldEditor(36, 3, TextOf(&CurrentQso().rst_received), 2);
-  WriteAt(36, CurrentQso().rst_received.Get());
+  int end =
+      ReportFieldEditor(ColumnOf(kColRstReceived), WidthOf(kColRstReceived),
+                        TextOf(&CurrentQso().rst_received), 2);
+  WriteAt(kColRstReceived, CurrentQso().rst_received.Get());
   switch (end) {
     case kEndAccepted:
       return kStepNumberReceived;
@@ -192,7 +196,9 @@ EntryStep ReportReceivedStep() {
 EntryStep NumberReceivedStep() {
   if (!Rules.number_received_used)
     return kStepExchange;
-  int end = ReportFieldEditor(40, 3, TextOf(&CurrentQso().number_received), 1);
+  int end = ReportFieldEditor(ColumnOf(kColNumberReceived),
+                              WidthOf(kColNumberReceived),
+                              TextOf(&CurrentQso().number_received), 1);
   QsoRecord& q = CurrentQso();
   std::string number = q.number_received.Get();
   if (!number.empty() && number.size() < 3 &&
@@ -200,7 +206,7 @@ EntryStep NumberReceivedStep() {
     number.insert(0, 3 - number.size(), '0');
     q.number_received.Set(number);
   }
-  WriteAt(40, q.number_received.Get());
+  WriteAt(kColNumberReceived, q.number_received.Get());
   switch (end) {
     case kEndAccepted:
     case kEndSkip:
@@ -246,9 +252,9 @@ void CompleteQso() {
     q.time.Set(stamp.time);
     q.date.Set(stamp.date);
     q.band.Set(BandLabel(Current.current_band));
-    WriteAt(8, q.time.Get());
+    WriteAt(kColTime, q.time.Get());
   }
-  WriteAt(51, q.mode.Get());
+  WriteAt(kColMode, q.mode.Get());
   if (!new_qso)
     ShowRescoredLines();  // the correction re-scored the whole log
   // The record is on disk before anything else can fail (the database
@@ -266,7 +272,7 @@ void CompleteQso() {
   }
   char points[16];
   std::snprintf(points, sizeof points, "%4d", q.points);
-  MoveCursor(53, Log.current_row());
+  MoveCursor(ColumnOf(kColPoints), Log.current_row());
   WriteLine(points);  // on the last row this scrolls the log window
   if (Editors.send_tu_on_log) {
     if (Editors.call_corrected) {
@@ -317,7 +323,8 @@ EntryStep CheckComplete() {
 }
 
 EntryStep ExchangeStep() {
-  int end = ExchangeFieldEditor(44, 6, TextOf(&CurrentQso().exchange));
+  int end = ExchangeFieldEditor(ColumnOf(kColExchange), WidthOf(kColExchange),
+                                TextOf(&CurrentQso().exchange));
   switch (end) {
     case kEndAccepted:
       return CheckComplete();

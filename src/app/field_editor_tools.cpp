@@ -49,11 +49,11 @@ void ClearEntryLine() {
   q.number_received.Set("");
   q.exchange.Set("");
   q.points = 0;
-  MoveCursor(40, Log.current_row());
-  WriteText("   ");
-  MoveCursor(44, Log.current_row());
-  WriteText("      ");
-  MoveCursor(53, Log.current_row());
+  MoveCursor(ColumnOf(kColNumberReceived), Log.current_row());
+  WriteText(std::string(WidthOf(kColNumberReceived), ' '));
+  MoveCursor(ColumnOf(kColExchange), Log.current_row());
+  WriteText(std::string(WidthOf(kColExchange), ' '));
+  MoveCursor(ColumnOf(kColPoints), Log.current_row());
   WriteText("   0");
 }
 

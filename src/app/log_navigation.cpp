@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr int kCallColumn = 13;
 // Logged QSOs needed before the start and end keys act: fewer fit the
 // window anyway.
 constexpr int kShowEndsFrom = 9;
@@ -29,7 +28,7 @@ bool OnNewQso() {
 void ShowFromTop(int slot) {
   PlaceLogCursor(slot, 1);
   RedrawLogWindow(kAnchorTop);
-  MoveCursor(kCallColumn, 1);
+  MoveCursor(ColumnOf(kColCall), 1);
 }
 
 // A whole number made of digits only, blanks around it allowed; 0 for
@@ -78,7 +77,7 @@ void ShowLogEnd() {
     return;
   PlaceLogCursor(Log.next_qso, kLogRows);
   RedrawLogWindow(kAnchorBottom);
-  MoveCursor(kCallColumn, kLogRows);
+  MoveCursor(ColumnOf(kColCall), kLogRows);
 }
 
 void JumpToQso() {

@@ -37,10 +37,10 @@ void DrawLogFrame() {
     WriteStringAt(h.column, 9, h.label, 0x0B);
 }
 
-void ShowField(int column, int row, int width, const std::string& text) {
-  MoveCursor(column, row);
-  WriteText(std::string(width + 1, ' '));
-  MoveCursor(column, row);
+void ShowField(LogColumn field, int row, const std::string& text) {
+  MoveCursor(ColumnOf(field), row);
+  WriteText(std::string(WidthOf(field) + 1, ' '));
+  MoveCursor(ColumnOf(field), row);
   WriteText(text);
 }
 
@@ -49,9 +49,9 @@ namespace {
 void ShowScore(const QsoRecord& q, int row) {
   char points[16];
   std::snprintf(points, sizeof points, "%4d", q.points);
-  MoveCursor(53, row);
+  MoveCursor(ColumnOf(kColPoints), row);
   WriteText(points);
-  MoveCursor(58, row);
+  MoveCursor(ColumnOf(kColMark), row);
   WriteChar(q.multiplier.Empty() ? ' ' : '*');
 }
 
@@ -64,15 +64,17 @@ void ShowLogLine(int slot, int row) {
     return;
   }
   const QsoRecord& q = Log.slots[slot];
-  ShowField(3, row, 4, q.number.Get());
-  ShowField(8, row, 4, q.time.Get());
-  ShowField(13, row, 14, q.call.Get());
-  ShowField(28, row, 3, q.band.Get());
-  ShowField(32, row, 3, q.rst_sent.Get());
-  ShowField(36, row, 3, q.rst_received.Get());
-  ShowField(40, row, 9, q.number_received.Get());
-  ShowField(44, row, 6, q.exchange.Get());
-  ShowField(51, row, 3, q.mode.Get());
+  ShowField(kColNumber, row, q.number.Get());
+  ShowField(kColTime, row, q.time.Get());
+  ShowField(kColCall, row, q.call.Get());
+  ShowField(kColBand, row, q.band.Get());
+  ShowField(kColRstSent, row, q.rst_sent.Get());
+  ShowField(kColRstReceived, row, q.rst_received.Get());
+  // A longer number from the file runs on under the exchange, which is
+  // written after it.
+  ShowField(kColNumberReceived, row, q.number_received.Get());
+  ShowField(kColExchange, row, q.exchange.Get());
+  ShowField(kColMode, row, q.mode.Get());
   ShowScore(q, row);
 }
 
@@ -88,13 +90,14 @@ void ShowRescoredLines() {
 
 void ShowMultiplierMark(bool multiplier) {
   WindowState saved = SaveWindowState();
-  MoveCursor(58, Log.current_row());
+  MoveCursor(ColumnOf(kColMark), Log.current_row());
   WriteChar(multiplier ? '*' : ' ');
   RestoreWindowState(saved);
 }
 
 void RedrawLogWindow(LogAnchor anchor) {
-  int first = anchor == kAnchorTop ? Log.current() : Log.current() - 8;
+  int first =
+      anchor == kAnchorTop ? Log.current() : Log.current() - (kLogRows - 1);
   for (int row = 1; row <= kLogRows; ++row) {
     int slot = first + row - 1;
     // The spare slot behind capacity exists only as the entry line of a
@@ -120,7 +123,8 @@ void StepCurrentDown() {
 
 void ShowLastLines() {
   int logged = Log.next_qso - 1;
-  int r = logged + 1 < 8 ? logged + 1 : 8;
+  // The entry line below the last QSOs, on the last row but one at most.
+  int r = logged + 1 < kLogRows - 1 ? logged + 1 : kLogRows - 1;
   for (int row = 1; row <= kLogRows; ++row) {
     if (row <= r) {
       ShowLogLine(logged + 2 - r + row - 1, row);

@@ -3,16 +3,15 @@
 
 #include <string>
 
-// Log window: screen columns 2-60, rows 10-18, white on green.
-constexpr int kLogWindowX1 = 2, kLogWindowY1 = 10;
-constexpr int kLogWindowX2 = 60, kLogWindowY2 = 18;
+#include "app/entry_layout.h"
 
 // Makes the log window current with white on green.
 void SelectLogWindow();
 // Draws the double frame from (1, 9) to (61, 19) and the column header.
 void DrawLogFrame();
-// Writes width + 1 blanks at (column, row) of the log window and then text.
-void ShowField(int column, int row, int width, const std::string& text);
+// Writes the field's width + 1 blanks at its column of the log window's row
+// and then text.
+void ShowField(LogColumn field, int row, const std::string& text);
 // Draws slot on window row; a slot outside 1 to capacity + 1 leaves the row
 // blank.
 void ShowLogLine(int slot, int row);

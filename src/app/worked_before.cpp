@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/entry_layout.h"
 #include "contest/band_mode.h"
 #include "contest/contest_params.h"
 #include "contest/log_table.h"
@@ -100,7 +101,7 @@ void DrawWorkedBefore(const DupeCheck& check, const std::string& call) {
   TextBackground(2);
   TextColor(15);
   if (check.duplicate || check.received_duplicate) {
-    MoveCursor(13, Log.current_row());
+    MoveCursor(ColumnOf(kColCall), Log.current_row());
     TextColor(12);
     WriteText(call);
     TextColor(15);
