@@ -389,7 +389,7 @@ TEST_F(CommandWordsTest, HelpWordRestoresTheEditingCursor) {
 
 TEST_F(CommandWordsTest, QrqIsCappedAtTheTopSpeed) {
   for (int i = 0; i < 9; ++i)
-    AdjustKeyerTiming(kScanCtrlRight, true);
+    TakeTimingKey(kScanCtrlRight, true);
   ASSERT_EQ(CwSpeed(), 50);
   EXPECT_EQ(PanelText(46, 6, 3), "50 ");  // the speed key's own update
   EXPECT_EQ(DispatchCommandWord("QRQ15"), kCommandDone);

@@ -10,8 +10,10 @@
 #include "app/keyboard_cw.h"
 #include "app/log_navigation.h"
 #include "app/log_window.h"
+#include "app/message_editor.h"
 #include "app/params_keeper.h"
 #include "app/screen_saver.h"
+#include "app/status_panel.h"
 #include "app/worked_before.h"
 #include "contest/band_mode.h"
 #include "contest/contest_params.h"
@@ -296,7 +298,7 @@ void ExtendedKeyOf(FieldEdit* ed, int key) {
     return;
   }
   if (IsTimingKey(scan)) {
-    AdjustKeyerTiming(scan);
+    TakeTimingKey(scan, true);
     if (ed->field->timing_end != kEndNone)
       ed->end = ed->field->timing_end;
     return;

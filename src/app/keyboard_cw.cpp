@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/status_panel.h"
 #include "contest/band_mode.h"
 #include "contest/contest_params.h"
 #include "contest/log_table.h"
@@ -65,7 +66,7 @@ bool ExtendedKeyInKeyboardCw(int scan) {
     default:
       if (scan == kScanCtrlLeft || scan == kScanCtrlRight ||
           (scan >= kScanCtrlPgDn && scan <= kScanCtrlPgUp)) {
-        AdjustKeyerTiming(scan, false);
+        TakeTimingKey(scan, false);
       }
       break;
   }

@@ -95,3 +95,48 @@ void WriteStatusValue(int x, int y, const std::string& text) {
   WriteAt(x, y, text);
   SelectLogWindow();
 }
+
+namespace {
+
+void ShowRatio(int y1, int background, const char* label, double value) {
+  SetWindow(35, y1, 60, y1 + 1);
+  TextBackground(background);
+  TextColor(15);
+  ClearWindow();
+  WriteLine(label);
+  WriteText("          1 : " + FormatNumber(value, 4, 2));
+}
+
+void ShowTimingChange(const TimingChange& change) {
+  int x = CursorColumn();
+  int y = CursorRow();
+  switch (change.kind) {
+    case kSpeedKey:
+      SetWindow(kPanelX1, kPanelY1, kPanelX2, kPanelY2);
+      TextBackground(4);
+      TextColor(15);
+      MoveCursor(kPanelRightValue, 6);
+      WriteText(std::to_string(change.cw_speed) + " ");
+      break;
+    case kDashKey:
+      ShowRatio(22, 6, " Dot / dash ratio    :", change.dash_factor / 300.0);
+      break;
+    case kGapKey:
+      ShowRatio(24, 7, " Dot / space ratio   :", change.gap_tenths / 10.0);
+      break;
+    case kNotTimingKey:
+      return;
+  }
+  TextBackground(2);
+  SetWindow(kLogWindowX1, kLogWindowY1, kLogWindowX2, kLogWindowY2);
+  MoveCursor(x, y);
+}
+
+}  // namespace
+
+void TakeTimingKey(int scan, bool show) {
+  TimingChange change = AdjustKeyerTiming(scan);
+  if (show)
+    ShowTimingChange(change);
+  FlushKeys();
+}

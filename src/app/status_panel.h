@@ -20,6 +20,11 @@ void DrawStatusPanel(const std::string& port_name,
 // Writes text at window position (x, y) of the status panel in white on red,
 // without clearing, then makes the log window current again.
 void WriteStatusValue(int x, int y, const std::string& text);
+// A keyer timing key (see AdjustKeyerTiming): the setting changes, with
+// `show` its new value is drawn (the speed on the panel, the ratios in their
+// windows below the log, which stay until overwritten) keeping window and
+// cursor, and keys typed ahead are dropped.
+void TakeTimingKey(int scan, bool show);
 
 // The values as the panel writes them.
 // "WLACZ. " or "WYLACZ.".

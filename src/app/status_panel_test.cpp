@@ -5,7 +5,9 @@
 #include "contest/contest_params.h"
 #include "contest/settings.h"
 #include "cw/cw_messages.h"
+#include "cw/keyer_timing.h"
 #include "platform/console_screen.h"
+#include "platform/keys.h"
 #include "rules/contest_rules.h"
 #include "testing/test_util.h"
 
@@ -27,6 +29,44 @@ class StatusPanelTest : public LogWindowTest {
 // Status panel position (x, y) is screen column x + 1 of row y.
 std::string PanelText(int x, int y, int count) {
   return CellsText(x + 1, y, count);
+}
+
+// The timing keys show the new value: the speed on the panel, the ratios in
+// their windows below the log; the log window and cursor stay, and keys
+// typed ahead are dropped.
+TEST_F(StatusPanelTest, TimingKeysShowTheirValues) {
+  SetCwTimingDefaults();
+  SetWindow(2, 10, 60, 18);
+  MoveCursor(7, 3);
+  console_.PushKeys("abc");
+  TakeTimingKey(kScanCtrlRight, true);
+  EXPECT_EQ(console_.KeysLeft(), 0);
+  EXPECT_EQ(CellsText(47, 6, 3), "34 ");  // panel column 46, white on red
+  EXPECT_EQ(CellAttr(47, 6), 0x4F);
+  for (int i = 0; i < 13; ++i)
+    TakeTimingKey(kScanCtrlF1, true);
+  EXPECT_EQ(CellsText(35, 22, 22), " Dot / dash ratio    :");
+  EXPECT_EQ(CellsText(35, 23, 18), "          1 : 5.00");
+  EXPECT_EQ(CellAttr(35, 23), 0x6F);
+  for (int i = 0; i < 5; ++i)
+    TakeTimingKey(kScanCtrlF1 + 3, true);  // Ctrl-F4 down to 0.6
+  EXPECT_EQ(CellsText(35, 25, 18), "          1 : 0.60");
+  EXPECT_EQ(CellAttr(35, 25), 0x7F);
+  WindowState w = SaveWindowState();
+  EXPECT_EQ(w.x1, 2);
+  EXPECT_EQ(w.y1, 10);
+  EXPECT_EQ(w.x2, 60);
+  EXPECT_EQ(w.y2, 18);
+  EXPECT_EQ(CursorColumn(), 7);
+  EXPECT_EQ(CursorRow(), 3);
+  EXPECT_EQ(TextAttr() >> 4, 2);
+  // Without show nothing is drawn, and the keys are dropped all the same.
+  std::string panel = RowText(6);
+  console_.PushKeys("x");
+  TakeTimingKey(kScanCtrlLeft, false);
+  EXPECT_EQ(RowText(6), panel);
+  EXPECT_EQ(CwSpeed(), 32);
+  EXPECT_EQ(console_.KeysLeft(), 0);
 }
 
 }  // namespace

@@ -1,14 +1,10 @@
 #include "cw/cw_messages.h"
 
+#include "contest/contest_params.h"
 #include "contest/settings.h"
 #include "platform/ascii_text.h"
-#include "platform/console_screen.h"
-#include "ui/screen_toolkit.h"
 
 namespace {
-
-constexpr uint8_t kTitleAttr = 10;
-constexpr uint8_t kFrameAttr = 12;
 
 // Puts text in front of the send buffer, the whole cut to 255.
 void PutInFront(const std::string& text) REQUIRES(SharedLock) {
@@ -54,16 +50,6 @@ std::string CutDigits(std::string text, bool blank_as_t) {
 
 }  // namespace
 
-void MacroHelp() {
-  OpenFramedWindow(53, 14, 78, 20, " MAKRO POMOC ", kTitleAttr, kFrameAttr);
-  ClearWindow();
-  WriteLine("  %1  =  jego_znak");
-  WriteLine("  %2  =  rap_wyslany");
-  WriteLine("  %3  =  nr_kolejny");
-  WriteLine("  +   =  akceler WLACZ");
-  WriteText("  -   =  akceler WYL");
-}
-
 std::string WithCallCorrection(const std::string& text) {
   std::string result;
   for (char c : text) {
@@ -82,32 +68,12 @@ std::string WithCallCorrection(const std::string& text) {
   return result;
 }
 
-void EditMessage(int k) {
-  if (k < 1 || k > kMessageCount)
-    return;
-  std::string old = Params.messages[k];
-  MacroHelp();
-  std::string n = std::to_string(k);
-  OpenFramedWindow(9, 21, 69, 24, " CW BUFFER F" + n + " ", kTitleAttr,
-                   kFrameAttr);
-  ClearWindow();
-  WriteLine(" Obecny tekst F" + n + " - " + old);
-  WriteText(" Nowy tekst F" + n + "   -");
-  CursorHidden();
-  std::string typed = InputLine(21, 2, kMessageLength, "");
+std::string StoredMessage(int k, std::string typed) {
   for (char& c : typed) {
     if (c >= 'a' && c <= 'z')
       c = static_cast<char>(c - 'a' + 'A');
   }
-  CursorNormal();
-  if (!typed.empty()) {
-    if (k == kMessageCount)
-      typed = WithCallCorrection(typed);
-    SetMessage(k, typed);
-    LoadKeyerMessages();
-  }
-  CloseFramedWindow();
-  CloseFramedWindow();
+  return k == kMessageCount ? WithCallCorrection(typed) : typed;
 }
 
 void LoadKeyerMessages() {

@@ -1,6 +1,6 @@
-// The stored CW messages: their editor, the macros bound to a QSO when a
-// message is queued, TypedAfterSend for the call correction, and the CQ
-// repeat.
+// The stored CW messages: what a typed message is stored as, the macros
+// bound to a QSO when a message is queued, TypedAfterSend for the call
+// correction, and the CQ repeat.
 #pragma once
 
 #include <cstdint>
@@ -9,11 +9,9 @@
 #include "contest/log_table.h"
 #include "cw/keyer_state.h"
 
-// Shift-F1..F10: edits message k (1-10) in its window, with the macro help
-// beside it. Message 10 gets "####" after its "%1" (call correction).
-void EditMessage(int k);
-// The window listing the macros; stays open until closed by the caller.
-void MacroHelp();
+// What message k (1-10) is stored as when the operator typed `typed`:
+// upper-cased, and message 10 with its call correction (WithCallCorrection).
+std::string StoredMessage(int k, std::string typed);
 // What message 10 is stored as when typed as `text` (upper-cased already):
 // every "#" removed, then "####" after the first "%1" (after the first
 // character when there is none), cut to 35 characters.

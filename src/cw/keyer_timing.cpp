@@ -1,13 +1,9 @@
 #include "cw/keyer_timing.h"
 
 #include "cw/keyer_state.h"
-#include "platform/console_screen.h"
 #include "platform/keys.h"
-#include "ui/screen_toolkit.h"
 
 namespace {
-
-enum TimingKeyKind { kNotTimingKey, kSpeedKey, kDashKey, kGapKey };
 
 // Changes the setting of the key within its limits; returns its kind.
 TimingKeyKind ChangeSetting(int scan) REQUIRES(SharedLock) {
@@ -49,41 +45,6 @@ TimingKeyKind ChangeSetting(int scan) REQUIRES(SharedLock) {
   return kNotTimingKey;
 }
 
-void ShowRatio(int y1, int background, const char* label, double value) {
-  SetWindow(35, y1, 60, y1 + 1);
-  TextBackground(background);
-  TextColor(15);
-  ClearWindow();
-  WriteLine(label);
-  WriteText("          1 : " + FormatNumber(value, 4, 2));
-}
-
-// Draws the changed value. The ratio windows stay until overwritten.
-void ShowSetting(TimingKeyKind kind, const KeyerTiming& t) {
-  int x = CursorColumn();
-  int y = CursorRow();
-  switch (kind) {
-    case kSpeedKey:
-      SetWindow(2, 1, 60, 8);
-      TextBackground(4);
-      TextColor(15);
-      MoveCursor(46, 6);
-      WriteText(std::to_string(t.cw_speed) + " ");
-      break;
-    case kDashKey:
-      ShowRatio(22, 6, " Dot / dash ratio    :", t.dash_factor / 300.0);
-      break;
-    case kGapKey:
-      ShowRatio(24, 7, " Dot / space ratio   :", t.gap_tenths / 10.0);
-      break;
-    case kNotTimingKey:
-      return;
-  }
-  TextBackground(2);
-  SetWindow(2, 10, 60, 18);
-  MoveCursor(x, y);
-}
-
 }  // namespace
 
 StandardLengths ComputeStandardLengths(int s, int dash_factor, int gap_tenths) {
@@ -120,12 +81,9 @@ void SetCwSpeed(int s) {
     SharedGuard guard;
     ComputeElementTicks(s);
   }
-  FlushKeys();
 }
 
 void SetCwTimingDefaults() {
-  // No keys are dropped here: nothing is typed ahead of the start-up that
-  // a key flush would be for, and a script of keys for the start-up stays.
   SharedGuard guard;
   bool standard = Timing.standard;
   Timing = KeyerTiming{};
@@ -158,15 +116,13 @@ double GapFactor() {
   return Timing.gap_tenths / 10.0;
 }
 
-void AdjustKeyerTiming(int scan, bool show) {
-  TimingKeyKind kind;
-  KeyerTiming now;
-  {
-    SharedGuard guard;
-    kind = ChangeSetting(scan);
-    now = Timing;
-  }
-  if (show)
-    ShowSetting(kind, now);
-  SetCwSpeed(now.cw_speed);
+TimingChange AdjustKeyerTiming(int scan) {
+  SharedGuard guard;
+  TimingChange change;
+  change.kind = ChangeSetting(scan);
+  change.cw_speed = Timing.cw_speed;
+  change.dash_factor = Timing.dash_factor;
+  change.gap_tenths = Timing.gap_tenths;
+  ComputeElementTicks(Timing.cw_speed);
+  return change;
 }

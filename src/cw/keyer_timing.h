@@ -24,8 +24,7 @@ StandardLengths StandardLengthsNow() REQUIRES(SharedLock);
 // dash dash_factor div s, element gap gap_factor x 200 / s rounded (halves
 // away from zero), letter gap = dash.
 void ComputeElementTicks(int s) REQUIRES(SharedLock);
-// The lengths of speed s (a speed of 0 keeps the lengths as they are), then
-// typed-ahead keys are dropped. Start-up calls it with 32.
+// The lengths of speed s (a speed of 0 keeps the lengths as they are).
 void SetCwSpeed(int s) EXCLUDES(SharedLock);
 // The start-up timing: 32 WPM, dash factor 900, gap factor 1.0.
 void SetCwTimingDefaults() EXCLUDES(SharedLock);
@@ -38,9 +37,16 @@ int CwSpeed() EXCLUDES(SharedLock);
 int DashFactor() EXCLUDES(SharedLock);
 double GapFactor() EXCLUDES(SharedLock);
 
+// Which setting a timing key is for, and the settings after it.
+enum TimingKeyKind { kNotTimingKey, kSpeedKey, kDashKey, kGapKey };
+struct TimingChange {
+  TimingKeyKind kind = kNotTimingKey;
+  int cw_speed = 0;
+  int dash_factor = 0;
+  int gap_tenths = 0;
+};
 // Ctrl-Right/Left (speed +/- 2), Ctrl-PgUp/PgDn (+/- 10), Ctrl-F1/F2 (dash
-// factor +/- 50), Ctrl-F3/F4 (gap factor +/- 0.1), each within its limits;
-// with `show` the new value is drawn (speed on the status panel, the ratios
-// in their windows). Every key, also one that changes nothing, sets the
-// lengths of cw_speed again, ending a speed raised by "+".
-void AdjustKeyerTiming(int scan, bool show = true);
+// factor +/- 50), Ctrl-F3/F4 (gap factor +/- 0.1), each within its limits.
+// Every key, also one that changes nothing, sets the lengths of cw_speed
+// again, ending a speed raised by "+". Returns what the caller shows.
+TimingChange AdjustKeyerTiming(int scan) EXCLUDES(SharedLock);

@@ -2,7 +2,6 @@
 
 #include "cw/keyer_state.h"
 #include "cw/morse_sender.h"
-#include "platform/console_screen.h"
 #include "platform/keys.h"
 #include "platform/shared_lock.h"
 #include "testing/test_util.h"
@@ -56,9 +55,6 @@ TEST_F(KeyerTimingTest, SpeedKeysStayWithin20And60) {
   Press(kScanCtrlRight);
   EXPECT_EQ(CwSpeed(), 60);
   EXPECT_EQ(Lengths().dot_ticks, 5);
-  // Shown on the status panel at its column 46, row 6, white on red.
-  EXPECT_EQ(CellsText(47, 6, 3), "60 ");
-  EXPECT_EQ(CellAttr(47, 6), 0x4F);
 }
 
 TEST_F(KeyerTimingTest, WeightingKeysStayWithinTheirLimits) {
@@ -66,22 +62,16 @@ TEST_F(KeyerTimingTest, WeightingKeysStayWithinTheirLimits) {
   EXPECT_EQ(DashFactor(), 1500);
   Press(kScanCtrlF1);
   EXPECT_EQ(DashFactor(), 1500);
-  EXPECT_EQ(CellsText(35, 22, 22), " Dot / dash ratio    :");
-  EXPECT_EQ(CellsText(35, 23, 18), "          1 : 5.00");
-  EXPECT_EQ(CellAttr(35, 23), 0x6F);
   EXPECT_EQ(Lengths().dash_ticks, 1500 / 32);
   Press(kScanCtrlF1 + 1, 18);
   EXPECT_EQ(DashFactor(), 600);
   Press(kScanCtrlF1 + 1);
   EXPECT_EQ(DashFactor(), 600);
-  EXPECT_EQ(CellsText(35, 23, 18), "          1 : 2.00");
 
   Press(kScanCtrlF1 + 3, 4);  // Ctrl-F4
   EXPECT_DOUBLE_EQ(GapFactor(), 0.6);
   Press(kScanCtrlF1 + 3);
   EXPECT_DOUBLE_EQ(GapFactor(), 0.6);
-  EXPECT_EQ(CellsText(35, 25, 18), "          1 : 0.60");
-  EXPECT_EQ(CellAttr(35, 25), 0x7F);
   Press(kScanCtrlF1 + 2, 9);  // Ctrl-F3 from 0.6
   EXPECT_DOUBLE_EQ(GapFactor(), 1.5);
   Press(kScanCtrlF1 + 2);
@@ -89,36 +79,15 @@ TEST_F(KeyerTimingTest, WeightingKeysStayWithinTheirLimits) {
   EXPECT_EQ(Lengths().gap_ticks, 9);  // 1.5 x 200 / 32 = 9.375
 }
 
-TEST_F(KeyerTimingTest, AnyKeyEndsARaisedSpeedAndDropsTypedKeys) {
+TEST_F(KeyerTimingTest, AnyKeyEndsARaisedSpeed) {
   {
     SharedGuard guard;
     ComputeElementTicks(40);  // as a "+" leaves it
   }
-  console_.PushKeys("abc");
-  AdjustKeyerTiming(kScanCtrlF1 + 4);  // Ctrl-F5: no setting
+  TimingChange change = AdjustKeyerTiming(kScanCtrlF1 + 4);  // no setting
+  EXPECT_EQ(change.kind, kNotTimingKey);
+  EXPECT_EQ(change.cw_speed, 32);
   EXPECT_EQ(Lengths().dot_ticks, 9);
-  EXPECT_EQ(console_.KeysLeft(), 0);
-}
-
-TEST_F(KeyerTimingTest, ShowingLeavesTheLogWindowAndCursorAsTheyWere) {
-  SetWindow(2, 10, 60, 18);
-  MoveCursor(7, 3);
-  Press(kScanCtrlRight);
-  Press(kScanCtrlF1);
-  Press(kScanCtrlF1 + 2);
-  WindowState w = SaveWindowState();
-  EXPECT_EQ(w.x1, 2);
-  EXPECT_EQ(w.y1, 10);
-  EXPECT_EQ(w.x2, 60);
-  EXPECT_EQ(w.y2, 18);
-  EXPECT_EQ(CursorColumn(), 7);
-  EXPECT_EQ(CursorRow(), 3);
-  EXPECT_EQ(TextAttr() >> 4, 2);
-  // Without show nothing is drawn.
-  std::string panel = RowText(6);
-  AdjustKeyerTiming(kScanCtrlLeft, false);
-  EXPECT_EQ(RowText(6), panel);
-  EXPECT_EQ(CwSpeed(), 32);
 }
 
 }  // namespace

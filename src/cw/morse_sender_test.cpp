@@ -366,13 +366,13 @@ TEST_F(StandardTimingTest, ElementsAtTheirMomentsByTheFormulas) {
   for (const auto& c : cases) {
     SetCwTimingDefaults();
     for (int i = 0; i < c.dash_presses; ++i)
-      AdjustKeyerTiming(kScanCtrlF1, false);
+      AdjustKeyerTiming(kScanCtrlF1);
     for (int i = 0; i > c.dash_presses; --i)
-      AdjustKeyerTiming(kScanCtrlF1 + 1, false);
+      AdjustKeyerTiming(kScanCtrlF1 + 1);
     for (int i = 0; i < c.gap_presses; ++i)
-      AdjustKeyerTiming(kScanCtrlF1 + 2, false);
+      AdjustKeyerTiming(kScanCtrlF1 + 2);
     for (int i = 0; i > c.gap_presses; --i)
-      AdjustKeyerTiming(kScanCtrlF1 + 3, false);
+      AdjustKeyerTiming(kScanCtrlF1 + 3);
     SetCwSpeed(c.speed);
     TimerTicks(400);  // no word gap owed to the case before
     RecordPortEvents(true);
