@@ -10,6 +10,7 @@
 #include "app/rig_follow.h"
 #include "app/screen_saver.h"
 #include "app/startup.h"
+#include "app/status_panel.h"
 #include "app/udp_broadcast.h"
 #include "contest/band_mode.h"
 #include "contest/contest_params.h"
@@ -73,4 +74,5 @@ void ResetAllModules() {
   ParamsKeeperReset();
   StopTicks();
   TickEngineReset();
+  ConnectTickToScreen();
 }

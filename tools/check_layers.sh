@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Checks that every include of src/ runs down the layers and that no two
 # modules (a .h/.cpp pair) include each other, directly or round a cycle;
-# that contest/ and rules/, tests included, include nothing of the screen
-# or the keyboard, so that they compute and draw nothing; and that no code
-# of contest/, rules/ or cw/ reads a key.
+# that contest/, rules/ and cw/ include nothing of ui/, the screen or the
+# keyboard, so that they compute and draw nothing (contest/ and rules/ with
+# their tests; cw/'s tests may read the clock and Caps Lock that the
+# application connects to the tick); and that no code of contest/, rules/
+# or cw/ reads a key.
 # Usage: tools/check_layers.sh [SRC_DIR]; prints each fault, exits 1 on any.
 set -u
 src="${1:-$(cd "$(dirname "$0")/.." && pwd)/src}"
@@ -16,7 +18,7 @@ allowed() {
     ui) echo "ui platform" ;;
     contest) echo "contest platform" ;;
     rules) echo "rules contest platform" ;;
-    cw) echo "cw contest ui platform" ;;
+    cw) echo "cw contest platform" ;;
     export) echo "export rules contest ui platform" ;;
     app) echo "app export rules cw contest ui platform" ;;
     *) echo "" ;;
@@ -26,7 +28,7 @@ allowed() {
 # What of platform/ is the screen and the keyboard.
 screen_header() {
   case "$1" in
-    platform/console.h | platform/console_*.h | \
+    platform/console.h | platform/console_*.h | platform/*curses*.h | \
       platform/terminal*.h | platform/keys.h | platform/key_decoder.h | \
       platform/caps_lock*.h) return 0 ;;
   esac
@@ -53,7 +55,8 @@ while IFS= read -r file; do
     if [ "$target_layer" = "testing" ] && [[ "$file" == *_test.cpp ]]; then
       continue
     fi
-    if { [ "$layer" = rules ] || [ "$layer" = contest ]; } &&
+    if { [ "$layer" = rules ] || [ "$layer" = contest ] ||
+      { [ "$layer" = cw ] && [[ "$file" != *_test.cpp ]]; }; } &&
       screen_header "$inc"; then
       echo "$file: includes $inc: $layer computes and draws nothing"
       faults=1

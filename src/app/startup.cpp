@@ -340,6 +340,7 @@ void StartUp(const CommandLine& cmd, const TickSource& ticks) {
   // the entry loop.
   ConfirmClock();
   SelectLogWindow();
+  ConnectTickToScreen();
   if (int error = StartTicks(ticks)) {
     Fatal(1, std::string("zelmont: the keyer's tick thread cannot start: ") +
                  std::strerror(error));

@@ -5,9 +5,11 @@
 #include "contest/settings.h"
 #include "cw/cw_messages.h"
 #include "cw/keyer_timing.h"
+#include "cw/tick_engine.h"
 #include "export/printed_log.h"
 #include "platform/ascii_text.h"
 #include "platform/console_screen.h"
+#include "platform/keys.h"
 #include "rules/contest_rules.h"
 #include "ui/screen_toolkit.h"
 
@@ -134,8 +136,45 @@ void ShowTimingChange(const TimingChange& change) {
 
 }  // namespace
 
+void ConnectTickToScreen() {
+  TickConsole console;
+  console.show_clock = [](const std::string& text) {
+    for (int i = 0; i < 8 && i < static_cast<int>(text.size()); ++i)
+      PutScreenCharAt(70 + i, text[i]);
+    if (Screen.console)
+      Screen.console->ScreenChangedAsync();
+  };
+  console.caps_lock = [] {
+    constexpr uint8_t kCapsLockBit = 0x40;
+    return (KeyboardFlags() & kCapsLockBit) != 0;
+  };
+  ConnectTickConsole(console);
+}
+
+TimingStep TimingStepOfKey(int scan) {
+  switch (scan) {
+    case kScanCtrlRight:
+      return kSpeedUp;
+    case kScanCtrlLeft:
+      return kSpeedDown;
+    case kScanCtrlPgUp:
+      return kSpeedUpTen;
+    case kScanCtrlPgDn:
+      return kSpeedDownTen;
+    case kScanCtrlF1:
+      return kDashLonger;
+    case kScanCtrlF1 + 1:
+      return kDashShorter;
+    case kScanCtrlF1 + 2:
+      return kGapLonger;
+    case kScanCtrlF1 + 3:
+      return kGapShorter;
+  }
+  return kNoTimingStep;
+}
+
 void TakeTimingKey(int scan, bool show) {
-  TimingChange change = AdjustKeyerTiming(scan);
+  TimingChange change = AdjustKeyerTiming(TimingStepOfKey(scan));
   if (show)
     ShowTimingChange(change);
   FlushKeys();

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "cw/keyer_timing.h"
+
 // The status panel's window: screen columns 2-60, rows 1-8, white on red.
 constexpr int kPanelX1 = 2, kPanelY1 = 1, kPanelX2 = 60, kPanelY2 = 8;
 // Panel columns of the values of the left and the right half.
@@ -20,11 +22,18 @@ void DrawStatusPanel(const std::string& port_name,
 // Writes text at window position (x, y) of the status panel in white on red,
 // without clearing, then makes the log window current again.
 void WriteStatusValue(int x, int y, const std::string& text);
+// The timing step of a key: Ctrl-Right/Left (speed +/- 2), Ctrl-PgUp/PgDn
+// (+/- 10), Ctrl-F1/F2 (dash factor), Ctrl-F3/F4 (gap factor); none for
+// any other key.
+TimingStep TimingStepOfKey(int scan);
 // A keyer timing key (see AdjustKeyerTiming): the setting changes, with
 // `show` its new value is drawn (the speed on the panel, the ratios in their
 // windows below the log, which stay until overwritten) keeping window and
 // cursor, and keys typed ahead are dropped.
 void TakeTimingKey(int scan, bool show);
+// Lets the tick show the clock in cells 71-78 of row 1, beside its label,
+// and read Caps Lock from the keyboard.
+void ConnectTickToScreen();
 
 // The values as the panel writes them.
 // "WLACZ. " or "WYLACZ.".

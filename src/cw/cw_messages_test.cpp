@@ -6,7 +6,6 @@
 #include "contest/log_table.h"
 #include "contest/settings.h"
 #include "cw/morse_sender.h"
-#include "platform/keys.h"
 #include "platform/shared_lock.h"
 #include "testing/keyer_fixture.h"
 

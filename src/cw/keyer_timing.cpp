@@ -1,46 +1,47 @@
 #include "cw/keyer_timing.h"
 
 #include "cw/keyer_state.h"
-#include "platform/keys.h"
 
 namespace {
 
-// Changes the setting of the key within its limits; returns its kind.
-TimingKeyKind ChangeSetting(int scan) REQUIRES(SharedLock) {
+// Changes the setting of the step within its limits; returns its kind.
+TimingKeyKind ChangeSetting(TimingStep step) REQUIRES(SharedLock) {
   KeyerTiming& t = Timing;
-  switch (scan) {
-    case kScanCtrlRight:
+  switch (step) {
+    case kSpeedUp:
       if (t.cw_speed < kMaxCwSpeed)
         t.cw_speed += 2;
       return kSpeedKey;
-    case kScanCtrlLeft:
+    case kSpeedDown:
       if (t.cw_speed > kMinCwSpeed)
         t.cw_speed -= 2;
       return kSpeedKey;
-    case kScanCtrlPgUp:
+    case kSpeedUpTen:
       t.cw_speed =
           t.cw_speed + 10 > kMaxCwSpeed ? kMaxCwSpeed : t.cw_speed + 10;
       return kSpeedKey;
-    case kScanCtrlPgDn:
+    case kSpeedDownTen:
       t.cw_speed =
           t.cw_speed - 10 < kMinCwSpeed ? kMinCwSpeed : t.cw_speed - 10;
       return kSpeedKey;
-    case kScanCtrlF1:
+    case kDashLonger:
       if (t.dash_factor < 1500)
         t.dash_factor += 50;
       return kDashKey;
-    case kScanCtrlF1 + 1:
+    case kDashShorter:
       if (t.dash_factor > 600)
         t.dash_factor -= 50;
       return kDashKey;
-    case kScanCtrlF1 + 2:
+    case kGapLonger:
       if (t.gap_tenths < 15)
         ++t.gap_tenths;
       return kGapKey;
-    case kScanCtrlF1 + 3:
+    case kGapShorter:
       if (t.gap_tenths > 6)
         --t.gap_tenths;
       return kGapKey;
+    case kNoTimingStep:
+      break;
   }
   return kNotTimingKey;
 }
@@ -116,10 +117,10 @@ double GapFactor() {
   return Timing.gap_tenths / 10.0;
 }
 
-TimingChange AdjustKeyerTiming(int scan) {
+TimingChange AdjustKeyerTiming(TimingStep step) {
   SharedGuard guard;
   TimingChange change;
-  change.kind = ChangeSetting(scan);
+  change.kind = ChangeSetting(step);
   change.cw_speed = Timing.cw_speed;
   change.dash_factor = Timing.dash_factor;
   change.gap_tenths = Timing.gap_tenths;

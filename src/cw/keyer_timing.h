@@ -37,7 +37,7 @@ int CwSpeed() EXCLUDES(SharedLock);
 int DashFactor() EXCLUDES(SharedLock);
 double GapFactor() EXCLUDES(SharedLock);
 
-// Which setting a timing key is for, and the settings after it.
+// Which setting a timing step is for, and the settings after it.
 enum TimingKeyKind { kNotTimingKey, kSpeedKey, kDashKey, kGapKey };
 struct TimingChange {
   TimingKeyKind kind = kNotTimingKey;
@@ -45,8 +45,20 @@ struct TimingChange {
   int dash_factor = 0;
   int gap_tenths = 0;
 };
-// Ctrl-Right/Left (speed +/- 2), Ctrl-PgUp/PgDn (+/- 10), Ctrl-F1/F2 (dash
-// factor +/- 50), Ctrl-F3/F4 (gap factor +/- 0.1), each within its limits.
-// Every key, also one that changes nothing, sets the lengths of cw_speed
-// again, ending a speed raised by "+". Returns what the caller shows.
-TimingChange AdjustKeyerTiming(int scan) EXCLUDES(SharedLock);
+// The steps of the timing keys: speed +/- 2 and +/- 10 WPM, dash factor
+// +/- 50, gap factor +/- 0.1.
+enum TimingStep {
+  kNoTimingStep,
+  kSpeedUp,
+  kSpeedDown,
+  kSpeedUpTen,
+  kSpeedDownTen,
+  kDashLonger,
+  kDashShorter,
+  kGapLonger,
+  kGapShorter,
+};
+// Takes one step, within the setting's limits. Every step, also one that
+// changes nothing, sets the lengths of cw_speed again, ending a speed
+// raised by "+". Returns what the caller shows.
+TimingChange AdjustKeyerTiming(TimingStep step) EXCLUDES(SharedLock);

@@ -2,7 +2,6 @@
 
 #include "cw/keyer_state.h"
 #include "cw/morse_sender.h"
-#include "platform/keys.h"
 #include "platform/shared_lock.h"
 #include "testing/test_util.h"
 
@@ -18,9 +17,9 @@ class KeyerTimingTest : public ContestDirTest {
     SharedGuard guard;
     return Keyer;
   }
-  void Press(int scan, int times = 1) {
+  void Press(TimingStep step, int times = 1) {
     for (int i = 0; i < times; ++i)
-      AdjustKeyerTiming(scan);
+      AdjustKeyerTiming(step);
   }
 };
 
@@ -42,39 +41,39 @@ TEST_F(KeyerTimingTest, ElementLengthsOfTheDefaultFactors) {
 }
 
 TEST_F(KeyerTimingTest, SpeedKeysStayWithin20And60) {
-  Press(kScanCtrlPgDn);
+  Press(kSpeedDownTen);
   EXPECT_EQ(CwSpeed(), 22);
-  Press(kScanCtrlPgDn);
+  Press(kSpeedDownTen);
   EXPECT_EQ(CwSpeed(), 20);
-  Press(kScanCtrlLeft);
+  Press(kSpeedDown);
   EXPECT_EQ(CwSpeed(), 20);
-  Press(kScanCtrlRight, 16);
+  Press(kSpeedUp, 16);
   EXPECT_EQ(CwSpeed(), 52);
-  Press(kScanCtrlPgUp);
+  Press(kSpeedUpTen);
   EXPECT_EQ(CwSpeed(), 60);
-  Press(kScanCtrlRight);
+  Press(kSpeedUp);
   EXPECT_EQ(CwSpeed(), 60);
   EXPECT_EQ(Lengths().dot_ticks, 5);
 }
 
 TEST_F(KeyerTimingTest, WeightingKeysStayWithinTheirLimits) {
-  Press(kScanCtrlF1, 12);
+  Press(kDashLonger, 12);
   EXPECT_EQ(DashFactor(), 1500);
-  Press(kScanCtrlF1);
+  Press(kDashLonger);
   EXPECT_EQ(DashFactor(), 1500);
   EXPECT_EQ(Lengths().dash_ticks, 1500 / 32);
-  Press(kScanCtrlF1 + 1, 18);
+  Press(kDashShorter, 18);
   EXPECT_EQ(DashFactor(), 600);
-  Press(kScanCtrlF1 + 1);
+  Press(kDashShorter);
   EXPECT_EQ(DashFactor(), 600);
 
-  Press(kScanCtrlF1 + 3, 4);  // Ctrl-F4
+  Press(kGapShorter, 4);
   EXPECT_DOUBLE_EQ(GapFactor(), 0.6);
-  Press(kScanCtrlF1 + 3);
+  Press(kGapShorter);
   EXPECT_DOUBLE_EQ(GapFactor(), 0.6);
-  Press(kScanCtrlF1 + 2, 9);  // Ctrl-F3 from 0.6
+  Press(kGapLonger, 9);  // from 0.6
   EXPECT_DOUBLE_EQ(GapFactor(), 1.5);
-  Press(kScanCtrlF1 + 2);
+  Press(kGapLonger);
   EXPECT_DOUBLE_EQ(GapFactor(), 1.5);
   EXPECT_EQ(Lengths().gap_ticks, 9);  // 1.5 x 200 / 32 = 9.375
 }
@@ -84,7 +83,7 @@ TEST_F(KeyerTimingTest, AnyKeyEndsARaisedSpeed) {
     SharedGuard guard;
     ComputeElementTicks(40);  // as a "+" leaves it
   }
-  TimingChange change = AdjustKeyerTiming(kScanCtrlF1 + 4);  // no setting
+  TimingChange change = AdjustKeyerTiming(kNoTimingStep);
   EXPECT_EQ(change.kind, kNotTimingKey);
   EXPECT_EQ(change.cw_speed, 32);
   EXPECT_EQ(Lengths().dot_ticks, 9);

@@ -7,9 +7,9 @@
 #include "cw/cw_messages.h"
 #include "cw/key_line.h"
 #include "cw/keyer_timing.h"
-#include "platform/console_screen.h"
 #include "platform/ports.h"
 #include "platform/tick_thread.h"
+#include "platform/tone.h"
 
 namespace {
 

@@ -7,7 +7,6 @@
 #include "cw/keyer_state.h"
 #include "cw/keyer_timing.h"
 #include "cw/tick_engine.h"
-#include "platform/keys.h"
 #include "platform/shared_lock.h"
 #include "platform/tick_thread.h"
 #include "testing/keyer_fixture.h"
@@ -359,20 +358,20 @@ std::vector<std::pair<double, double>> IdealMarks(const std::string& text,
 TEST_F(StandardTimingTest, ElementsAtTheirMomentsByTheFormulas) {
   static const struct {
     int speed;
-    int dash_presses;  // Ctrl-F1 (+50) or, below 0, Ctrl-F2 (-50)
-    int gap_presses;   // Ctrl-F3 (+0.1) or, below 0, Ctrl-F4 (-0.1)
+    int dash_presses;  // +50 each or, below 0, -50
+    int gap_presses;   // +0.1 each or, below 0, -0.1
   } cases[] = {{20, 0, 0}, {32, 0, 0}, {40, 0, 0},
                {32, 6, 0}, {32, 0, 5}, {40, -4, -3}};
   for (const auto& c : cases) {
     SetCwTimingDefaults();
     for (int i = 0; i < c.dash_presses; ++i)
-      AdjustKeyerTiming(kScanCtrlF1);
+      AdjustKeyerTiming(kDashLonger);
     for (int i = 0; i > c.dash_presses; --i)
-      AdjustKeyerTiming(kScanCtrlF1 + 1);
+      AdjustKeyerTiming(kDashShorter);
     for (int i = 0; i < c.gap_presses; ++i)
-      AdjustKeyerTiming(kScanCtrlF1 + 2);
+      AdjustKeyerTiming(kGapLonger);
     for (int i = 0; i > c.gap_presses; --i)
-      AdjustKeyerTiming(kScanCtrlF1 + 3);
+      AdjustKeyerTiming(kGapShorter);
     SetCwSpeed(c.speed);
     TimerTicks(400);  // no word gap owed to the case before
     RecordPortEvents(true);

@@ -10,7 +10,6 @@
 #include "cw/key_line.h"
 #include "cw/keyer_state.h"
 #include "cw/morse_sender.h"
-#include "platform/console_screen.h"
 #include "platform/exit_path.h"
 #include "platform/ports.h"
 #include "platform/program_clock.h"
@@ -29,7 +28,12 @@ namespace {
 
 constexpr uint32_t kTicksPerUserTick = 11;
 constexpr uint8_t kUserTicksPerClock = 9;
-constexpr uint8_t kCapsLockBit = 0x40;
+
+TickConsole Connected GUARDED_BY(SharedLock);
+
+bool CapsLockOn() REQUIRES(SharedLock) {
+  return Connected.caps_lock != nullptr && Connected.caps_lock();
+}
 
 // The source that was started, so that StopTicks stops that one.
 const TickSource* started_source = nullptr;
@@ -85,12 +89,9 @@ int64_t ThreadKeyChanges(int64_t grid_ns) {
   return next;
 }
 
-void DrawClock() {
-  std::string text = ClockText(TimeOfDayTicks());
-  for (int i = 0; i < 8; ++i)
-    PutScreenCharAt(70 + i, text[i]);  // cells 71-78 of row 1
-  if (Screen.console)
-    Screen.console->ScreenChangedAsync();
+void DrawClock() REQUIRES(SharedLock) {
+  if (Connected.show_clock != nullptr)
+    Connected.show_clock(ClockText(TimeOfDayTicks()));
 }
 
 // The ticks skipped while nothing needed them, counted as if each had run:
@@ -127,7 +128,7 @@ bool EveryTickNeeded() REQUIRES(SharedLock) {
     return true;
   }
   if (Inputs.mode == kModeSsb)
-    return (KeyboardFlags() & kCapsLockBit) != 0 || Ticks.caps_ptt;
+    return CapsLockOn() || Ticks.caps_ptt;
   return false;
 }
 
@@ -177,6 +178,11 @@ void TickEngineReset() {
   Ticks = TickEngine{};
   ticks_silenced = false;
   stopped = false;
+}
+
+void ConnectTickConsole(const TickConsole& console) {
+  SharedGuard guard;
+  Connected = console;
 }
 
 int StartTicks(const TickSource& source) {
@@ -253,7 +259,7 @@ int64_t RunTick(int64_t tick) {
 void ClockTick() {
   ++Ticks.user_ticks;
   if (Inputs.mode == kModeSsb) {
-    Ticks.caps_ptt = (KeyboardFlags() & kCapsLockBit) != 0;
+    Ticks.caps_ptt = CapsLockOn();
     if (Ticks.caps_ptt) {
       PttOn();
     } else {

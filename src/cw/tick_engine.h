@@ -35,6 +35,18 @@ extern const TickSource kThreadTicks;
 extern const TickSource kManualTicks;
 
 void TickEngineReset();
+
+// What the tick shows and reads of the console, passed in by the
+// application so that the keyer draws nothing itself. Both are called by
+// the tick with the shared lock held; null does without.
+struct TickConsole {
+  // Shows the clock's 8 characters ("HH:MM:SS") on the screen.
+  void (*show_clock)(const std::string& text) = nullptr;
+  // Whether Caps Lock is on: in SSB it holds PTT.
+  bool (*caps_lock)() = nullptr;
+};
+// Kept over TickEngineReset, as the console is.
+void ConnectTickConsole(const TickConsole& console) EXCLUDES(SharedLock);
 // Starts the ticks from `source` (the last step before the entry loop).
 // Returns 0, or the errno value of a tick thread that could not start.
 int StartTicks(const TickSource& source);

@@ -9,6 +9,7 @@
 
 #include "platform/console.h"
 #include "platform/sound.h"
+#include "platform/tone.h"
 
 constexpr int kScreenColumns = 80;
 constexpr int kScreenRows = 25;
@@ -129,9 +130,6 @@ void ClearCapsLockFlag();
 // The terminal's bell, for a refused key; the speaker tone stays free for
 // the sidetone.
 void RingBell();
-// StartTone and StopTone never wait: the tick calls them.
-void StartTone(int hz);
-void StopTone();
 // A warning sound of ms milliseconds: the tone, or the terminal's bell
 // where no tone can be heard, so that a warning is never silent.
 void BeepTone(int hz, int ms);
