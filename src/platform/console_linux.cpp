@@ -39,14 +39,24 @@ constexpr int64_t kFrameNs = 10 * kMsNs;
 constexpr int kCapsMarkColumn = 68, kCapsMarkRow = 25;
 constexpr int kExitTextMax = 512;
 
+// Who has the terminal. Each change is a compare-and-swap, so that a
+// signal handler and the code it interrupted (or a crash on another
+// thread) never both take the same step; and an exit begun by one is
+// finished by the other, as the process may end by the signal before the
+// first reaches the tty settings.
+enum TtyOwner : int {
+  kTtyClosed,      // no screen open, or given back for good
+  kTtyHeld,        // the program's: raw and showing its screen
+  kTtyStopped,     // given back at a job-control stop, the shell's now
+  kTtyTakingBack,  // raw again after a stop, not yet held
+  kTtyLeaving,     // being given back for good
+};
+
 // What the exit path needs, kept where a signal handler can reach it.
 // The reset text is double-buffered so a resize can rebuild it while a
 // signal may be reading the other copy.
 struct LinuxConsoleGlobals {
-  std::atomic<bool> armed{false};
-  // The terminal is the program's, raw and showing its screen: false from
-  // a job-control stop until the job is the foreground job again.
-  std::atomic<bool> held{false};
+  std::atomic<int> owner{kTtyClosed};
   std::atomic<bool> continued{false};  // raw mode back, screen to redraw
   termios saved_termios;
   termios raw_termios;
@@ -185,14 +195,51 @@ void Fail(std::string* err, const std::string& text) {
 // background the terminal is left alone: a tcsetattr there would change
 // the shell's settings, or stop the job again. Async-signal-safe.
 void TakeBackIfForeground() {
-  if (!Tty.armed || Tty.held || tcgetpgrp(0) != getpgrp())
+  int owner = kTtyStopped;
+  if (Tty.owner != kTtyStopped || tcgetpgrp(0) != getpgrp() ||
+      !Tty.owner.compare_exchange_strong(owner, kTtyTakingBack)) {
     return;
+  }
   tcsetattr(0, TCSANOW, &Tty.raw_termios);
-  Tty.held = true;
+  owner = kTtyTakingBack;
+  if (!Tty.owner.compare_exchange_strong(owner, kTtyHeld)) {
+    // The exit took it meanwhile, perhaps before the raw mode above.
+    tcsetattr(0, TCSANOW, &Tty.saved_termios);
+    return;
+  }
   Tty.continued = true;
   char c = 1;
   if (Tty.winch_pipe[1] >= 0)
     WriteAll(Tty.winch_pipe[1], &c, 1);
+}
+
+bool Held() {
+  return Tty.owner == kTtyHeld;
+}
+
+// Takes a held terminal, or one being taken back after a stop, to give it
+// back for good. True as well when an exit is under way already: the
+// caller may have interrupted it, and ends the process before it is done.
+bool ClaimToLeave() {
+  int owner = Tty.owner;
+  for (;;) {
+    if (owner == kTtyLeaving)
+      return true;
+    if (owner != kTtyHeld && owner != kTtyTakingBack)
+      return false;
+    if (Tty.owner.compare_exchange_weak(owner, kTtyLeaving))
+      return true;
+  }
+}
+
+// The shell's tty settings first, so the terminal is cooked even if the
+// texts cannot be written (a terminal that stopped reading); then the texts
+// that leave the program's screen. Async-signal-safe.
+void GiveBackTerminal() {
+  tcsetattr(0, TCSANOW, &Tty.saved_termios);
+  int current = Tty.exit_current;
+  TerminalBackOnFd1();
+  WriteAll(1, Tty.exit_text[current], Tty.exit_length[current]);
 }
 
 }  // namespace
@@ -273,10 +320,9 @@ int LinuxConsole::Open(std::string* err) {
   DecoderReset(&decoder_);
   decoder_.unambiguous = plan_.unambiguous_keys;
   keys_.clear();
-  Tty.held = true;
+  Tty.owner = kTtyHeld;
   HandleResize();
   AskToGrow();
-  Tty.armed = true;
   AddExitCleanup(&LinuxConsole::RestoreFromExitPath);
   AddJobControlHooks(&LinuxConsole::GiveBackForStop,
                      &LinuxConsole::TakeBackAfterContinue);
@@ -290,7 +336,7 @@ int LinuxConsole::Open(std::string* err) {
 }
 
 void LinuxConsole::AskToGrow() {
-  if (!too_small_ || !plan_.may_resize || !Tty.held)
+  if (!too_small_ || !plan_.may_resize || !Held())
     return;
   std::string ask =
       AskForSize(LINES, COLS, kScreenRows, kScreenColumns, &resize_);
@@ -323,24 +369,18 @@ void LinuxConsole::BuildExitSequence() {
 }
 
 void LinuxConsole::RestoreFromExitPath() {
-  if (!Tty.armed.exchange(false))
-    return;
   // Given back at a stop and not taken again: it is the shell's as it is.
-  if (!Tty.held.exchange(false))
+  if (!ClaimToLeave())
     return;
-  int current = Tty.exit_current;
-  TerminalBackOnFd1();
-  WriteAll(1, Tty.exit_text[current], Tty.exit_length[current]);
-  tcsetattr(0, TCSANOW, &Tty.saved_termios);
+  GiveBackTerminal();
+  Tty.owner = kTtyClosed;
 }
 
 void LinuxConsole::GiveBackForStop() {
-  if (!Tty.armed || !Tty.held.exchange(false))
+  int owner = kTtyHeld;
+  if (!Tty.owner.compare_exchange_strong(owner, kTtyStopped))
     return;
-  int current = Tty.exit_current;
-  TerminalBackOnFd1();
-  WriteAll(1, Tty.exit_text[current], Tty.exit_length[current]);
-  tcsetattr(0, TCSANOW, &Tty.saved_termios);
+  GiveBackTerminal();
 }
 
 void LinuxConsole::TakeBackAfterContinue() {
@@ -359,10 +399,10 @@ void LinuxConsole::Restore() {
   if (!open_)
     return;
   open_ = false;
-  Tty.armed = false;
   // After a stop not yet followed by fg the shell has the terminal, as the
-  // stop gave it back.
-  if (Tty.held.exchange(false)) {
+  // stop gave it back. A signal from here on finds the exit under way and
+  // gives the tty settings back itself.
+  if (ClaimToLeave()) {
     LeaveModes();
     curs_set(1);
     endwin();
@@ -375,6 +415,7 @@ void LinuxConsole::Restore() {
     std::fflush(stdout);
     tcsetattr(0, TCSANOW, &Tty.saved_termios);
   }
+  Tty.owner = kTtyClosed;
   CloseGathering();
   delscreen(static_cast<SCREEN*>(screen_));
   screen_ = nullptr;
@@ -395,7 +436,7 @@ void LinuxConsole::HandleResize() {
   full_redraw_ = true;
   clear();
   BuildExitSequence();
-  if (too_small_ && Tty.held)
+  if (too_small_ && Held())
     DrawTooSmall();
 }
 
@@ -454,7 +495,7 @@ void LinuxConsole::Refresh() {
   // far longer than a tick may wait.
   assert(!SharedLockHeld());
   refresh_due_ = false;
-  if (!open_ || too_small_ || !Tty.held)
+  if (!open_ || too_small_ || !Held())
     return;
   last_refresh_ns_ = MonotonicNs();
   DrawCells();
@@ -553,7 +594,7 @@ void LinuxConsole::Serve(int timeout_ms, bool until_key) {
     }
     // A job in a session of its own (su -c) gets no SIGWINCH, so a hidden
     // screen looks for the new size itself.
-    if (too_small_ || !Tty.held)
+    if (too_small_ || !Held())
       wait = wait < 0 ? kSizeCheckMs : std::min(wait, kSizeCheckMs);
     if (refresh_due_) {
       int frame = std::max(0, CeilMs(last_refresh_ns_ + kFrameNs - now));
@@ -563,7 +604,7 @@ void LinuxConsole::Serve(int timeout_ms, bool until_key) {
     // the foreground job under every shell, so it looks itself. Until
     // then its input is not read, which would stop it with SIGTTIN.
     TakeBackIfForeground();
-    pollfd fds[3] = {{input_closed_ || !Tty.held ? -1 : 0, POLLIN, 0},
+    pollfd fds[3] = {{input_closed_ || !Held() ? -1 : 0, POLLIN, 0},
                      {event_fd_, POLLIN, 0},
                      {Tty.winch_pipe[0], POLLIN, 0}};
     int ready = poll(fds, 3, wait);
@@ -628,7 +669,7 @@ void LinuxConsole::Pause(int ms) {
 }
 
 void LinuxConsole::Bell() {
-  if (!open_ || !Tty.held)
+  if (!open_ || !Held())
     return;
   beep();
   std::fflush(stdout);
