@@ -46,6 +46,7 @@ constexpr int kExitTextMax = 512;
 // first reaches the tty settings.
 enum TtyOwner : int {
   kTtyClosed,      // no screen open, or given back for good
+  kTtyStarting,    // settings saved, being made raw: an exit gives them back
   kTtyHeld,        // the program's: raw and showing its screen
   kTtyStopped,     // given back at a job-control stop, the shell's now
   kTtyTakingBack,  // raw again after a stop, not yet held
@@ -217,15 +218,16 @@ bool Held() {
   return Tty.owner == kTtyHeld;
 }
 
-// Takes a held terminal, or one being taken back after a stop, to give it
-// back for good. True as well when an exit is under way already: the
-// caller may have interrupted it, and ends the process before it is done.
+// Takes a held terminal, one being made raw at the start or taken back
+// after a stop, to give it back for good. True as well when an exit is under
+// way already: the caller may have interrupted it, and ends the process before
+// it is done.
 bool ClaimToLeave() {
   int owner = Tty.owner;
   for (;;) {
     if (owner == kTtyLeaving)
       return true;
-    if (owner != kTtyHeld && owner != kTtyTakingBack)
+    if (owner != kTtyHeld && owner != kTtyTakingBack && owner != kTtyStarting)
       return false;
     if (Tty.owner.compare_exchange_weak(owner, kTtyLeaving))
       return true;
@@ -269,6 +271,18 @@ int LinuxConsole::Open(std::string* err) {
     Fail(err, TerminalResultText(kTerminalNotTty));
     return kTerminalNotTty;
   }
+  // From here on the tty may be raw (the questions to the terminal, then
+  // ncurses), so a signal puts the saved settings back.
+  Tty.owner = kTtyStarting;
+  AddExitCleanup(&LinuxConsole::RestoreFromExitPath);
+  int rc = TakeTerminal(err);
+  int starting = kTtyStarting;
+  if (rc != kTerminalOk)
+    Tty.owner.compare_exchange_strong(starting, kTtyClosed);
+  return rc;
+}
+
+int LinuxConsole::TakeTerminal(std::string* err) {
   TerminalStart start;
   int rc = ChooseTerminalType(&start, err);
   if (rc != kTerminalOk)
@@ -320,10 +334,10 @@ int LinuxConsole::Open(std::string* err) {
   DecoderReset(&decoder_);
   decoder_.unambiguous = plan_.unambiguous_keys;
   keys_.clear();
-  Tty.owner = kTtyHeld;
+  int starting = kTtyStarting;
+  Tty.owner.compare_exchange_strong(starting, kTtyHeld);
   HandleResize();
   AskToGrow();
-  AddExitCleanup(&LinuxConsole::RestoreFromExitPath);
   AddJobControlHooks(&LinuxConsole::GiveBackForStop,
                      &LinuxConsole::TakeBackAfterContinue);
   caps_.Start(0);

@@ -63,6 +63,9 @@ class LinuxConsole : public Console {
   enum CursorShape { kCursorUnknown, kCursorHidden, kCursorBlock, kCursorLine };
 
   bool StartCurses();
+  // Open once the shell's tty settings are saved: asks the terminal about
+  // itself and starts ncurses.
+  int TakeTerminal(std::string* err);
   // Saves the terminal's modes and sets the ones the program needs (on
   // continuing a stopped job; Open saves before ncurses starts), and gives
   // them back as they were found.

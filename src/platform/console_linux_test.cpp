@@ -192,4 +192,42 @@ TEST(LinuxConsoleTest, ASignalDuringTheGivingBackLeavesTheTerminalCooked) {
   }
 }
 
+// Killed while it asks the terminal about itself, the tty raw for the
+// answers that never come: the start-up gives the settings back as well.
+TEST(LinuxConsoleTest, ASignalDuringTheStartLeavesTheTerminalCooked) {
+  int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(grantpt(master), 0);
+  ASSERT_EQ(unlockpt(master), 0);
+  int slave = open(ptsname(master), O_RDWR | O_NOCTTY);
+  ASSERT_GE(slave, 0);
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    close(master);
+    RunChild(slave, -1, nullptr);
+  }
+  close(slave);
+  // The questions go out once the tty is raw for their answers.
+  std::string seen;
+  char buf[4096];
+  while (seen.find("\033[c") == std::string::npos) {
+    ssize_t n = read(master, buf, sizeof buf);
+    ASSERT_GT(n, 0) << "no questions";
+    seen.append(buf, static_cast<size_t>(n));
+  }
+  kill(pid, SIGTERM);
+  while (read(master, buf, sizeof buf) > 0) {
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM)
+      << "status " << status;
+  termios mode;
+  ASSERT_EQ(tcgetattr(master, &mode), 0);
+  EXPECT_TRUE(mode.c_lflag & ICANON) << "left raw";
+  EXPECT_TRUE(mode.c_lflag & ECHO) << "left without echo";
+  close(master);
+}
+
 }  // namespace
