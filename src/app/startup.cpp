@@ -49,9 +49,9 @@ namespace {
 // DZW takes at most three digits of pitch.
 constexpr long kMaxSidetoneHz = 999;
 
-// Which of the key waits does the work of every other one.
+// Which of the key waits does the twice-a-second work.
 struct KeyWaitState {
-  bool odd = false;
+  int count = 0;  // key waits since the last of the rest's work
 };
 KeyWaitState KeyWaits;
 
@@ -349,14 +349,19 @@ void StartUp(const CommandLine& cmd, const TickSource& ticks) {
 }
 
 void KeyWaitWork() {
-  FollowRig();
-  UdpBroadcastKeyWait(MonotonicMillis());
-  TakeNetMessages(MonotonicMillis());
+  // Under the help or a dialog what these draw would go with the box when
+  // it closes, and what was drawn is not drawn again: they wait for it.
+  if (!ScreenCovered()) {
+    FollowRig();
+    UdpBroadcastKeyWait(MonotonicMillis());
+    TakeNetMessages(MonotonicMillis());
+  }
   // The rest needs no more than twice a second.
-  static_assert(kKeyWaitMs * 2 == 500);
-  KeyWaits.odd = !KeyWaits.odd;
-  if (KeyWaits.odd)
+  constexpr int kEvery = 500 / kKeyWaitMs;
+  static_assert(kEvery * kKeyWaitMs == 500);
+  if (++KeyWaits.count < kEvery)
     return;
+  KeyWaits.count = 0;
   WatchKeyLine();
   WatchForeignChanges();
   KeepParams();

@@ -34,9 +34,12 @@ void OpenContest(const std::string& base);
                             const TickSource& ticks = kManualTicks);
 // Start-up alone, up to the entry loop (tests stop here).
 void StartUp(const CommandLine& cmd, const TickSource& ticks = kManualTicks);
-// Work for the main thread while it waits for a key, every kKeyWaitMs: the
-// radio followed (FollowRig) and the other positions' QSOs taken in
-// (TakeNetMessages); every other time the key port watched
+// Work for the main thread while it waits for a key, every kKeyWaitMs
+// while no box covers the screen: the radio followed (FollowRig), the
+// broadcasts' radio moves (UdpBroadcastKeyWait) and the other positions'
+// QSOs taken in (TakeNetMessages); twice a second the key port watched
 // (WatchKeyLine) and the .PAR kept with the operating time (KeepParams).
 void KeyWaitWork();
-constexpr int kKeyWaitMs = 250;
+// Short enough that another position's QSO is on screen within a fifth of
+// a second of its arrival.
+constexpr int kKeyWaitMs = 100;
