@@ -65,7 +65,9 @@ std::string WholeFile() {
 }  // namespace
 
 void NetLogReset() {
+  uint64_t revision = Received.revision + 1;
   Received = NetLog{};
+  Received.revision = revision;
 }
 
 std::string NetEntry(const ReceivedQso& qso) {
@@ -126,6 +128,7 @@ int AddReceivedQso(const ReceivedQso& qso) {
       return kNetLogUnchanged;
     Received.points += qso.record.points - known.record.points;
     known = qso;
+    ++Received.revision;
     Received.pending += NetEntry(qso);
     return kNetLogReplaced;
   }

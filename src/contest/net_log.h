@@ -26,6 +26,9 @@ struct NetLog {
   int file_entries = 0;               // entries the file holds
   std::string pending;                // entries taken but not yet on disk
   bool failed = false;  // a write failed: the file is left alone since
+  // Changes when a known QSO is replaced or the table is made anew, not
+  // when one is added: what indexes the QSOs by position can follow.
+  uint64_t revision = 0;
 };
 extern NetLog Received;
 

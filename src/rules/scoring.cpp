@@ -156,6 +156,33 @@ bool DupeRuleHolds(const QsoRecord& earlier, const std::string& band_label,
   return Rules.dupe_across_modes || earlier.mode.Get() == mode_letter;
 }
 
+// The other positions' QSOs by normalised call, so the dupe check looks
+// only at the same station's: QSOs added are indexed as they come, a
+// replaced one or a new table indexes them all again.
+struct ReceivedIndex {
+  uint64_t revision = ~uint64_t{0};
+  size_t indexed = 0;
+  std::unordered_map<std::string, std::vector<int>> by_call;
+};
+ReceivedIndex ReceivedCalls;
+
+// The indexes in Received.qsos of the station's QSOs; null for none.
+const std::vector<int>* ReceivedOfStation(const std::string& key) {
+  if (ReceivedCalls.revision != Received.revision ||
+      ReceivedCalls.indexed > Received.qsos.size()) {
+    ReceivedCalls = ReceivedIndex{};
+    ReceivedCalls.revision = Received.revision;
+  }
+  for (; ReceivedCalls.indexed < Received.qsos.size();
+       ++ReceivedCalls.indexed) {
+    const QsoRecord& r = Received.qsos[ReceivedCalls.indexed].record;
+    ReceivedCalls.by_call[NormalizeCall(r.call.Get())].push_back(
+        static_cast<int>(ReceivedCalls.indexed));
+  }
+  auto found = ReceivedCalls.by_call.find(key);
+  return found == ReceivedCalls.by_call.end() ? nullptr : &found->second;
+}
+
 // Whether r's call is the station `key`, a normalised call. A call without
 // a "/" is its own normal form and is compared where it lies, so the dupe
 // check builds no string for each logged QSO.
@@ -173,6 +200,7 @@ void ScoringReset() {
   Counters = CounterTable{};
   Stations = StationIndex{};
   Kept = KeptCountState{};
+  ReceivedCalls = ReceivedIndex{};
 }
 
 bool SpecialStationPoints(const std::string& call, int mode, int16_t* points) {
@@ -317,9 +345,11 @@ DupeCheck FindDuplicates(const std::string& call, const std::string& band_label,
     *found = *found || earlier.duplicate;
     check.earlier.push_back(earlier);
   };
-  for (size_t i = 0; i < Received.qsos.size(); ++i) {
-    consider(Received.qsos[i].record, EarlierQso{0, static_cast<int>(i)},
-             &check.received_duplicate);
+  if (const std::vector<int>* received = ReceivedOfStation(key)) {
+    for (int i : *received) {
+      consider(Received.qsos[static_cast<size_t>(i)].record, EarlierQso{0, i},
+               &check.received_duplicate);
+    }
   }
   for (int i = 1; i < Log.current(); ++i)
     consider(Slot(i), EarlierQso{i, -1}, &check.duplicate);
