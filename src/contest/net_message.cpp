@@ -6,6 +6,7 @@
 
 #include "contest/band_mode.h"
 #include "contest/net_address.h"
+#include "platform/ascii_text.h"
 
 namespace {
 
@@ -44,14 +45,8 @@ bool IsSentName(const std::string& name) {
   return true;
 }
 
-bool AllDigits(const std::string& text, size_t max_digits) {
-  if (text.empty() || text.size() > max_digits)
-    return false;
-  for (char c : text) {
-    if (c < '0' || c > '9')
-      return false;
-  }
-  return true;
+bool AtMostDigits(const std::string& text, size_t max_digits) {
+  return text.size() <= max_digits && AllDigits(text);
 }
 
 // Whether every field holds no more than its capacity of printable
@@ -115,7 +110,7 @@ int ParseTail(const std::string& tail, const std::string& station,
   if (bar == std::string::npos)
     return kNetMessageOk;
   std::string digits = tail.substr(bar + 1);
-  if (!AllDigits(digits, kMaxNetHzDigits))
+  if (!AtMostDigits(digits, kMaxNetHzDigits))
     return kNetMessageFrequency;
   *hz = std::strtoll(digits.c_str(), nullptr, 10);
   return kNetMessageOk;
@@ -140,7 +135,7 @@ int ParseNetMessage(const std::string& topic, const std::string& payload,
     return rc;
   if (station == own_station)
     return kNetMessageOwn;
-  if (!AllDigits(number_text, 4) || number_text[0] == '0')
+  if (!AtMostDigits(number_text, 4) || number_text[0] == '0')
     return kNetMessageNumber;
   int number = std::atoi(number_text.c_str());
   if (number < 1 || number > kMaxNetQsoNumber)

@@ -10,16 +10,6 @@
 
 namespace {
 
-bool AllDigits(const std::string& text) {
-  if (text.empty())
-    return false;
-  for (char c : text) {
-    if (!std::isdigit(static_cast<unsigned char>(c)))
-      return false;
-  }
-  return true;
-}
-
 std::string Joined(const std::string& a, const std::string& b) {
   if (a.empty())
     return b;

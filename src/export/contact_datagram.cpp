@@ -2,7 +2,6 @@
 
 #include <tinyxml2.h>
 
-#include <cctype>
 #include <cinttypes>
 #include <cstdio>
 
@@ -15,16 +14,6 @@
 namespace {
 
 constexpr char kApp[] = "zelmont";
-
-bool AllDigits(const std::string& text) {
-  if (text.empty())
-    return false;
-  for (char c : text) {
-    if (!std::isdigit(static_cast<unsigned char>(c)))
-      return false;
-  }
-  return true;
-}
 
 // "034" as the readers take a serial, 34; "000" is 0.
 std::string WithoutLeadingZeros(const std::string& digits) {

@@ -27,3 +27,14 @@ inline std::string WithoutBlanks(std::string_view text) {
   }
   return out;
 }
+
+// Whether the text is one or more of the digits 0-9 and nothing else.
+inline bool AllDigits(std::string_view text) {
+  if (text.empty())
+    return false;
+  for (char c : text) {
+    if (c < '0' || c > '9')
+      return false;
+  }
+  return true;
+}
