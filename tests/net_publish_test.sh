@@ -8,24 +8,14 @@ here="$(cd "$(dirname "$0")" && pwd)"
 . "$here/tmux_lib.sh"
 . "$here/contest_files.sh"
 . "$here/servers.sh"
-broker_bin="$(command -v mosquitto || echo /usr/sbin/mosquitto)"
 [ -x "$broker_bin" ] && command -v mosquitto_sub >/dev/null || {
   echo "mosquitto and mosquitto_sub are needed" >&2; exit 77; }
 dir="$(mktemp -d)"
 trap 'tmux_kill; server_stop; rm -rf "$dir"' EXIT
 
 port="$(free_port)"
-mkdir -p "$dir/broker"
-printf 'listener %s 127.0.0.1\nallow_anonymous true\npersistence true\npersistence_location %s/\n' \
-  "$port" "$dir/broker" > "$dir/broker.conf"
-# The broker listens and a client's connection is not refused.
-broker_up() {
-  mosquitto_sub -h 127.0.0.1 -p "$port" -t x -W 1 -C 1
-  [ $? -ne 5 ] && grep -q "Opening ipv4 listen socket" "$dir/broker.out"
-}
-start_broker() {
-  server_start mosquitto "$dir/broker.out" broker_up "$broker_bin" -c "$dir/broker.conf"
-}
+
+broker_config "$dir" "$port"
 # The retained payload of a topic, as hex; "" when the broker has none.
 retained() {
   mosquitto_sub -h 127.0.0.1 -p "$port" -t "$1" -C 1 -W 1 -F %x 2>/dev/null
@@ -48,7 +38,7 @@ qso() {  # qso CALL
   tmux_wait_for "$1" || tmux_fail "$1 not logged"
 }
 
-start_broker
+broker_start "$dir" "$port"
 write_par "$dir/NET.PAR" SP9ABC
 tmux_start "$dir" "XDG_CONFIG_HOME='$dir/config' '$bin' net --sim-ports --no-sound --net mqtt://127.0.0.1:$port --station a"
 to_entry_line
@@ -62,7 +52,7 @@ wait_on_broker 2 5
 server_stop
 qso SP7CCC
 [ "$(log_calls "$dir/NET.LOG" | tr '\n' ' ')" = "SP5AAA SP6BBB SP7CCC " ] || tmux_fail "not in the .LOG"
-start_broker
+broker_start "$dir" "$port"
 wait_on_broker 3 8
 wait_on_broker 1 1
 confirmed_exit

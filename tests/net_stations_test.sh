@@ -10,23 +10,14 @@ here="$(cd "$(dirname "$0")" && pwd)"
 . "$here/tmux_lib.sh"
 . "$here/contest_files.sh"
 . "$here/servers.sh"
-broker_bin="$(command -v mosquitto || echo /usr/sbin/mosquitto)"
 [ -x "$broker_bin" ] && command -v mosquitto_pub >/dev/null || {
   echo "mosquitto and mosquitto_pub are needed" >&2; exit 77; }
 dir="$(mktemp -d)"
 trap 'tmux_kill; server_stop; rm -rf "$dir"' EXIT
 
 port="$(free_port)"
-mkdir -p "$dir/broker" "$dir/a" "$dir/b"
-printf 'listener %s 127.0.0.1\nallow_anonymous true\npersistence true\npersistence_location %s/\n' \
-  "$port" "$dir/broker" > "$dir/broker.conf"
-broker_up() {
-  mosquitto_sub -h 127.0.0.1 -p "$port" -t x -W 1 -C 1
-  [ $? -ne 5 ] && grep -q "Opening ipv4 listen socket" "$dir/broker.out"
-}
-start_broker() {
-  server_start mosquitto "$dir/broker.out" broker_up "$broker_bin" -c "$dir/broker.conf"
-}
+mkdir -p "$dir/a" "$dir/b"
+broker_config "$dir" "$port"
 position() {  # position NAME: the position's logger in its own folder
   echo "XDG_CONFIG_HOME='$dir/config' '$bin' net --sim-ports --no-sound --net mqtt://127.0.0.1:$port --station $1"
 }
@@ -42,7 +33,7 @@ station_qsos() {  # station_qsos N SECS: the station view counts N QSOs
 }
 entries() { echo $(( $(stat -c %s "$dir/b/NET.NET" 2>/dev/null || echo 0) / 96 )); }
 
-start_broker
+broker_start "$dir" "$port"
 write_par "$dir/a/NET.PAR" SP9ABC
 write_par "$dir/b/NET.PAR" SP9ABC
 on_a
@@ -78,7 +69,7 @@ qso SP1AAA
 qso SP2BBB
 qso SP3CCC
 tmux_wait_for "SIEC: BRAK POLACZENIA" 5 || tmux_fail "A does not show the lost broker"
-start_broker
+broker_start "$dir" "$port"
 on_b
 station_qsos 6 15
 [ "$(entries)" = 5 ] || tmux_fail "NET.NET holds $(entries) entries, not 5"

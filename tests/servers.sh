@@ -9,8 +9,14 @@
 #                              succeeds: polled every 50 ms, 5 s at the
 #                              most, then the test fails naming NAME
 #   server_stop                ends the server and waits for it to be gone
+#   broker_config DIR PORT     a mosquitto configuration in DIR/broker.conf:
+#                              127.0.0.1:PORT, anonymous clients, persistence
+#                              in DIR/broker/
+#   broker_start DIR PORT      mosquitto (broker_bin) on it, its output in
+#                              DIR/broker.out, until a client is not refused
 
 server_pid=""
+broker_bin="$(command -v mosquitto || echo /usr/sbin/mosquitto)"
 
 free_port() {
   python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'
@@ -31,4 +37,21 @@ server_start() {  # server_start NAME OUT READY COMMAND...
 server_stop() {
   [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null && wait "$server_pid" 2>/dev/null
   server_pid=""
+}
+
+broker_config() {  # broker_config DIR PORT
+  mkdir -p "$1/broker"
+  printf 'listener %s 127.0.0.1\nallow_anonymous true\npersistence true\npersistence_location %s/\n' \
+    "$2" "$1/broker" > "$1/broker.conf"
+}
+
+# The broker listens and a client's connection is not refused.
+broker_up() {  # broker_up DIR PORT
+  mosquitto_sub -h 127.0.0.1 -p "$2" -t x -W 1 -C 1
+  [ $? -ne 5 ] && grep -q "Opening ipv4 listen socket" "$1/broker.out"
+}
+
+broker_start() {  # broker_start DIR PORT
+  server_start mosquitto "$1/broker.out" "broker_up '$1' '$2'" \
+    "$broker_bin" -c "$1/broker.conf"
 }
